@@ -1,0 +1,16 @@
+#pragma once
+// The subcommands of pellidor-cli. Each takes its own arguments (without the subcommand name)
+// and returns the exit status: 0 success, 1 failure reported in the log, 2 usage error.
+
+#include <QStringList>
+
+namespace pellidor::cli {
+
+int ports(const QStringList& args);
+int status(const QStringList& args);
+int packets(const QStringList& args);
+int download(const QStringList& args);
+int nonmain(const QStringList& args);
+int linker(const QStringList& args);
+
+}  // namespace pellidor::cli

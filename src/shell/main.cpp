@@ -1,0 +1,21 @@
+// Pellidor's GUI: creates the service objects, the main window and MainApp, then runs the event loop.
+#include "common/ui/qt_file_chooser.h"
+#include "shell/main_window_setup.h"
+#include "shell/mainapp.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    pellidor::SystemClock clock;
+    pellidor::Services services(clock);
+
+    QMainWindow window;
+    const QStringList problems = pellidor::setUpMainWindow(window);
+    pellidor::QtFileChooser chooser(&window);
+    pellidor::MainApp mainApp(&window, services, {chooser, clock}, problems);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,27 @@
+#include "shell/main_window_setup.h"
+
+#include <QFileInfo>
+#include <QIcon>
+#include <QMainWindow>
+
+namespace pellidor {
+
+QStringList setUpMainWindow(QMainWindow& window)
+{
+    QStringList problems;
+    const QString iconPath = QStringLiteral("imag/Capture.ico");
+    const QIcon icon(iconPath);
+    if (!QFileInfo::exists(iconPath) || icon.availableSizes().isEmpty())
+        problems << QStringLiteral("cannot read the picture %1").arg(iconPath);
+    else
+        window.setWindowIcon(icon);
+    window.resize(700, 580);
+    window.move(500, 500);
+    window.setWindowTitle(QStringLiteral("Pellidor"));
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(QStringLiteral("#A8B680")));
+    window.setPalette(palette);
+    return problems;
+}
+
+}  // namespace pellidor

@@ -1,0 +1,78 @@
+#pragma once
+// The main window's object: builds the menu, the download controls and the log pane, owns the
+// download's working state and the non-main configuration record, and carries the handlers of
+// every window. Each handler reads its inputs, calls the core and shows the result.
+
+#include "common/ui/log_pane.h"
+#include "download/download_state.h"
+#include "nonmain/nonmain_config.h"
+#include "shell/services.h"
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QMainWindow;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+
+namespace pellidor {
+
+class MainApp : public QObject {
+    Q_OBJECT
+public:
+    // startupProblems: failures met before the log pane existed (a missing picture); each is
+    // logged as one "Error: " line after the two start-up lines.
+    MainApp(QMainWindow* window, Services& services, Seams seams, const QStringList& startupProblems = {});
+
+    QMainWindow* window() const { return window_; }
+
+    // ---- Shell ----------------------------------------------------------------------------
+    void clear_text();
+    LogPane* textlog = nullptr;
+    QLineEdit* entry = nullptr;   // chosen image path; written by the program, never read
+    QLineEdit* entry1 = nullptr;  // chosen password file path; likewise
+    QMenu* moreOption = nullptr;
+
+    // ---- Firmware download: status query and download workflow ---------------------------
+    void Check_app();
+    void choosefile();
+    void choosefile1();
+    void download();
+    quint32 crc32(const QByteArray& bytes) const;
+    DownloadState& state() { return state_; }
+
+    // ---- Non-main configuration ----------------------------------------------------------
+    void create_non_main_txt();
+    NonMainConfig& config() { return config_; }
+
+    // ---- Linker files --------------------------------------------------------------------
+    void create_linker();
+
+private:
+    void buildMenu();
+    void buildControls();
+    void showPicture(QStringList& problems);
+    void buildStartAppPack();
+    // Runs a handler body in the main log pane: an escaping failure becomes one "Error: " line.
+    void guarded(const std::function<void()>& body);
+
+    QMainWindow* window_;
+    Services& services_;
+    Seams seams_;
+    DownloadState state_;
+    NonMainConfig config_;
+
+    QPushButton* checkButton_ = nullptr;
+    QPushButton* chooseImageButton_ = nullptr;
+    QPushButton* choosePasswordButton_ = nullptr;
+    QPushButton* downloadButton_ = nullptr;
+    QPushButton* clearButton_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QLabel* picture_ = nullptr;
+};
+
+}  // namespace pellidor

@@ -1,0 +1,28 @@
+#pragma once
+// The service objects of a run, created once at start-up in this order, and the seams to the
+// outside world that the handlers use.
+
+#include "common/clock.h"
+#include "common/file_chooser.h"
+#include "download/bsl_pack.h"
+#include "download/get_files.h"
+#include "download/uart_send.h"
+#include "linker/generate_link.h"
+
+namespace pellidor {
+
+struct Seams {
+    FileChooser& chooser;
+    Clock& clock;
+};
+
+struct Services {
+    explicit Services(const Clock& clock) : Linker_g(clock) {}
+    // Members are created in declaration order: file_d, BSL_pack, UART_S, Linker_g.
+    Get_files file_d;
+    BSL_Pack BSL_pack;
+    UART_send UART_S;
+    Generate_link Linker_g;
+};
+
+}  // namespace pellidor

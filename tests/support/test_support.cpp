@@ -1,0 +1,48 @@
+#include "support/test_support.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace pellidor::test {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << path.toStdString();
+        return {};
+    }
+    return file.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+}
+
+namespace {
+QString take(std::deque<QString>& answers)
+{
+    if (answers.empty())
+        return {};
+    QString answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+}  // namespace
+
+QString ScriptedFileChooser::openFile(const QString& title, const QString&, const QString&, const QString&)
+{
+    titles << title;
+    return take(files);
+}
+
+QString ScriptedFileChooser::chooseFolder(const QString& title)
+{
+    titles << title;
+    return take(folders);
+}
+
+}  // namespace pellidor::test

@@ -1,0 +1,39 @@
+#pragma once
+// Small helpers shared by the test programs.
+
+#include "common/clock.h"
+#include "common/file_chooser.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <deque>
+
+namespace pellidor::test {
+
+// Whole-file helpers for fixtures.
+QByteArray readFile(const QString& path);
+void writeFile(const QString& path, const QByteArray& content);
+
+// Answers file and folder choices from queues; an empty answer (or an empty queue) is a cancel.
+class ScriptedFileChooser : public FileChooser {
+public:
+    std::deque<QString> files;
+    std::deque<QString> folders;
+    QStringList titles;  // every title asked, in order
+    QString openFile(const QString& title, const QString& initialFolder, const QString& filterName,
+                     const QString& pattern) override;
+    QString chooseFolder(const QString& title) override;
+};
+
+// A clock whose date the test sets, and whose sleeps only add up.
+class FakeClock : public Clock {
+public:
+    QDate date{2026, 1, 2};
+    int sleptMs = 0;
+    QDate today() const override { return date; }
+    void sleepMs(int ms) override { sleptMs += ms; }
+};
+
+}  // namespace pellidor::test
