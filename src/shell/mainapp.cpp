@@ -19,16 +19,10 @@ namespace {
 
 const QString kBannerPicture = QStringLiteral("imag/oi.GIF");
 
-// Width of a text control that holds `chars` characters of its font, as a character-sized entry.
+// Width of a text control that holds `chars` average characters of its font, plus its frame.
 int charsWide(const QWidget* widget, int chars)
 {
-    return QFontMetrics(widget->font()).horizontalAdvance(QLatin1Char('0')) * chars + 12;
-}
-
-QLabel* label(const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    return l;
+    return QFontMetrics(widget->font()).averageCharWidth() * chars + 12;
 }
 
 QPushButton* button(const QString& text, QWidget* parent, QObject* context, std::function<void()> handler)
@@ -84,7 +78,7 @@ void MainApp::buildControls()
     row1->setContentsMargins(0, 0, 45, 0);
     row1->setSpacing(10);
     row1->addStretch();
-    row1->addWidget(label(QStringLiteral("Do it before choose Application firmware:"), central));
+    row1->addWidget(new QLabel(QStringLiteral("Do it before choose Application firmware:"), central));
     checkButton_ = button(QStringLiteral("Check Application satus"), central, this, [this] { Check_app(); });
     row1->addWidget(checkButton_);
     rows->addLayout(row1);
@@ -95,7 +89,7 @@ void MainApp::buildControls()
         auto* row = new QHBoxLayout;
         row->setContentsMargins(0, verticalMargin, 50, verticalMargin);
         row->addStretch();
-        row->addWidget(label(text, central));
+        row->addWidget(new QLabel(text, central));
         pathEntry = new QLineEdit(central);
         pathEntry->setFixedWidth(charsWide(pathEntry, 50));
         row->addWidget(pathEntry);
@@ -111,7 +105,7 @@ void MainApp::buildControls()
     row4->setContentsMargins(0, 10, 0, 10);
     downloadButton_ = button(QStringLiteral("Download"), central, this, [this] { download(); });
     row4->addWidget(downloadButton_, 0, Qt::AlignHCenter);
-    row4->addWidget(label(QStringLiteral("(Download: Just support UART with KELTOR)"), central), 0, Qt::AlignHCenter);
+    row4->addWidget(new QLabel(QStringLiteral("(Download: Just support UART with KELTOR)"), central), 0, Qt::AlignHCenter);
     progress_ = new QProgressBar(central);
     progress_->setFixedWidth(charsWide(progress_, 40));
     progress_->setVisible(false);
@@ -125,7 +119,7 @@ void MainApp::buildControls()
     white.setColor(QPalette::Base, Qt::white);
     textlog->setPalette(white);
     const QFontMetrics metrics(textlog->font());
-    textlog->setFixedSize(metrics.horizontalAdvance(QLatin1Char('0')) * 70 + textlog->verticalScrollBar()->sizeHint().width() + 8,
+    textlog->setFixedSize(metrics.averageCharWidth() * 70 + textlog->verticalScrollBar()->sizeHint().width() + 8,
                           metrics.lineSpacing() * 15 + 8);
     rows->addWidget(textlog, 0, Qt::AlignHCenter);
 

@@ -64,8 +64,8 @@ TEST(MainWindow, StartsWithItsControlsTextsAndPictures)
 
     EXPECT_EQ(f.app->textlog->toPlainText(), kBanner + "Default hardware is KELTOR on Tallyboard.\n");
     // The two path entries are as wide as 50 characters, the log pane as 70.
-    EXPECT_GT(f.app->entry->width(), QFontMetrics(f.app->entry->font()).horizontalAdvance(QString(50, '0')));
-    EXPECT_GT(f.app->textlog->width(), QFontMetrics(f.app->textlog->font()).horizontalAdvance(QString(70, '0')));
+    EXPECT_GE(f.app->entry->width(), QFontMetrics(f.app->entry->font()).averageCharWidth() * 50);
+    EXPECT_GE(f.app->textlog->width(), QFontMetrics(f.app->textlog->font()).averageCharWidth() * 70);
 }
 
 TEST(MainWindow, MissingPicturesAreLoggedAndStartUpGoesOn)
