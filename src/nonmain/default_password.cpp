@@ -1,0 +1,46 @@
+#include "nonmain/default_password.h"
+
+#include "nonmain/nonmain_config.h"
+#include "nonmain/word_text.h"
+
+#include <QDir>
+#include <QSettings>
+
+namespace pellidor {
+
+namespace {
+
+const QString kKey = QStringLiteral("NonMain/DefaultPassword");
+
+QSettings userSettings()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Pellidor"), QStringLiteral("Pellidor"));
+}
+
+}  // namespace
+
+DefaultPassword readDefaultPassword(QSettings& settings)
+{
+    if (!settings.contains(kKey))
+        return {kShippedDefaultPassword, QString()};
+    const QString stored = settings.value(kKey).toString();
+    if (isWordText(stored))
+        return {stored, QString()};
+    return {kShippedDefaultPassword,
+            QStringLiteral("Error: the default password word \"%1\" in %2 is not 0x and eight hexadecimal digits; "
+                           "%3 is used.\n")
+                .arg(stored, QDir::toNativeSeparators(settings.fileName()), kShippedDefaultPassword)};
+}
+
+DefaultPassword readDefaultPassword()
+{
+    QSettings settings = userSettings();
+    return readDefaultPassword(settings);
+}
+
+QString defaultPasswordSettingsFile()
+{
+    return userSettings().fileName();
+}
+
+}  // namespace pellidor

@@ -1,0 +1,103 @@
+#include "nonmain/nonmain_writer.h"
+
+#include "common/atomic_files.h"
+#include "common/error.h"
+#include "common/text.h"
+#include "download/crc32.h"
+#include "nonmain/word_text.h"
+
+#include <QDir>
+#include <QtEndian>
+
+namespace pellidor {
+
+namespace {
+
+const QString kBcrAddressLine = QStringLiteral("@41c00000");
+const QString kBslAddressLine = QStringLiteral("@41c00100");
+constexpr int kBytesPerLine = 16;
+
+QByteArray structureOf(const NonMainConfig& config, Structure structure)
+{
+    QByteArray bytes;
+    for (const ConfigWord& word : configWords()) {
+        if (word.structure != structure)
+            continue;
+        try {
+            bytes += wordBytes(word.of(config));
+        } catch (const Error& failure) {
+            throw Error(QStringLiteral("%1: %2").arg(QLatin1String(word.registerName), failure.message()));
+        }
+    }
+    char crc[4];
+    qToLittleEndian(crc32(bytes), crc);
+    bytes.append(crc, 4);
+    return bytes;
+}
+
+// Bytes as two upper-case digits, 16 a line. A full line has a blank between bytes and none after
+// the last; a shorter line has a blank after every byte.
+QString hexLines(const QByteArray& bytes)
+{
+    QString text;
+    for (qsizetype start = 0; start < bytes.size(); start += kBytesPerLine) {
+        const QByteArray line = bytes.mid(start, kBytesPerLine);
+        QString hex = QString::fromLatin1(line.toHex(' ').toUpper());
+        if (line.size() < kBytesPerLine)
+            hex += QLatin1Char(' ');
+        text += hex + kLineBreak;
+    }
+    return text;
+}
+
+void checkVersion(const QString& version, const QString& fileName)
+{
+    if (version.contains(QLatin1Char('/')) || version.contains(QLatin1Char('\\')) || version.contains(QStringLiteral("..")))
+        throw Error(QStringLiteral("%1: the version \"%2\" must not hold a path separator or \"..\"").arg(fileName, version));
+}
+
+}  // namespace
+
+NonMainStructures buildStructures(const NonMainConfig& config)
+{
+    return {structureOf(config, Structure::BCR), structureOf(config, Structure::BSL)};
+}
+
+QByteArray imageFileContent(const NonMainStructures& structures)
+{
+    const QString text = kBcrAddressLine + kLineBreak + hexLines(structures.bcr) + kBslAddressLine + kLineBreak
+                         + hexLines(structures.bsl) + QStringLiteral("q") + kLineBreak;
+    return text.toLatin1();
+}
+
+QByteArray passwordFileContent(const NonMainStructures& structures)
+{
+    const QString text = QStringLiteral("@password") + kLineBreak + hexLines(structures.password())
+                         + QStringLiteral("q") + kLineBreak;
+    return text.toLatin1();
+}
+
+QString imageFileName(const QString& version)
+{
+    return QStringLiteral("Non_main_flash_firmware_%1.txt").arg(version);
+}
+
+QString passwordFileName(const QString& version)
+{
+    return QStringLiteral("BSL_Password_%1.txt").arg(version);
+}
+
+void generateNonMainFiles(NonMainConfig& config, const QString& version, const QString& outputFolder, LogSink& log)
+{
+    const NonMainStructures structures = buildStructures(config);
+    config.version = version;
+    const QDir output(outputFolder);
+    const QString imagePath = output.filePath(imageFileName(version));
+    checkVersion(version, imagePath);
+    writeAllOrNothing({{imagePath, imageFileContent(structures)},
+                       {output.filePath(passwordFileName(version)), passwordFileContent(structures)}});
+    log.log(QStringLiteral("-----Generate %1 -----\n").arg(imageFileName(version)), tag::pass_s);
+    log.log(QStringLiteral("-----Generate %1 -----\n").arg(passwordFileName(version)), tag::pass_s);
+}
+
+}  // namespace pellidor
