@@ -1,3 +1,108 @@
 #include "linker/generate_link.h"
 
-Generate_link::Generate_link(const pellidor::Clock& clock) : time_str(clock.today().toString(Qt::ISODate)) {}
+#include "common/atomic_files.h"
+#include "common/error.h"
+#include "linker/linker_paths.h"
+#include "linker/linker_values.h"
+#include "linker/template_text.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using pellidor::Error;
+
+namespace {
+
+// Tokens of a memory line once its commas are blanks: name, attributes, ":", "origin", "=",
+// origin, "length", "=", length.
+constexpr int kMemoryLineTokens = 9;
+constexpr int kOriginToken = 5;
+constexpr int kLengthToken = 8;
+
+const QRegularExpression kWhiteSpace(QStringLiteral("\\s+"));
+
+// The origin and length of `memory` as numbers; throws when the file has no such line.
+std::pair<qint64, qint64> memoryNumbers(const QString& commandFile, const QString& memory)
+{
+    const QStringList pair = Generate_link::getAddrLenInFile(commandFile, memory);
+    if (pair.isEmpty())
+        throw Error(QStringLiteral("%1 has no line with %2 and \": origin =\"").arg(commandFile, memory));
+    const QString what = QStringLiteral("%1: %2 %3").arg(commandFile, memory);
+    return {pellidor::parseHex(pair[0], what.arg(QStringLiteral("origin"))),
+            pellidor::parseHex(pair[1], what.arg(QStringLiteral("length")))};
+}
+
+}  // namespace
+
+Generate_link::Generate_link(const pellidor::Clock& clock)
+    : time_str(clock.today().toString(QStringLiteral("yyyy-MM-dd")))
+{
+}
+
+QString Generate_link::get_device(const QString& commandFile)
+{
+    QString name = QFileInfo(commandFile).fileName();
+    name.replace(QLatin1Char('.'), QLatin1Char(' '));
+    return name.split(kWhiteSpace, Qt::SkipEmptyParts).value(0);
+}
+
+QStringList Generate_link::getAddrLenInFile(const QString& commandFile, const QString& memory)
+{
+    const QStringList lines = pellidor::textLines(pellidor::readTextFile(commandFile));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (!line.contains(memory) || !line.contains(QLatin1String(": origin =")))
+            continue;
+        const QStringList tokens = QString(line).replace(QLatin1Char(','), QLatin1Char(' '))
+                                       .split(kWhiteSpace, Qt::SkipEmptyParts);
+        if (tokens.size() < kMemoryLineTokens)
+            throw Error(QStringLiteral("%1 line %2: %3 tokens where %4 are needed: %5")
+                            .arg(commandFile)
+                            .arg(i + 1)
+                            .arg(tokens.size())
+                            .arg(kMemoryLineTokens)
+                            .arg(line.trimmed()));
+        return {tokens[kOriginToken], tokens[kLengthToken]};
+    }
+    return {};
+}
+
+void Generate_link::replacetextinFile(const QString& path, const QString& oldText, const QString& newText)
+{
+    pellidor::writeAllOrNothing(
+        {{path, pellidor::fillTemplate(pellidor::readTextFile(path), {{oldText, newText}}).toUtf8()}});
+}
+
+void Generate_link::get_info(const QString& commandFile, const QString& outputFolder, const QString& baseFolder) const
+{
+    using namespace pellidor;
+    const QDir base(baseFolder);
+    const QString device = get_device(commandFile);
+    const QString commandPath = base.filePath(commandFile);
+
+    DeviceMemory memory;
+    std::tie(memory.flashOrigin, memory.flashLength) = memoryNumbers(commandPath, QStringLiteral("FLASH"));
+    memory.sramLength = memoryNumbers(commandPath, QStringLiteral("SRAM")).second;
+    const LinkerValues values = deriveLinkerValues(memory, commandPath);
+    const QString appTemplate = readTextFile(base.filePath(kAppTemplate));
+    const QString headerTemplate = readTextFile(base.filePath(kDeviceHeaderTemplate));
+
+    auto appFile = [&](const QString& flashStart) {
+        return fillTemplate(appTemplate, {{QStringLiteral("<DATE>"), time_str},
+                                          {QStringLiteral("<DEVICE>"), device},
+                                          {QStringLiteral("<FLASH_START>"), flashStart},
+                                          {QStringLiteral("<FLASH_LEN>"), hexText(values.appl_Flash_len)},
+                                          {QStringLiteral("<RAM_LEN>"), hexText(values.RAM_length)}})
+            .toUtf8();
+    };
+    const QDir output(outputFolder);
+    writeAllOrNothing({
+        {output.filePath(device + QStringLiteral("_App1.cmd")), appFile(kApp1FlashStart)},
+        {output.filePath(device + QStringLiteral("_App2.cmd")), appFile(hexText(values.appl2_Flash_start_addr))},
+        {output.filePath(QStringLiteral("device.h")),
+         fillTemplate(headerTemplate, {{QStringLiteral("<APP2_FLASH_START>"), hexText(values.appl2_Flash_start_addr)},
+                                       {QStringLiteral("<FLASH_END>"), hexText(values.Flash_END)}})
+             .toUtf8()},
+    });
+}

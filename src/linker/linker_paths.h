@@ -1,0 +1,18 @@
+#pragma once
+// Where the linker generator finds its inputs, relative to the folder the program runs in.
+
+#include <QString>
+
+namespace pellidor {
+
+inline const QString kCommandFilesFolder = QStringLiteral("NUVRA_CMD_FILES");
+inline const QString kAppTemplate = QStringLiteral("Linker_template/template_App_DRAV.tmpl");
+inline const QString kDeviceHeaderTemplate = QStringLiteral("Linker_template/template_device_header.tmpl");
+
+// "NUVRA_CMD_FILES/" + device + ".cmd"
+inline QString commandFilePath(const QString& device)
+{
+    return kCommandFilesFolder + QLatin1Char('/') + device + QStringLiteral(".cmd");
+}
+
+}  // namespace pellidor

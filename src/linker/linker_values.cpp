@@ -1,0 +1,50 @@
+#include "linker/linker_values.h"
+
+#include "common/error.h"
+
+#include <QRegularExpression>
+#include <QtNumeric>
+
+namespace pellidor {
+
+namespace {
+constexpr qint64 kReservedFlash = 0x4000;  // the update application's part of the main flash
+constexpr qint64 kReservedSram = 0x1500;   // the update application's part of the SRAM
+}  // namespace
+
+LinkerValues deriveLinkerValues(const DeviceMemory& memory, const QString& source)
+{
+    LinkerValues values;
+    values.RAM_length = memory.sramLength - kReservedSram;
+    if (values.RAM_length <= 0)
+        throw Error(QStringLiteral("%1: SRAM length %2 leaves no RAM for an application (RAM length %3)")
+                        .arg(source, hexText(memory.sramLength), hexText(values.RAM_length)));
+    values.appl_Flash_len = (memory.flashLength - kReservedFlash) / 2;
+    if (values.appl_Flash_len <= 0)
+        throw Error(QStringLiteral("%1: FLASH length %2 leaves no flash for the application slots (slot length %3)")
+                        .arg(source, hexText(memory.flashLength), hexText(values.appl_Flash_len)));
+    values.appl2_Flash_start_addr = values.appl_Flash_len + kReservedFlash;
+    if (qAddOverflow(memory.flashOrigin, memory.flashLength, &values.Flash_END))
+        throw Error(QStringLiteral("%1: FLASH origin %2 plus length %3 is too large")
+                        .arg(source, hexText(memory.flashOrigin), hexText(memory.flashLength)));
+    return values;
+}
+
+QString hexText(qint64 value)
+{
+    const quint64 magnitude = value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
+    return (value < 0 ? QStringLiteral("-0x") : QStringLiteral("0x")) + QString::number(magnitude, 16);
+}
+
+qint64 parseHex(const QString& text, const QString& what)
+{
+    static const QRegularExpression form(QStringLiteral("\\A(?:0[xX])?([0-9A-Fa-f]+)\\z"));
+    const QRegularExpressionMatch match = form.match(text);
+    bool ok = false;
+    const qint64 value = match.hasMatch() ? match.captured(1).toLongLong(&ok, 16) : 0;
+    if (!ok)
+        throw Error(QStringLiteral("%1 \"%2\" is not a hexadecimal number").arg(what, text));
+    return value;
+}
+
+}  // namespace pellidor
