@@ -1,12 +1,26 @@
 // pellidor-cli status
+#include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/port_option.h"
 #include "cli/stdout_sink.h"
+#include "download/status_query.h"
 
 namespace pellidor::cli {
 
-int status(const QStringList&)
+int status(const QStringList& args)
 {
-    return usageError(QStringLiteral("status is not available yet"), QString());
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Asks the device which application slot runs and where both slots start.\n"
+        "Exit status: 0 when a status reply came, 1 when a failure was reported, 2 for a usage error."));
+    addPortOption(parser);
+    if (const auto done = parseArguments(parser, QStringLiteral("status"), args))
+        return *done;
+    StdoutSink sink;
+    DownloadState state;
+    const UART_send uart = serialLink(parser);
+    reportFailures(sink, tag::error, [&] { queryAppStatus(uart, state, sink); });
+    return state.app_flag.startsWith(QLatin1String("51")) ? 0 : 1;
 }
 
 }  // namespace pellidor::cli

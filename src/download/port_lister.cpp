@@ -1,0 +1,53 @@
+#include "download/port_lister.h"
+
+#include <QFile>
+#include <QSerialPortInfo>
+
+namespace pellidor {
+
+namespace {
+
+QString firstLine(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readLine()).trimmed();
+}
+
+}  // namespace
+
+QString usbInterfaceName(const QString& sysfsRoot, const QString& ttyName)
+{
+    // A CDC ACM tty's device is the USB interface itself; a USB serial converter's tty hangs one
+    // level below its interface.
+    const QString device = sysfsRoot + QStringLiteral("/class/tty/") + ttyName + QStringLiteral("/device");
+    for (const QString& candidate : {device + QStringLiteral("/interface"), device + QStringLiteral("/../interface")}) {
+        const QString name = firstLine(candidate);
+        if (!name.isEmpty())
+            return name;
+    }
+    return {};
+}
+
+QList<SerialPortEntry> SystemPortLister::ports() const
+{
+    QList<SerialPortEntry> entries;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        QString description = info.description();
+#ifdef Q_OS_LINUX
+        const QString interfaceName = usbInterfaceName(QStringLiteral("/sys"), info.portName());
+        if (!interfaceName.isEmpty())
+            description = interfaceName;
+#endif
+        entries.append({info.portName(), description});
+    }
+    return entries;
+}
+
+std::shared_ptr<FixedPortLister> FixedPortLister::probeAt(const QString& portName)
+{
+    return std::make_shared<FixedPortLister>(QList<SerialPortEntry>{{portName, kProbePortDescription}});
+}
+
+}  // namespace pellidor

@@ -1,0 +1,92 @@
+#pragma once
+// The device's two programs as one state machine, free of any I/O: bytes go in as they arrive
+// on the line, answer bytes come out. The update application answers single bytes; the ROM
+// bootloader takes framed packets (header 0x80, 16-bit little-endian length of command and
+// payload, command, payload, CRC-32 of command and payload) and answers each with a 1-byte
+// acknowledgement and, for a valid packet, a 9-byte core response whose fifth byte is the status.
+
+#include "devsim/flash_model.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <vector>
+
+namespace devsim {
+
+enum class Program { UpdateApplication, Bootloader };
+
+struct DeviceConfig {
+    quint8 runningSlot = 0x01;  // 0x01 App1, 0x02 App2, anything else: no application
+    quint32 app1Address = 0x4000;
+    quint32 app2Address = 0x12000;
+    quint32 flashStart = 0;
+    quint32 flashSize = 0x20000;
+    quint32 sectorSize = 0x400;
+    QByteArray password = QByteArray(32, char(0xFF));
+    int maxPacketLength = 133;  // length field of a program packet with 128 data bytes
+    Program startsIn = Program::UpdateApplication;
+};
+
+// A fault to inject. It hits the n-th framed packet the device receives (counted from 1 over
+// the device's life), or with packet 0 every answer, the single-byte commands' included.
+struct Fault {
+    enum class Kind {
+        Silent,       // the device neither takes nor answers it
+        ShortAnswer,  // only the first `value` bytes of the answer are sent
+        ForceAck,     // acknowledged with `value`; a code other than 0x00 refuses the packet
+        ForceStatus,  // accepted, answered with status `value`; the command is not carried out
+        GarbleByte,   // received byte number `value` (from 0) is inverted before any check
+    };
+    Kind kind;
+    int packet = 0;
+    int value = 0;
+};
+
+class Device {
+public:
+    explicit Device(const DeviceConfig& config = {});
+
+    // Takes bytes as they arrive and returns the device's answer to them.
+    QByteArray receive(const QByteArray& bytes);
+    // The line has been quiet a while: an unfinished packet is dropped, as is the rest of a
+    // refused one.
+    void lineIdle();
+
+    void setFaults(std::vector<Fault> faults) { faults_ = std::move(faults); }
+
+    Program program() const { return program_; }
+    quint8 runningSlot() const { return runningSlot_; }
+    void setRunningSlot(quint8 slot) { runningSlot_ = slot; }
+    bool unlocked() const { return unlocked_; }
+    const FlashModel& flash() const { return flash_; }
+    FlashModel& flash() { return flash_; }
+    // Every byte received, in order, as it came off the line (before any garbling).
+    const QByteArray& received() const { return received_; }
+    int packetsReceived() const { return packets_; }
+
+    // The 9-byte core response carrying status.
+    static QByteArray coreResponse(quint8 status);
+
+private:
+    QByteArray applicationAnswer(quint8 command);
+    void takePacketByte(quint8 byte, QByteArray& answer);
+    QByteArray packetAnswer(const QByteArray& packet);
+    quint8 execute(quint8 command, const QByteArray& payload, bool& started);
+    const Fault* faultFor(int packet, Fault::Kind kind) const;
+    QByteArray withAnswerFaults(int packet, QByteArray answer) const;
+
+    DeviceConfig config_;
+    FlashModel flash_;
+    Program program_;
+    quint8 runningSlot_;
+    bool unlocked_ = false;
+    qint64 lastProgrammed_ = -1;
+    std::vector<Fault> faults_;
+    QByteArray received_;
+    QByteArray pending_;   // the packet being received
+    bool discarding_ = false;
+    int packets_ = 0;
+};
+
+}  // namespace devsim

@@ -1,0 +1,34 @@
+#pragma once
+// The device's flash as the bootloader sees it: erased bytes read 0xFF, erasing works on whole
+// sectors, and a byte can be programmed only while it is erased.
+
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace devsim {
+
+class FlashModel {
+public:
+    FlashModel(quint32 start, quint32 size, quint32 sectorSize);
+
+    // Erases every sector that holds a byte of [first, last]. Returns the bootloader status:
+    // 0x00, or 0x08 when the range is empty or leaves the flash.
+    quint8 eraseRange(quint32 first, quint32 last);
+    // Writes data at address. Returns 0x00, 0x08 when the bytes leave the flash, or 0x01 when one
+    // of them is not erased (nothing is written then).
+    quint8 program(quint32 address, const QByteArray& data);
+
+    // length bytes from address; the part outside the flash is left out.
+    QByteArray read(quint32 address, int length) const;
+    quint32 start() const { return start_; }
+    quint32 size() const { return static_cast<quint32>(bytes_.size()); }
+
+private:
+    bool holds(quint64 first, quint64 length) const;
+
+    quint32 start_;
+    quint32 sectorSize_;
+    QByteArray bytes_;
+};
+
+}  // namespace devsim
