@@ -1,0 +1,197 @@
+// Random images and password files, good and broken, through the readers and the packet
+// builder: a failure must be a pellidor::Error, never a crash or undefined behaviour, and what is
+// built must be well-formed. The seed is fixed so that a failure can be replayed.
+#include "common/error.h"
+#include "download/bsl_pack.h"
+#include "download/get_files.h"
+#include "image_test_support.h"
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <random>
+
+using namespace pellidor;
+
+namespace {
+
+class RandomText {
+public:
+    explicit RandomText(quint32 seed) : rng_(seed) {}
+
+    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+    bool chance(int percent) { return below(100) < percent; }
+
+    QByteArray hexDigits(int count)
+    {
+        static const char digits[] = "0123456789abcdefABCDEF";
+        QByteArray text;
+        for (int i = 0; i < count; ++i)
+            text += digits[below(22)];
+        return text;
+    }
+
+    QByteArray lineBreak()
+    {
+        static const char* breaks[] = {"\n", "\r\n", "\r", ""};
+        return breaks[chance(90) ? 0 : below(4)];
+    }
+
+    // Something that breaks a line: a stray character, a byte outside ASCII, a NUL.
+    QByteArray noise()
+    {
+        static const char* noise[] = {"G", "x", "0x", "\xFF", "\x80", " ", "\t", "@", "q", "-", "+"};
+        if (chance(10))
+            return QByteArray(1, '\0');
+        return noise[below(11)];
+    }
+
+    QByteArray addressLine()
+    {
+        QByteArray line = "@" + hexDigits(chance(90) ? 1 + below(8) : below(11));
+        if (chance(20))
+            line += " ";
+        return line;
+    }
+
+    QByteArray dataLine()
+    {
+        const int count = chance(70) ? 16 : chance(95) ? below(20) : 120 + below(20);
+        QByteArray line;
+        for (int i = 0; i < count; ++i)
+            line += hexDigits(2) + (i + 1 < count || chance(60) ? " " : "");
+        return line;
+    }
+
+    QByteArray image()
+    {
+        QByteArray text;
+        if (chance(90))
+            text += addressLine() + lineBreak();
+        const int lines = below(30);
+        for (int i = 0; i < lines; ++i) {
+            QByteArray line = chance(8) ? addressLine() : chance(3) ? "q" : dataLine();
+            if (chance(5))
+                line.insert(below(int(line.size()) + 1), noise());
+            text += line + lineBreak();
+        }
+        if (chance(90))
+            text += "q" + lineBreak();
+        return text;
+    }
+
+    QByteArray passwordFile()
+    {
+        QByteArray text;
+        if (chance(20))
+            text += dataLine() + "\n";
+        if (chance(90))
+            text += QByteArray(chance(80) ? "@password" : "@passwor") + lineBreak();
+        for (int i = below(4); i > 0; --i) {
+            QByteArray line = hexDigits(2 * below(33));
+            for (int blanks = below(4); blanks > 0; --blanks)
+                line.insert(below(int(line.size()) + 1), ' ');
+            if (chance(10))
+                line.insert(below(int(line.size()) + 1), noise());
+            text += line + lineBreak();
+        }
+        return text + (chance(50) ? "q\n" : "");
+    }
+
+private:
+    std::mt19937 rng_;
+};
+
+quint64 parseAddressText(const QString& text)
+{
+    return text.mid(2).toULongLong(nullptr, 16);
+}
+
+// What the packets of an accepted image must satisfy.
+void checkPackets(const TxtImage& image, const QList<BslPacket>& packets, const QString& start, const QString& end)
+{
+    ASSERT_GE(packets.size(), 2);
+    quint64 highest = 0;
+    qsizetype total = 0;
+    for (const BslPacket& packet : packets) {
+        const test::ProgramPacket program = test::readProgram(packet);
+        EXPECT_LE(program.data.size(), 128);
+        total += program.data.size();
+        if (!program.data.isEmpty())
+            highest = std::max(highest, program.address + quint64(program.data.size()));
+    }
+    // Every byte of the data lines is sent once; the first line goes last, at the start.
+    qsizetype lineBytes = 0;
+    for (const QString& line : image)
+        if (!line.startsWith(u'@') && !line.startsWith(u'q'))
+            lineBytes += QByteArray::fromHex(line.toLatin1()).size();
+    EXPECT_EQ(total, lineBytes);
+    EXPECT_EQ(test::readProgram(packets.last()).address, parseAddressText(start));
+    // The erase range reaches past the highest byte programmed.
+    if (!end.isEmpty()) {
+        EXPECT_EQ(parseAddressText(end), std::max(highest, parseAddressText(start)));
+    }
+}
+
+TEST(RandomInput, ImagesEitherPackCleanlyOrFailWithAnError)
+{
+    RandomText random(20240601);
+    test::ScratchFiles files;
+    const BSL_Pack pack;
+    int packed = 0;
+    int refused = 0;
+    const int rounds = 3000;
+    for (int round = 0; round < rounds; ++round) {
+        const QByteArray text = random.image();
+        SCOPED_TRACE(testing::Message() << "round " << round << ": " << text.toStdString());
+        Get_files reader;
+        try {
+            const TxtImage image = reader.get_firmware(files.write("image.txt", text));
+            const QString start = reader.get_app_start(image);
+            const QString end = reader.get_app_end(image);
+            const BslPacket erase = pack.range_erase_pack(start, end);
+            QByteArray payload;
+            EXPECT_EQ(test::readFrame(erase, payload), 0x23);
+            const QList<BslPacket> packets = pack.firmware_pack(image);
+            checkPackets(image, packets, start, end);
+            ++packed;
+        } catch (const Error& e) {
+            EXPECT_FALSE(e.message().isEmpty());
+            ++refused;
+        }
+        if (testing::Test::HasFailure())
+            break;
+    }
+    // The inputs reach both the packets and the refusals.
+    EXPECT_GT(packed, rounds / 10);
+    EXPECT_GT(refused, rounds / 10);
+}
+
+TEST(RandomInput, PasswordFilesGiveThirtyTwoBytesNothingOrAnError)
+{
+    RandomText random(7);
+    test::ScratchFiles files;
+    int found = 0;
+    const int rounds = 3000;
+    for (int round = 0; round < rounds; ++round) {
+        const QByteArray text = random.passwordFile();
+        SCOPED_TRACE(testing::Message() << "round " << round << ": " << text.toStdString());
+        Get_files reader;
+        try {
+            const QByteArray password = reader.get_password(files.write("password.txt", text));
+            EXPECT_TRUE(password.isEmpty() || password.size() == 32);
+            EXPECT_EQ(reader.password1, password);
+            if (!password.isEmpty()) {
+                ++found;
+                EXPECT_EQ(BSL_Pack().password_pack(password).size(), 40);
+            }
+        } catch (const Error& e) {
+            EXPECT_FALSE(e.message().isEmpty());
+            EXPECT_TRUE(reader.password1.isEmpty());
+        }
+        if (testing::Test::HasFailure())
+            break;
+    }
+    EXPECT_GT(found, 0);
+}
+
+}  // namespace
