@@ -5,10 +5,12 @@
 
 #include "common/ui/log_pane.h"
 #include "download/download_state.h"
+#include "linker/ui/linker_window.h"
 #include "nonmain/nonmain_config.h"
 #include "shell/services.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 
@@ -51,6 +53,9 @@ public:
 
     // ---- Linker files --------------------------------------------------------------------
     void create_linker();
+    void choosefile_s();
+    void generate_f();
+    QPointer<LinkerWindow> linker_window;  // the open linker window, if any
 
 private:
     void buildMenu();

@@ -1,0 +1,84 @@
+#include "linker/ui/linker_window.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace pellidor {
+
+namespace {
+
+constexpr int kRowIndent = 50;
+
+int charWidth(const QWidget* widget)
+{
+    return QFontMetrics(widget->font()).horizontalAdvance(QLatin1Char('0'));
+}
+
+QLineEdit* entry(QWidget* parent, int chars)
+{
+    auto* e = new QLineEdit(parent);
+    e->setFixedWidth(charWidth(e) * chars + 12);
+    return e;
+}
+
+}  // namespace
+
+LinkerWindow::LinkerWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(QStringLiteral("Generate linker files"));
+    resize(700, 350);
+    move(300, 200);
+
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+
+    auto* deviceRow = new QHBoxLayout;
+    deviceRow->setContentsMargins(kRowIndent, 20, 0, 20);
+    deviceRow->addWidget(new QLabel(QStringLiteral("Input device name:"), this));
+    deviceEntry = entry(this, 50);
+    deviceEntry->setObjectName(QStringLiteral("deviceEntry"));
+    deviceRow->addWidget(deviceEntry);
+    deviceRow->addWidget(new QLabel(QStringLiteral("(Example: NUVRAP4821)"), this));
+    deviceRow->addStretch();
+    rows->addLayout(deviceRow);
+
+    auto* folderRow = new QHBoxLayout;
+    folderRow->setContentsMargins(kRowIndent, 0, 0, 0);
+    folderRow->addWidget(new QLabel(QStringLiteral("Choose a ouput folder:"), this));
+    folderEntry = entry(this, 50);
+    folderEntry->setObjectName(QStringLiteral("folderEntry"));
+    folderRow->addWidget(folderEntry);
+    scanButton = new QPushButton(QStringLiteral("Scan"), this);
+    folderRow->addWidget(scanButton);
+    folderRow->addStretch();
+    rows->addLayout(folderRow);
+
+    auto* generateRow = new QVBoxLayout;
+    generateRow->setContentsMargins(0, 10, 0, 10);
+    generateButton = new QPushButton(QStringLiteral("Generate"), this);
+    generateRow->addWidget(generateButton, 0, Qt::AlignHCenter);
+    rows->addLayout(generateRow);
+
+    log = new LogPane({{tag::errors, Qt::red}, {tag::pass_s, Qt::darkGreen}}, this);
+    log->setObjectName(QStringLiteral("linkerLog"));
+    log->setScrollsToEnd(false);
+    QPalette white = QApplication::palette();
+    white.setColor(QPalette::Base, Qt::white);
+    log->setPalette(white);
+    const QFontMetrics metrics(log->font());
+    log->setFixedSize(charWidth(log) * 70 + log->verticalScrollBar()->sizeHint().width() + 8,
+                      metrics.lineSpacing() * 10 + 8);
+    rows->addWidget(log, 0, Qt::AlignHCenter);
+    rows->addStretch();
+}
+
+}  // namespace pellidor
