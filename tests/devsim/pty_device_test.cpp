@@ -1,0 +1,78 @@
+// The device stand-in on its pseudo-terminal, and the devsim program's options.
+#include "common/error.h"
+#include "devsim/options.h"
+#include "devsim/pty_device.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace devsim {
+namespace {
+
+// Reads until count bytes came or a second passed.
+QByteArray readBytes(int fd, int count)
+{
+    QByteArray got;
+    while (got.size() < count) {
+        pollfd watch{fd, POLLIN, 0};
+        if (poll(&watch, 1, 1000) <= 0)
+            break;
+        char buffer[64];
+        const ssize_t n = ::read(fd, buffer, std::min<size_t>(sizeof buffer, size_t(count - got.size())));
+        if (n <= 0)
+            break;
+        got.append(buffer, n);
+    }
+    return got;
+}
+
+TEST(PtyDevice, ServesAProgramThatOpensItsPath)
+{
+    PtyDevice device;
+    ASSERT_TRUE(device.path().startsWith(QLatin1String("/dev/")));
+    const int fd = ::open(device.path().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    const QByteArray sent = QByteArray::fromHex("55aa11");
+    ASSERT_EQ(::write(fd, sent.constData(), sent.size()), sent.size());
+    EXPECT_EQ(readBytes(fd, 10).toHex(), "5101004000012000bb51");
+    ::close(fd);
+    EXPECT_EQ(device.received().toHex(), sent.toHex());
+    EXPECT_EQ(device.withDevice([](Device& d) { return d.program(); }), Program::Bootloader);
+}
+
+TEST(DevsimOptions, SetTheDeviceUp)
+{
+    const QString hex = QStringLiteral("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
+    const QString file = QDir::current().filePath(QStringLiteral("devsim_password.txt"));
+    pellidor::test::writeFile(file, "@password\r\n00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F\r\n"
+                                    "10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F\r\nq\r\n");
+    const QByteArray password = QByteArray::fromHex(hex.toLatin1());
+
+    const Options defaults = parseOptions({});
+    EXPECT_EQ(defaults.config.runningSlot, 0x01);
+    EXPECT_EQ(defaults.config.password, QByteArray(32, '\xff'));
+    EXPECT_EQ(defaults.pacing, Pacing::None);
+
+    const Options set = parseOptions({"--app2-running", "--app1", "0x8000", "--app2", "1A000", "--pacing", "--bootloader"});
+    EXPECT_EQ(set.config.runningSlot, 0x02);
+    EXPECT_EQ(set.config.app1Address, 0x8000u);
+    EXPECT_EQ(set.config.app2Address, 0x1a000u);
+    EXPECT_EQ(set.config.startsIn, Program::Bootloader);
+    EXPECT_EQ(set.pacing, Pacing::Baud9600);
+
+    EXPECT_EQ(parseOptions({"--password", hex}).config.password, password);
+    EXPECT_EQ(parseOptions({"--password", file}).config.password, password);
+
+    for (const QStringList& bad : std::vector<QStringList>{{"--app1", "0xg000"}, {"--password", hex.left(62)}, {"--password", "missing.txt"}}) {
+        SCOPED_TRACE(bad.join(' ').toStdString());
+        EXPECT_THROW(parseOptions(bad), pellidor::Error);
+    }
+}
+
+}  // namespace
+}  // namespace devsim
