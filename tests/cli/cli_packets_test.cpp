@@ -1,0 +1,122 @@
+// pellidor-cli packets, run as a program.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Finished {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Finished runPackets(const QStringList& args)
+{
+    QProcess process;
+    process.start(QStringLiteral(PELLIDOR_CLI), QStringList{QStringLiteral("packets")} + args);
+    EXPECT_TRUE(process.waitForFinished(30000));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+class CliPackets : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+
+    QString write(const QString& name, const QString& text)
+    {
+        const QString path = QDir(dir.path()).filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toLatin1());
+        return path;
+    }
+};
+
+QString fullLine(int first)
+{
+    QString line;
+    for (int i = 0; i < 16; ++i)
+        line += QStringLiteral("%1 ").arg((first + i) & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+    return line + u'\n';
+}
+
+TEST_F(CliPackets, PrintsTheEraseThenEveryProgramPacketInSendingOrder)
+{
+    QString image = QStringLiteral("@12000\r\n");
+    for (int i = 0; i < 40; ++i)
+        image += fullLine(16 * i);
+    const Finished run = runPackets({"--image", write("app.txt", image + "q\r\n")});
+
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split(u'\n');
+    ASSERT_EQ(lines.size(), 8) << run.out.toStdString();
+    EXPECT_EQ(lines.last(), QString());
+    // Erase 0x12000..0x12280, then the 640 bytes with the first 16 last.
+    const struct {
+        const char* head;
+        qsizetype bytes;
+    } expected[] = {
+        {"80 09 00 23 00 20 01 00 80 22 01 00", 16}, {"80 85 00 20 10 20 01 00 10 11 12", 140},
+        {"80 85 00 20 90 20 01 00 90 91 92", 140},   {"80 85 00 20 10 21 01 00 10 11 12", 140},
+        {"80 85 00 20 90 21 01 00 90 91 92", 140},   {"80 75 00 20 10 22 01 00 10 11 12", 124},
+        {"80 15 00 20 00 20 01 00 00 01 02", 28},
+    };
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(lines[i].startsWith(QLatin1String(expected[i].head))) << lines[i].toStdString();
+        EXPECT_EQ(lines[i].size(), expected[i].bytes * 3 - 1);
+        EXPECT_EQ(lines[i], lines[i].toUpper());
+    }
+}
+
+TEST_F(CliPackets, UnreadableOrRefusedImagesGiveOneErrorLineAndStatusOne)
+{
+    const struct {
+        const char* name;
+        QString path;
+        QString mentions;
+    } cases[] = {
+        {"missing file", QDir(dir.path()).filePath("none.txt"), "none.txt"},
+        {"address not hex", write("a.txt", "@12G00\n" + fullLine(0) + "q\n"), "a.txt line 1"},
+        {"data not hex", write("b.txt", "@4000\n" + fullLine(0) + "01 ZZ\nq\n"), "b.txt line 3"},
+        {"no start address", write("c.txt", fullLine(0) + fullLine(0) + "q\n"), "image line 1"},
+        {"too short", write("d.txt", "@8000\nq\n"), "2 lines"},
+        {"nine-digit address", write("e.txt", "@000012000\n" + fullLine(0) + "q\n"), "e.txt line 1"},
+        {"binary", write("f.txt", QString::fromLatin1("\x7f" "ELF\x02\x01\x00\xff\r\n", 10)), "f.txt line 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Finished run = runPackets({"--image", c.path});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.out.startsWith("Error: ")) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(c.mentions)) << run.out.toStdString();
+        EXPECT_EQ(run.out.count(u'\n'), 1);
+        EXPECT_TRUE(run.out.endsWith(u'\n'));
+    }
+}
+
+TEST_F(CliPackets, UsageErrorsAndHelp)
+{
+    const struct {
+        QStringList args;
+        int status;
+    } cases[] = {
+        {{}, 2},
+        {{"--image"}, 2},
+        {{"--bogus"}, 2},
+        {{"--image", "a.txt", "extra"}, 2},
+        {{"--help"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Finished run = runPackets(c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_TRUE((c.status == 0 ? run.out : run.err).contains("--image")) << run.out.toStdString();
+    }
+}
+
+}  // namespace
