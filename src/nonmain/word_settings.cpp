@@ -1,18 +1,31 @@
 #include "nonmain/word_settings.h"
 
+#include "common/error.h"
 #include "nonmain/word_dialogs.h"
+
+#include <tuple>
 
 namespace pellidor {
 
 namespace {
 
-// The dialog and the inputs that a setting's name picks; index -1 means all inputs of a group.
-struct Target {
+// A setting resolved to its dialog and inputs: input -1 means all words of a group.
+struct Setting {
     const WordDialogRow* row = nullptr;
     int input = 0;
+    QString value;
+    QString problem;
 };
 
-Target findTarget(const QString& name)
+Setting problem(const QString& text)
+{
+    Setting setting;
+    setting.problem = text;
+    return setting;
+}
+
+// The dialog and input that a name picks.
+std::pair<const WordDialogRow*, int> findInput(const QString& name)
 {
     for (const WordDialogRow& row : wordDialogs()) {
         if (row.registerName == name && row.rule == WordRule::singleWord)
@@ -23,47 +36,61 @@ Target findTarget(const QString& name)
             if (!row.inputs[i].name.isEmpty() && row.inputs[i].name == name)
                 return {&row, int(i)};
     }
-    return {};
+    return {nullptr, 0};
+}
+
+Setting resolve(const QString& assignment)
+{
+    const qsizetype equals = assignment.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return problem(QStringLiteral("--set %1: expected NAME=VALUE").arg(assignment));
+    const QString name = assignment.left(equals);
+    Setting setting;
+    std::tie(setting.row, setting.input) = findInput(name);
+    setting.value = assignment.mid(equals + 1);
+    if (!setting.row)
+        return problem(QStringLiteral("--set %1: no dialog input is named %1").arg(name));
+
+    if (setting.input < 0) {
+        const qsizetype words = setting.value.split(QLatin1Char(',')).size();
+        if (words != qsizetype(setting.row->inputs.size()))
+            return problem(QStringLiteral("--set %1: %2 words separated by commas expected, got %3")
+                               .arg(name)
+                               .arg(setting.row->inputs.size())
+                               .arg(words));
+        return setting;
+    }
+    const DialogInput& input = setting.row->inputs[std::size_t(setting.input)];
+    if (!input.isEntry() && !input.offers(setting.value)) {
+        QStringList offered;
+        for (const Choice& choice : input.choices)
+            offered << QLatin1Char('"') + choice.text + QLatin1Char('"');
+        return problem(QStringLiteral("--set %1: \"%2\" is not offered; choose one of %3")
+                           .arg(name, setting.value, offered.join(QStringLiteral(", "))));
+    }
+    return setting;
 }
 
 }  // namespace
 
-QString applyWordSetting(NonMainConfig& config, const QString& assignment, LogSink& log, const QString& defaultPassword)
+QString wordSettingProblem(const QString& assignment)
 {
-    const qsizetype equals = assignment.indexOf(QLatin1Char('='));
-    if (equals < 0)
-        return QStringLiteral("--set %1: expected NAME=VALUE").arg(assignment);
-    const QString name = assignment.left(equals);
-    const QString value = assignment.mid(equals + 1);
-    const Target target = findTarget(name);
-    if (!target.row)
-        return QStringLiteral("--set %1: no dialog input is named %1").arg(name);
+    return resolve(assignment).problem;
+}
 
-    QStringList texts = openingTexts(*target.row, config);
-    if (target.input < 0) {
-        const QStringList words = value.split(QLatin1Char(','));
-        if (words.size() != texts.size())
-            return QStringLiteral("--set %1: %2 words separated by commas expected, got %3")
-                .arg(name)
-                .arg(texts.size())
-                .arg(words.size());
-        texts = words;
-    } else {
-        const DialogInput& input = target.row->inputs[std::size_t(target.input)];
-        if (!input.isEntry() && !input.offers(value)) {
-            QStringList offered;
-            for (const Choice& choice : input.choices)
-                offered << QLatin1Char('"') + choice.text + QLatin1Char('"');
-            return QStringLiteral("--set %1: \"%2\" is not offered; choose one of %3")
-                .arg(name, value, offered.join(QStringLiteral(", ")));
-        }
-        texts[target.input] = value;
-    }
-
-    const WordDialogOutcome outcome = applyWordDialog(*target.row, config, texts, defaultPassword);
+void applyWordSetting(NonMainConfig& config, const QString& assignment, LogSink& log, const QString& defaultPassword)
+{
+    const Setting setting = resolve(assignment);
+    if (!setting.problem.isEmpty())
+        throw Error(setting.problem);
+    QStringList texts = openingTexts(*setting.row, config);
+    if (setting.input < 0)
+        texts = setting.value.split(QLatin1Char(','));
+    else
+        texts[setting.input] = setting.value;
+    const WordDialogOutcome outcome = applyWordDialog(*setting.row, config, texts, defaultPassword);
     for (const LogLine& line : outcome.lines)
         log.log(line.text, line.tag);
-    return QString();
 }
 
 }  // namespace pellidor

@@ -9,13 +9,17 @@
 
 namespace pellidor {
 
-// Applies "NAME=VALUE". NAME is a sub-field name (SWDP_MODE, BSLIVK_PAD_NUM, UARTTX_MUX_SEL, ...), a
-// single word's register name (BCRCONFIGID, SBLADDRESS, ...) or a word group's (PWDDEBUGLOCK, BSLPW,
-// BSLPLUGINHOOK, ...), whose words VALUE holds separated by commas. The other inputs of the dialog
-// keep what it shows on opening. Returns the usage problem (no "=", an unknown name, a choice its
-// drop-down does not offer, a group with the wrong number of words) and changes nothing then;
-// returns an empty text once the setting was applied.
-QString applyWordSetting(NonMainConfig& config, const QString& assignment, LogSink& log,
-                         const QString& defaultPassword = kShippedDefaultPassword);
+// A setting is "NAME=VALUE". NAME is a sub-field name (SWDP_MODE, BSLIVK_PAD_NUM, UARTTX_MUX_SEL,
+// ...), a single word's register name (BCRCONFIGID, SBLADDRESS, ...) or a word group's
+// (PWDDEBUGLOCK, BSLPW, BSLPLUGINHOOK, ...), whose words VALUE holds separated by commas.
+
+// The usage problem of a setting (no "=", an unknown name, a choice its drop-down does not offer,
+// a group with the wrong number of words), or an empty text for a setting that can be applied.
+QString wordSettingProblem(const QString& assignment);
+
+// Applies a setting: the other inputs of its dialog keep what the dialog shows on opening from
+// `config`, then OK is applied and its lines are logged. Throws Error for a setting with a problem.
+void applyWordSetting(NonMainConfig& config, const QString& assignment, LogSink& log,
+                      const QString& defaultPassword = kShippedDefaultPassword);
 
 }  // namespace pellidor

@@ -1,6 +1,8 @@
 // Dialog inputs set by name, as the command line's --set does.
 #include "nonmain/word_settings.h"
 
+#include "common/error.h"
+
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -34,7 +36,7 @@ TEST(WordSettings, SetsOneInputAndKeepsTheOthersAsTheDialogOpens)
         NonMainConfig config;
         RecordingLogSink log;
         for (const QString& setting : c.settings)
-            EXPECT_EQ(applyWordSetting(config, setting, log), QString());
+            applyWordSetting(config, setting, log);
         EXPECT_EQ(*wordsNamed(config, c.register_).front(), c.word);
         EXPECT_EQ(log.text(), c.log);
     }
@@ -54,7 +56,8 @@ TEST(WordSettings, UsageProblemsChangeNothing)
         SCOPED_TRACE(setting.toStdString());
         NonMainConfig config;
         RecordingLogSink log;
-        EXPECT_FALSE(applyWordSetting(config, setting, log).isEmpty());
+        EXPECT_FALSE(wordSettingProblem(setting).isEmpty());
+        EXPECT_THROW(applyWordSetting(config, setting, log), Error);
         EXPECT_TRUE(log.lines().empty());
         EXPECT_EQ(config.BOOTCFG0, "0xAABBAABB");
         EXPECT_EQ(config.PLUGINTYPE, "none");
