@@ -40,6 +40,8 @@ LinkerWindow::LinkerWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
+    // The window keeps its size as given; with wide fonts the rows are clipped at its right edge.
+    rows->setSizeConstraint(QLayout::SetNoConstraint);
 
     auto* deviceRow = new QHBoxLayout;
     deviceRow->setContentsMargins(kRowIndent, 20, 0, 20);
