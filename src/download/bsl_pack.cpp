@@ -20,21 +20,20 @@ void appendLittleEndian32(QByteArray& out, quint32 value)
 
 BslPacket frame(quint8 command, const QByteArray& payload)
 {
-    QByteArray body;
-    body.reserve(payload.size() + 1);
-    body.append(static_cast<char>(command));
-    body.append(payload);
-    if (body.size() > 0xFFFF)
-        throw Error(QStringLiteral("a packet of %1 bytes does not fit its 16-bit length field").arg(body.size()));
-
+    const qsizetype length = payload.size() + 1;
+    if (length > 0xFFFF)
+        throw Error(QStringLiteral("a packet of %1 bytes does not fit its 16-bit length field").arg(length));
     BslPacket packet;
-    packet.reserve(body.size() + 7);
+    packet.reserve(length + 7);
     packet.append(static_cast<char>(BSL_Pack::BSL_HEADER));
-    char length[2];
-    qToLittleEndian(static_cast<quint16>(body.size()), length);
-    packet.append(length, 2);
-    packet.append(body);
-    appendLittleEndian32(packet, pellidor::crc32(body));
+    char lengthField[2];
+    qToLittleEndian(static_cast<quint16>(length), lengthField);
+    packet.append(lengthField, 2);
+    packet.append(static_cast<char>(command));
+    packet.append(payload);
+    // The CRC covers the command and the payload.
+    const quint32 crc = pellidor::crc32(QByteArray::fromRawData(packet.constData() + 3, length));
+    appendLittleEndian32(packet, crc);
     return packet;
 }
 
@@ -120,23 +119,25 @@ QList<BslPacket> BSL_Pack::firmware_pack(const TxtImage& image) const
     quint64 segmentAddress = 0;
     quint64 next = 0;
     QByteArray segment;
+    segment.reserve(image_line::kMaxBytes);
+    const auto close = [&] {
+        packets.append(programPacket(segmentAddress, segment));
+        segment.resize(0);
+    };
     for (qsizetype i = 2; i < image.size(); ++i) {
         const image_line::Place place{kImage, i + 1};
         switch (image_line::kind(image[i])) {
         case Kind::End:
             break;
         case Kind::Address:
-            if (!segment.isEmpty()) {
-                packets.append(programPacket(segmentAddress, segment));
-                segment.clear();
-            }
+            if (!segment.isEmpty())
+                close();
             segmentAddress = next = image_line::address(image[i], place);
             break;
         case Kind::Data: {
             const QByteArray bytes = image_line::bytes(image[i], place);
             if (segment.size() + bytes.size() > image_line::kMaxBytes) {
-                packets.append(programPacket(segmentAddress, segment));
-                segment.clear();
+                close();
                 segmentAddress = next;
             }
             next += static_cast<quint64>(bytes.size());
@@ -148,7 +149,7 @@ QList<BslPacket> BSL_Pack::firmware_pack(const TxtImage& image) const
         }
     }
     // The segment still open, even without bytes, then the first data line at the start address.
-    packets.append(programPacket(segmentAddress, segment));
+    close();
     packets.append(programPacket(start, firstLine));
     return packets;
 }

@@ -101,7 +101,7 @@ QString Get_files::get_app_end(const TxtImage& image) const
                 highest = address;
             break;
         case image_line::Kind::Data: {
-            const qsizetype count = image_line::bytes(image[i], place).size();
+            const qsizetype count = image_line::byteCount(image[i], place);
             address += static_cast<quint64>(count);
             if (count > 0)
                 highest = std::max(highest, address);

@@ -1,24 +1,53 @@
 #include "download/hex_text.h"
 
+#include <array>
+
 namespace pellidor::hex {
 
 namespace {
 
+constexpr auto kDigitValues = [] {
+    std::array<signed char, 128> values{};
+    values.fill(-1);
+    for (int i = 0; i < 10; ++i)
+        values['0' + i] = static_cast<signed char>(i);
+    for (int i = 0; i < 6; ++i) {
+        values['a' + i] = static_cast<signed char>(10 + i);
+        values['A' + i] = static_cast<signed char>(10 + i);
+    }
+    return values;
+}();
+
 int value(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
+    return u < 128 ? kDigitValues[u] : -1;
 }
 
 char byteAt(QStringView text, qsizetype i)
 {
     return static_cast<char>(value(text[i]) * 16 + value(text[i + 1]));
+}
+
+// Walks the two-digit bytes of text, handing each to onByte; false when text holds anything else.
+template <class OnByte>
+bool scanSpacedBytes(QStringView text, OnByte onByte)
+{
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size) {
+        if (text[i].isSpace()) {
+            ++i;
+            continue;
+        }
+        // A byte: two digits, then white space or the end of the text.
+        if (i + 1 >= size || value(text[i]) < 0 || value(text[i + 1]) < 0
+            || (i + 2 < size && !text[i + 2].isSpace()))
+            return false;
+        onByte(byteAt(text, i));
+        i += 2;
+    }
+    return true;
 }
 
 }  // namespace
@@ -44,23 +73,20 @@ std::optional<quint32> address(QStringView digits)
 
 std::optional<QByteArray> spacedBytes(QStringView text)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size() / 3 + 1);
-    const qsizetype size = text.size();
-    qsizetype i = 0;
-    while (i < size) {
-        if (text[i].isSpace()) {
-            ++i;
-            continue;
-        }
-        // A byte: two digits, then white space or the end of the text.
-        if (i + 1 >= size || !isDigit(text[i]) || !isDigit(text[i + 1])
-            || (i + 2 < size && !text[i + 2].isSpace()))
-            return std::nullopt;
-        bytes.append(byteAt(text, i));
-        i += 2;
-    }
+    QByteArray bytes(text.size() / 2 + 1, Qt::Uninitialized);
+    char* out = bytes.data();
+    if (!scanSpacedBytes(text, [&out](char byte) { *out++ = byte; }))
+        return std::nullopt;
+    bytes.truncate(out - bytes.constData());
     return bytes;
+}
+
+std::optional<qsizetype> spacedByteCount(QStringView text)
+{
+    qsizetype count = 0;
+    if (!scanSpacedBytes(text, [&count](char) { ++count; }))
+        return std::nullopt;
+    return count;
 }
 
 std::optional<QByteArray> digitPairs(QStringView text)

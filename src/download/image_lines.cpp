@@ -41,18 +41,41 @@ quint32 address(const QString& line, const Place& place)
                     .arg(where(place), digits.toString()));
 }
 
+namespace {
+
+[[noreturn]] void refuseData(const QString& line, const Place& place)
+{
+    throw Error(QStringLiteral("%1: \"%2\" is not a line of hexadecimal bytes separated by blanks")
+                    .arg(where(place), trimmedEnd(line).toString()));
+}
+
+qsizetype checkedCount(qsizetype count, const Place& place)
+{
+    if (count > kMaxBytes)
+        throw Error(QStringLiteral("%1: %2 bytes on one line, at most %3 fit in a packet")
+                        .arg(where(place))
+                        .arg(count)
+                        .arg(kMaxBytes));
+    return count;
+}
+
+}  // namespace
+
 QByteArray bytes(const QString& line, const Place& place)
 {
     const auto value = hex::spacedBytes(line);
     if (!value)
-        throw Error(QStringLiteral("%1: \"%2\" is not a line of hexadecimal bytes separated by blanks")
-                        .arg(where(place), trimmedEnd(line).toString()));
-    if (value->size() > kMaxBytes)
-        throw Error(QStringLiteral("%1: %2 bytes on one line, at most %3 fit in a packet")
-                        .arg(where(place))
-                        .arg(value->size())
-                        .arg(kMaxBytes));
+        refuseData(line, place);
+    checkedCount(value->size(), place);
     return *value;
+}
+
+qsizetype byteCount(const QString& line, const Place& place)
+{
+    const auto count = hex::spacedByteCount(line);
+    if (!count)
+        refuseData(line, place);
+    return checkedCount(*count, place);
 }
 
 void checkAll(const QStringList& lines, const QString& source)
@@ -64,7 +87,7 @@ void checkAll(const QStringList& lines, const QString& source)
             address(lines[i], place);
             break;
         case Kind::Data:
-            bytes(lines[i], place);
+            byteCount(lines[i], place);
             break;
         case Kind::End:
             break;

@@ -27,6 +27,8 @@ quint32 address(const QString& line, const Place& place);
 
 // The bytes of a data line; at most kMaxBytes. Anything else throws Error naming the place.
 QByteArray bytes(const QString& line, const Place& place);
+// How many bytes bytes() gives, with the same checks.
+qsizetype byteCount(const QString& line, const Place& place);
 
 // Throws unless every line reads: address lines as addresses, data lines as bytes.
 void checkAll(const QStringList& lines, const QString& source);

@@ -1,0 +1,55 @@
+// Choosing an image: reading a 1 MiB TXT image and turning it into packets (target under 50 ms),
+// and the CRC-32 that frames every packet (target at least 1 GB/s).
+#include "download/bsl_pack.h"
+#include "download/crc32.h"
+#include "download/get_files.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// 65,536 full lines of 16 bytes at 0x10000, then "q".
+QString writeImage(const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath(QStringLiteral("image.txt"));
+    QByteArray text = "@10000\n";
+    for (int line = 0; line < 65536; ++line) {
+        for (int i = 0; i < 16; ++i)
+            text += QByteArray::number((line + i) & 0xFF, 16).rightJustified(2, '0').toUpper() + ' ';
+        text += '\n';
+    }
+    text += "q\n";
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(text);
+    return path;
+}
+
+void ReadAndPackImage(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = writeImage(dir);
+    Get_files files;
+    const BSL_Pack pack;
+    for (auto _ : state) {
+        const TxtImage image = files.get_firmware(path);
+        const BslPacket erase = pack.range_erase_pack(files.get_app_start(image), files.get_app_end(image));
+        const QList<BslPacket> packets = pack.firmware_pack(image);
+        benchmark::DoNotOptimize(erase.data());
+        benchmark::DoNotOptimize(packets.data());
+    }
+}
+BENCHMARK(ReadAndPackImage)->Unit(benchmark::kMillisecond);
+
+void Crc32(benchmark::State& state)
+{
+    const QByteArray bytes(static_cast<qsizetype>(state.range(0)), '\x5A');
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pellidor::crc32(bytes));
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(Crc32)->Arg(140)->Arg(1 << 20);
+
+}  // namespace
