@@ -1,0 +1,98 @@
+// pellidor-cli status and ports, run as programs against the devsim program or an in-process device.
+#include "devsim/pty_device.h"
+#include "devsim_process.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Finished {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Finished runCli(const QStringList& args)
+{
+    QProcess process;
+    process.start(QStringLiteral(PELLIDOR_CLI), args);
+    EXPECT_TRUE(process.waitForFinished(30000));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
+}
+
+std::string queryLines(const QString& port)
+{
+    return "Find NUVR COM port:" + port.toStdString() +
+           "\n"
+           "Configure UART: 9600 baudrate, 8 data bits (LSB first), no parity, and 1 stop bit.\n"
+           "Get application running status.\n";
+}
+
+TEST(CliStatus, PrintsTheQueryAsTheMainWindowLogsIt)
+{
+    struct Case {
+        const char* name;
+        QStringList devsimOptions;
+        std::string report;
+    };
+    const std::vector<Case> cases = {
+        {"App1 runs", {},
+         "App1(Location at: 0x04000 ~ 0x12000) is running, please choose a      App2(Start from 0x12000) firmware to "
+         "download.\n"},
+        {"App2 runs", {"--app2-running"},
+         "App2(Start from: 0x12000 to flash end)  is running,   please choose a App1(Start from 0x04000) firmware to "
+         "download.\n"},
+        {"no application", {"--no-app"}, "No App is running.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DevsimProcess device(c.devsimOptions);
+        const Finished run = runCli({"status", "--port", device.path()});
+        EXPECT_EQ(run.out, queryLines(device.path()) + c.report);
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+TEST(CliStatus, ReportsFailuresWithStatusOne)
+{
+    devsim::PtyDevice silent;
+    silent.setFaults({{devsim::Fault::Kind::Silent}});
+    const Finished noReply = runCli({"status", "--port", silent.path()});
+    EXPECT_EQ(noReply.out, queryLines(silent.path()) + "Error: No UART data received, please check the UART connection!\n");
+    EXPECT_EQ(noReply.status, 1);
+
+    const Finished noPort = runCli({"status", "--port", "/dev/no-such-port"});
+    EXPECT_EQ(noPort.out.rfind("Find NUVR COM port:/dev/no-such-port\n"
+                               "Error: cannot open serial port /dev/no-such-port: ",
+                               0),
+              0u)
+        << noPort.out;
+    EXPECT_EQ(noPort.status, 1);
+}
+
+TEST(CliStatus, HelpAndUsageErrors)
+{
+    struct Case {
+        QStringList args;
+        int status;
+        const char* inOutput;  // found on stdout for --help, on stderr otherwise
+    };
+    const std::vector<Case> cases = {
+        {{"status", "--help"}, 0, "Usage: pellidor-cli status [options]"},
+        {{"ports", "--help"}, 0, "Usage: pellidor-cli ports [options]"},
+        {{"status", "--bogus"}, 2, "Usage: pellidor-cli status"},
+        {{"status", "--port"}, 2, "--port"},
+        {{"status", "COM3"}, 2, "unexpected argument 'COM3'"},
+        {{"ports", "extra"}, 2, "unexpected argument 'extra'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Finished run = runCli(c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE((c.status == 0 ? run.out : run.err).find(c.inOutput), std::string::npos) << run.out << run.err;
+    }
+}
+
+}  // namespace
