@@ -77,16 +77,15 @@ void Generate_link::replacetextinFile(const QString& path, const QString& oldTex
 void Generate_link::get_info(const QString& commandFile, const QString& outputFolder, const QString& baseFolder) const
 {
     using namespace pellidor;
-    const QDir base(baseFolder);
     const QString device = get_device(commandFile);
-    const QString commandPath = base.filePath(commandFile);
+    const QString commandPath = underBase(baseFolder, commandFile);
 
     DeviceMemory memory;
     std::tie(memory.flashOrigin, memory.flashLength) = memoryNumbers(commandPath, QStringLiteral("FLASH"));
     memory.sramLength = memoryNumbers(commandPath, QStringLiteral("SRAM")).second;
     const LinkerValues values = deriveLinkerValues(memory, commandPath);
-    const QString appTemplate = readTextFile(base.filePath(kAppTemplate));
-    const QString headerTemplate = readTextFile(base.filePath(kDeviceHeaderTemplate));
+    const QString appTemplate = readTextFile(underBase(baseFolder, kAppTemplate));
+    const QString headerTemplate = readTextFile(underBase(baseFolder, kDeviceHeaderTemplate));
 
     auto appFile = [&](const QString& flashStart) {
         return fillTemplate(appTemplate, {{QStringLiteral("<DATE>"), time_str},

@@ -3,7 +3,6 @@
 #include "common/error.h"
 #include "linker/linker_paths.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace pellidor {
@@ -30,7 +29,7 @@ bool generateLinkerFiles(const Generate_link& generator, LogSink& log, const QSt
     if (!reportFailures(log, tag::errors, [&] { checkStaysInCommandFolder(device); }))
         return false;
     const QString commandFile = commandFilePath(device);
-    if (!QFileInfo::exists(QDir(baseFolder).filePath(commandFile))) {
+    if (!QFileInfo::exists(underBase(baseFolder, commandFile))) {
         log.log(QStringLiteral("Error: Can not find device ") + device, tag::errors);
         return false;
     }

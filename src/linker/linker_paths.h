@@ -1,6 +1,7 @@
 #pragma once
 // Where the linker generator finds its inputs, relative to the folder the program runs in.
 
+#include <QDir>
 #include <QString>
 
 namespace pellidor {
@@ -13,6 +14,12 @@ inline const QString kDeviceHeaderTemplate = QStringLiteral("Linker_template/tem
 inline QString commandFilePath(const QString& device)
 {
     return kCommandFilesFolder + QLatin1Char('/') + device + QStringLiteral(".cmd");
+}
+
+// A relative path under baseFolder; an empty baseFolder leaves it relative to the working directory.
+inline QString underBase(const QString& baseFolder, const QString& relative)
+{
+    return baseFolder.isEmpty() ? relative : QDir(baseFolder).filePath(relative);
 }
 
 }  // namespace pellidor
