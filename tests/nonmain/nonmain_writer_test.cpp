@@ -2,6 +2,7 @@
 #include "common/error.h"
 #include "common/text.h"
 #include "download/crc32.h"
+#include "download/get_files.h"
 #include "nonmain/nonmain_writer.h"
 #include "support/test_support.h"
 
@@ -248,6 +249,28 @@ TEST_F(GenerateFiles, AFailureWritesNothingLogsNothingAndKeepsTheOlderPair)
     EXPECT_EQ(test::readFile(pathOf("Non_main_flash_firmware_v1.txt")), oldImage);
     EXPECT_FALSE(QFile::exists(pathOf("Non_main_flash_firmware_v3.txt")));
     EXPECT_EQ(QDir(output()).entryList(QDir::Files), (QStringList{"BSL_Password_v1.txt", "Non_main_flash_firmware_v1.txt"}));
+}
+
+TEST_F(GenerateFiles, TheDownloadReadsBackWhatItWrites)
+{
+    config.BSLPW = {"0x00112233", "0x44556677", "0x8899AABB", "0xCCDDEEFF", "0x01234567", "0x89abcdef", "0xFEDCBA98", "0x76543210"};
+    generateNonMainFiles(config, QStringLiteral("rb"), output(), log);
+    const NonMainStructures structures = buildStructures(config);
+
+    Get_files files;
+    const QByteArray password = files.get_password(pathOf("BSL_Password_rb.txt"));
+    EXPECT_EQ(password.toHex(), structures.bsl.mid(0x10, 32).toHex());
+    EXPECT_EQ(password.left(8).toHex(), "3322110077665544");
+
+    const TxtImage image = files.get_firmware(pathOf("Non_main_flash_firmware_rb.txt"));
+    EXPECT_EQ(files.get_app_start(image), "0x41c00000");
+    EXPECT_TRUE(image.contains("@41c00100\n"));
+    EXPECT_EQ(image.last(), "q\n");
+    // The last BSL line is read with its eight bytes: BSLCONFIG1 and the CRC.
+    const QString lastBytes = QString::fromLatin1(structures.bsl.mid(0x50, 8).toHex(' ').toUpper());
+    EXPECT_TRUE(std::any_of(image.begin(), image.end(), [&](const QString& line) {
+        return line.startsWith(lastBytes);
+    })) << image.join("").toStdString();
 }
 
 }  // namespace
