@@ -14,13 +14,6 @@ namespace {
 // A full data line: 16 bytes, each followed by a blank, and the line break.
 constexpr qsizetype kFullLineLength = 49;
 
-QStringView trimmedEnd(QStringView text)
-{
-    while (!text.isEmpty() && text.back().isSpace())
-        text.chop(1);
-    return text;
-}
-
 // A short data line gets " FF" bytes until it reaches 16 bytes (48 characters); an empty line
 // becomes a blank followed by sixteen "FF" bytes.
 void fillShortLine(QString& line)

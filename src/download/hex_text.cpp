@@ -1,5 +1,7 @@
 #include "download/hex_text.h"
 
+#include "download/text_lines.h"
+
 #include <array>
 
 namespace pellidor::hex {
@@ -36,13 +38,13 @@ bool scanSpacedBytes(QStringView text, OnByte onByte)
     const qsizetype size = text.size();
     qsizetype i = 0;
     while (i < size) {
-        if (text[i].isSpace()) {
+        if (isSpace(text[i])) {
             ++i;
             continue;
         }
         // A byte: two digits, then white space or the end of the text.
         if (i + 1 >= size || value(text[i]) < 0 || value(text[i + 1]) < 0
-            || (i + 2 < size && !text[i + 2].isSpace()))
+            || (i + 2 < size && !isSpace(text[i + 2])))
             return false;
         onByte(byteAt(text, i));
         i += 2;
@@ -95,7 +97,7 @@ std::optional<QByteArray> digitPairs(QStringView text)
     const qsizetype size = text.size();
     qsizetype i = 0;
     while (i < size) {
-        if (text[i].isSpace()) {
+        if (isSpace(text[i])) {
             ++i;
             continue;
         }

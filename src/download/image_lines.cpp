@@ -2,19 +2,13 @@
 
 #include "common/error.h"
 #include "download/hex_text.h"
+#include "download/text_lines.h"
 
 #include <QStringList>
 
 namespace pellidor::image_line {
 
 namespace {
-
-QStringView trimmedEnd(QStringView text)
-{
-    while (!text.isEmpty() && text.back().isSpace())
-        text.chop(1);
-    return text;
-}
 
 QString where(const Place& place)
 {

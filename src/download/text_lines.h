@@ -4,10 +4,26 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace pellidor {
 
 QStringList splitLines(const QString& text);
+
+// White space in these files: blank, tab, line break, vertical tab, form feed (ASCII only).
+inline bool isSpace(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u' ' || (u >= u'\t' && u <= u'\r');
+}
+
+// text without its trailing white space.
+inline QStringView trimmedEnd(QStringView text)
+{
+    while (!text.isEmpty() && isSpace(text.back()))
+        text.chop(1);
+    return text;
+}
 
 // Reads the whole file at path (its bytes taken one character each) and splits it into lines.
 // A file that cannot be opened or read throws Error naming the path.

@@ -256,6 +256,8 @@ TEST_F(GetFilesTest, PasswordLineNotInHexDigitPairsFailsAndForgetsTheLastPasswor
         {"odd number of digits", "@password\n" + kHalf1 + " 0\n" + kHalf2 + "\n", "password.txt line 2"},
         {"pair split by a blank", "@password\n0 0" + kHalf1.mid(2) + "\n" + kHalf2 + "\n", "password.txt line 2"},
         {"not a digit", "@password\n" + kHalf1 + "\n" + kHalf2.left(45) + "x\n", "password.txt line 3"},
+        {"a character outside ASCII between the pairs", "@password\n" + kHalf1 + QChar(0xA0) + "\n" + kHalf2 + "\n",
+         "password.txt line 2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -145,7 +145,7 @@ TEST(RandomInput, ImagesEitherPackCleanlyOrFailWithAnError)
         SCOPED_TRACE(testing::Message() << "round " << round << ": " << text.toStdString());
         Get_files reader;
         try {
-            const TxtImage image = reader.get_firmware(files.write("image.txt", text));
+            const TxtImage image = reader.get_firmware(files.write(QStringLiteral("image%1.txt").arg(round), text));
             const QString start = reader.get_app_start(image);
             const QString end = reader.get_app_end(image);
             const BslPacket erase = pack.range_erase_pack(start, end);
@@ -177,7 +177,7 @@ TEST(RandomInput, PasswordFilesGiveThirtyTwoBytesNothingOrAnError)
         SCOPED_TRACE(testing::Message() << "round " << round << ": " << text.toStdString());
         Get_files reader;
         try {
-            const QByteArray password = reader.get_password(files.write("password.txt", text));
+            const QByteArray password = reader.get_password(files.write(QStringLiteral("password%1.txt").arg(round), text));
             EXPECT_TRUE(password.isEmpty() || password.size() == 32);
             EXPECT_EQ(reader.password1, password);
             if (!password.isEmpty()) {
