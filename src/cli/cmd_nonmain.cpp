@@ -7,6 +7,7 @@
 #include "nonmain/default_password.h"
 #include "nonmain/device_family.h"
 #include "nonmain/nonmain_writer.h"
+#include "nonmain/word_settings.h"
 
 #include <QCommandLineParser>
 
@@ -78,8 +79,8 @@ int nonmain(const QStringList& args)
         if (step.option == QLatin1String("family") && !findFamily(step.value))
             return usageError(QStringLiteral("unknown device family '%1' (NUVRAJxxxx or NUVRAPxxxx)").arg(step.value),
                               help);
-        if (step.option == QLatin1String("set"))
-            return usageError(QStringLiteral("--set is not available yet"), help);
+        if (step.option == QLatin1String("set") && !wordSettingProblem(step.value).isEmpty())
+            return usageError(wordSettingProblem(step.value), help);
     }
 
     StdoutSink sink;
@@ -91,7 +92,8 @@ int nonmain(const QStringList& args)
         for (const Step& step : steps) {
             if (step.option == QLatin1String("family"))
                 applyFamily(config, step.value, sink);
-            // --set NAME=VALUE is applied here, in its place among the steps.
+            else
+                applyWordSetting(config, step.value, sink, defaultPassword.word);
         }
         generateNonMainFiles(config, parser.value(versionOption), parser.value(outputOption), sink);
     });

@@ -1,0 +1,143 @@
+// pellidor-cli nonmain --set, run as a program: dialog inputs set by name across both structures,
+// their messages, and the words and CRCs in the generated image.
+#include "download/crc32.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace pellidor;
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliRun runCli(const QStringList& args, const QString& workingDirectory)
+{
+    QProcess cli;
+    cli.setWorkingDirectory(workingDirectory);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), workingDirectory + QStringLiteral("/config"));
+    cli.setProcessEnvironment(env);
+    cli.start(PELLIDOR_CLI, args);
+    EXPECT_TRUE(cli.waitForFinished(30000));
+    return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()), QString::fromUtf8(cli.readAllStandardError())};
+}
+
+// The bytes under each "@" address line of a TXT image, by address text.
+std::map<QString, QByteArray> imageSections(const QByteArray& image)
+{
+    std::map<QString, QByteArray> sections;
+    QString address;
+    for (const QString& line : QString::fromLatin1(image).split(QRegularExpression("\r\n|\n"), Qt::SkipEmptyParts)) {
+        if (line.startsWith('@'))
+            address = line.mid(1);
+        else if (line != "q")
+            sections[address] += QByteArray::fromHex(line.toLatin1());
+    }
+    return sections;
+}
+
+QByteArray littleEndian(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+TEST(CliNonMainSet, EditsAcrossBothStructuresReachTheImage)
+{
+    QTemporaryDir work;
+    QDir(work.path()).mkdir("out");
+    const QStringList bslPassword = {"0x00000001", "0x00000002", "0x00000003", "0x00000004",
+                                     "0x00000005", "0x00000006", "0x00000007", "0xA0B0C0D0"};
+    const CliRun run = runCli({"nonmain", "--output", "out",
+                               "--family", "NUVRAPxxxx",
+                               "--set", "DEBUGACCESS=enabled_Password",
+                               "--set", "APPCRCLEN=0x400",
+                               "--set=PWDDEBUGLOCK=0x11111111,0x22222222,0x33333333,0x44444444",
+                               "--set", "FLASHSWP0=0x400",
+                               "--set", "BSLIVK_PAD_NUM=28",
+                               "--set", "UARTTX_PAD_NUM=25",
+                               "--set", "PLUGINTYPE=UART",
+                               "--set", "SRAMEXISTS=300",
+                               "--set", "BSLPW=" + bslPassword.join(','),
+                               "--set", "TARGETADDR=0x10",
+                               "--set", "ALERTACTION=disable the BSL"},
+                              work.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "Device family changed to NUVRAPxxxx.\n"
+                       "BOOTCFG0 configuration finished.\n"
+                       "APPCRCLEN configuration finished.\n"
+                       "PWDDEBUGLOCK configuration finished.\n"
+                       "Input length of FLASHSWP0 is invalid.\n"
+                       "BSLCONFIG0 configuration finished.\n"
+                       "BSLPINCFG0 configuration finished.\n"
+                       "BSLPLUGINCFG configuration finished.\n"
+                       "SRAMEXISTS input value invalid in BSLPLUGINCFG.\n"
+                       "BSLPLUGINCFG configuration finished.\n"
+                       "BSLPW configuration finished.\n"
+                       "TARGETADDR input value invalid in BSLCONFIG1.\n"
+                       "BSLCONFIG1 configuration finished.\n"
+                       "-----Generate Non_main_flash_firmware_v1.txt -----\n"
+                       "-----Generate BSL_Password_v1.txt -----\n");
+
+    std::map<QString, QByteArray> sections = imageSections(test::readFile(work.filePath("out/Non_main_flash_firmware_v1.txt")));
+    const QByteArray bcr = sections["41c00000"];
+    const QByteArray bsl = sections["41c00100"];
+    ASSERT_EQ(bcr.size(), 96);
+    ASSERT_EQ(bsl.size(), 88);
+
+    struct Word {
+        const char* name;
+        const QByteArray& structure;
+        int index;  // word position in its structure
+        quint32 value;
+    };
+    const std::vector<Word> words = {
+        {"BOOTCFG0", bcr, 1, 0xAABBCCDD},     {"PWDDEBUGLOCK 0", bcr, 3, 0x11111111},
+        {"PWDDEBUGLOCK 3", bcr, 6, 0x44444444}, {"FLASHSWP0", bcr, 17, 0xFFFFFFFF},
+        {"APPCRCLEN", bcr, 21, 0x00000400},   {"BSLPINCFG0", bsl, 1, 0x02190216},
+        {"BSLCONFIG0", bsl, 3, 0xFFFF129C},   {"BSLPW 7", bsl, 11, 0xA0B0C0D0},
+        {"BSLPLUGINCFG", bsl, 12, 0xFFFF1000}, {"BSLCONFIG1", bsl, 20, 0x0048CCDD},
+    };
+    for (const Word& word : words) {
+        SCOPED_TRACE(word.name);
+        EXPECT_EQ(word.structure.mid(4 * word.index, 4), littleEndian(word.value));
+    }
+    EXPECT_EQ(bcr.mid(92), littleEndian(crc32(bcr.left(92))));
+    EXPECT_EQ(bsl.mid(84), littleEndian(crc32(bsl.left(84))));
+    EXPECT_TRUE(test::readFile(work.filePath("out/BSL_Password_v1.txt")).contains("D0 C0 B0 A0"));
+}
+
+TEST(CliNonMainSet, UnknownNamesAndChoicesNotOfferedAreUsageErrors)
+{
+    const std::vector<QStringList> sets = {
+        {"--set", "NOSUCH=1"},
+        {"--set", "APPCRCSTAR=0x00000000"},
+        {"--set", "DEBUGACCESS=enabled_password"},
+        {"--set", "BOOTCFG0"},
+        {"--set", "BSLPLUGINHOOK=0x00000001"},
+        {"--set", "SWDP_MODE=disabled", "--set", "READOUTEN=on"},  // nothing applied before the bad one
+    };
+    for (const QStringList& set : sets) {
+        SCOPED_TRACE(set.join(' ').toStdString());
+        QTemporaryDir work;
+        QDir(work.path()).mkdir("out");
+        const CliRun run = runCli(QStringList{"nonmain", "--output", "out"} + set, work.path());
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, QString());
+        EXPECT_TRUE(run.err.contains(set[set.size() - 1].section('=', 0, 0))) << run.err.toStdString();
+        EXPECT_TRUE(QDir(work.path() + "/out").isEmpty());
+    }
+}
+
+}  // namespace
