@@ -82,7 +82,6 @@ void PtyDevice::setFaults(std::vector<Fault> faults)
 
 void PtyDevice::serve()
 {
-    auto lineFree = std::chrono::steady_clock::now();
     char buffer[512];
     bool dropped = false;
     while (!stop_) {
@@ -106,8 +105,8 @@ void PtyDevice::serve()
         }
         dropped = false;
         if (pacing_ == Pacing::Baud9600) {
-            lineFree = std::max(lineFree, std::chrono::steady_clock::now()) + kByteTime * count;
-            std::this_thread::sleep_until(lineFree);
+            lineFree_ = std::max(lineFree_, std::chrono::steady_clock::now()) + kByteTime * count;
+            std::this_thread::sleep_until(lineFree_);
         }
         const QByteArray answer = withDevice([&](Device& device) { return device.receive(QByteArray(buffer, count)); });
         writeAll(answer);
@@ -128,8 +127,12 @@ void PtyDevice::writeAll(const QByteArray& bytes)
     const bool paced = pacing_ == Pacing::Baud9600;
     qsizetype done = 0;
     while (done < bytes.size() && !stop_) {
-        if (paced)
-            std::this_thread::sleep_for(kByteTime);
+        if (paced) {
+            // Each byte leaves one byte time after the previous one, on a schedule kept over
+            // the whole answer so sleeping late does not add up.
+            lineFree_ = std::max(lineFree_, std::chrono::steady_clock::now()) + kByteTime;
+            std::this_thread::sleep_until(lineFree_);
+        }
         const qsizetype chunk = paced ? 1 : bytes.size() - done;
         const ssize_t written = ::write(master_, bytes.constData() + done, static_cast<size_t>(chunk));
         if (written < 0) {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -50,6 +51,7 @@ private:
     int master_ = -1;
     QString path_;
     std::mutex mutex_;
+    std::chrono::steady_clock::time_point lineFree_;  // when the paced line is next free
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
