@@ -6,7 +6,10 @@
 #include "common/ui/log_pane.h"
 #include "download/download_state.h"
 #include "linker/ui/linker_window.h"
+#include "nonmain/default_password.h"
 #include "nonmain/nonmain_config.h"
+#include "nonmain/ui/family_dialog.h"
+#include "nonmain/ui/nonmain_editor.h"
 #include "shell/services.h"
 
 #include <QObject>
@@ -49,7 +52,17 @@ public:
 
     // ---- Non-main configuration ----------------------------------------------------------
     void create_non_main_txt();
+    void Device_choose();
+    void Device_change_OK();
+    void Generate_call();
     NonMainConfig& config() { return config_; }
+    // The open editor window, or null when none is open.
+    NonMainEditor* nonMainEditor() const { return editor_; }
+    // The open editor's log pane, or a sink that drops every message when none is open.
+    LogSink& nonMainLog();
+    // A word button of the editor was pressed: opens that word's dialog.
+    void onWordButton(const QString& registerName);
+    QPointer<FamilyDialog> family_dialog;  // the open family dialog, if any
 
     // ---- Linker files --------------------------------------------------------------------
     void create_linker();
@@ -69,7 +82,9 @@ private:
     Services& services_;
     Seams seams_;
     DownloadState state_;
-    NonMainConfig config_;
+    DefaultPassword defaultPassword_ = readDefaultPassword();
+    NonMainConfig config_{defaultPassword_.word};
+    QPointer<NonMainEditor> editor_;
 
     QPushButton* checkButton_ = nullptr;
     QPushButton* chooseImageButton_ = nullptr;

@@ -37,19 +37,37 @@ const GridCell kBslRow[] = {
 };
 
 const QString kTitle = QStringLiteral("Generate non-main flash txt firmware");
+const QSize kSize(1230, 280);
 
-// Width of an entry that holds `chars` average characters of its font.
-int charsWide(const QWidget* widget, int chars)
+const char* const kCharsProperty = "chars";
+
+// Sizes an entry to hold `chars` digits of its font, as a character-sized entry.
+void sizeInChars(QLineEdit* entry)
 {
-    return QFontMetrics(widget->font()).averageCharWidth() * chars + 12;
+    const int chars = entry->property(kCharsProperty).toInt();
+    entry->setFixedWidth(QFontMetrics(entry->font()).horizontalAdvance(QLatin1Char('0')) * chars + 12);
 }
 
 QLineEdit* entry(int chars, bool readOnly, QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
-    e->setFixedWidth(charsWide(e, chars));
+    e->setProperty(kCharsProperty, chars);
+    sizeInChars(e);
     e->setReadOnly(readOnly);
     return e;
+}
+
+// Shrinks the grid's font until its columns fit `width`: the window's size is fixed, fonts differ.
+void fitWidth(QWidget* grid, int width)
+{
+    QFont font = grid->font();
+    while (grid->layout()->sizeHint().width() > width && font.pointSizeF() > 6) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        grid->setFont(font);
+        for (QLineEdit* e : grid->findChildren<QLineEdit*>())
+            sizeInChars(e);
+        grid->layout()->invalidate();
+    }
 }
 
 QHBoxLayout* centred(QWidget* row)
@@ -100,7 +118,7 @@ NonMainEditor::NonMainEditor(NonMainConfig& config, QWidget* parent, const QStri
     if (!openingProblem.isEmpty())
         log_->log(openingProblem, tag::errors);
 
-    resize(1230, 280);
+    resize(kSize);
     move(300, 200);
 }
 
@@ -153,6 +171,7 @@ QWidget* NonMainEditor::buildWordGrid()
     addRow(kBcrRow, 0);
     addRow(kBslRow, 2);
     layout->setColumnStretch(std::size(kBcrRow), 1);
+    fitWidth(grid, kSize.width());
     return grid;
 }
 
