@@ -27,10 +27,21 @@ const QString kFamilyWords[] = {QStringLiteral("BSLCONFIG0"), QStringLiteral("BS
 
 void MainApp::create_non_main_txt()
 {
-    editor_ = new NonMainEditor(config_, window_, defaultPassword_.problem);
-    editor_->setWordButtonHandler([this](const QString& registerName) { onWordButton(registerName); });
-    editor_->setChangeHandler([this] { Device_choose(); });
-    editor_->setGenerateHandler([this] { Generate_call(); });
+    auto* editor = new NonMainEditor(config_, window_, defaultPassword_.problem);
+    // A button works on the editor it belongs to, even when another has been opened since.
+    editor->setWordButtonHandler([this, editor](const QString& registerName) {
+        editor_ = editor;
+        onWordButton(registerName);
+    });
+    editor->setChangeHandler([this, editor] {
+        editor_ = editor;
+        Device_choose();
+    });
+    editor->setGenerateHandler([this, editor] {
+        editor_ = editor;
+        Generate_call();
+    });
+    editor_ = editor;
     editor_->show();
 }
 
@@ -42,8 +53,13 @@ LogSink& MainApp::nonMainLog()
 
 void MainApp::Device_choose()
 {
-    family_dialog = new FamilyDialog(config_.device_family, window_);
-    family_dialog->setOkHandler([this] { Device_change_OK(); });
+    auto* dialog = new FamilyDialog(config_.device_family, window_);
+    // OK applies the choice of the dialog it belongs to, even when another has been opened since.
+    dialog->setOkHandler([this, dialog] {
+        family_dialog = dialog;
+        Device_change_OK();
+    });
+    family_dialog = dialog;
     family_dialog->show();
 }
 
