@@ -10,8 +10,10 @@
 #include "nonmain/nonmain_config.h"
 #include "nonmain/ui/family_dialog.h"
 #include "nonmain/ui/nonmain_editor.h"
+#include "nonmain/ui/word_dialog.h"
 #include "shell/services.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -63,6 +65,41 @@ public:
     // A word button of the editor was pressed: opens that word's dialog.
     void onWordButton(const QString& registerName);
     QPointer<FamilyDialog> family_dialog;  // the open family dialog, if any
+    // Word dialogs, by the register name of their editor button: open one filled from the record,
+    // and apply the open one's OK. The named operations below forward to these.
+    void openWordDialog(const QString& registerName);
+    void applyWordDialog(const QString& registerName);
+    QHash<QString, QPointer<WordDialog>> word_dialogs;  // the open word dialogs
+
+public slots:
+    // The opening and apply operation of each word dialog, named as the dialog table names them.
+    void BCRCONFIGID_call(); void BCRCONFIGID_OK();
+    void BOOTCFG0_call(); void BOOTCFG0_OK();
+    void BOOTCFG1_call(); void BOOTCFG1_OK();
+    void input_SWDPW(); void SWDPW_OK();
+    void BOOTCFG2_call(); void BOOTCFG2_OK();
+    void BOOTCFG3_call(); void BOOTCFG3_OK();
+    void input_MEPW(); void MEPW_OK();
+    void input_FRPW(); void FRPW_OK();
+    void FLASHSWP0_call(); void FLASHSWP0_OK();
+    void FLASHSWP1_call(); void FLASHSWP1_OK();
+    void BOOTCFG4_call(); void BOOTCFG4_OK();
+    void APPCRCSTART_call(); void APPCRCSTART_OK();
+    void APPCRCLEN_call(); void APPCRCLEN_OK();
+    void APPCRC_call(); void APPCRC_OK();
+    void BSLID_call(); void BSLID_OK();
+    void BSLPINCFG0_call(); void BSLPINCFG0_OK();
+    void BSLPINCFG1_call(); void BSLPINCFG1_OK();
+    void BSLCFG_call(); void BSLCFG_OK();
+    void input_BSLPW(); void BSLPW_OK();
+    void BSLPLUGINCFG_call(); void BSLPLUGINCFG_OK();
+    void input_BSLPLUGINHOOK(); void BSLPLUGINHOOK_OK();
+    void BSLALTCFG_call(); void BSLALTCFG_OK();
+    void BSLALTADDR_call(); void BSLALTADDR_OK();
+    void BSLAPPVER_call(); void BSLAPPVER_OK();
+    void BSLSECCFG_call(); void BSLSECCFG_OK();
+
+public:
 
     // ---- Linker files --------------------------------------------------------------------
     void create_linker();

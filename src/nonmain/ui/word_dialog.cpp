@@ -45,6 +45,8 @@ WordDialog::WordDialog(const WordDialogRow& row, const QStringList& texts, QWidg
     auto* bands = new QVBoxLayout(this);
     bands->setContentsMargins(0, 0, 0, 0);
     bands->setSpacing(0);
+    // The window keeps its given size even where the texts of a font would ask for more.
+    bands->setSizeConstraint(QLayout::SetNoConstraint);
     bands->addWidget(buildFieldBand(texts), 0, Qt::AlignLeft);
 
     auto* okBand = new QHBoxLayout;
