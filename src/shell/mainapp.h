@@ -28,6 +28,8 @@ class QPushButton;
 
 namespace pellidor {
 
+class DownloadWorkflow;
+
 class MainApp : public QObject {
     Q_OBJECT
 public:
@@ -112,6 +114,8 @@ private:
     void buildControls();
     void showPicture(QStringList& problems);
     void buildStartAppPack();
+    DownloadWorkflow downloadWorkflow();
+    void setDownloadControlsEnabled(bool enabled);
     // Runs a handler body in the main log pane: an escaping failure becomes one "Error: " line.
     void guarded(const std::function<void()>& body);
 

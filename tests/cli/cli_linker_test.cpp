@@ -4,23 +4,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "cli_run.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-};
-
-CliRun runCli(const QStringList& args, const QString& workingDirectory)
-{
-    QProcess cli;
-    cli.setWorkingDirectory(workingDirectory);
-    cli.start(PELLIDOR_CLI, args);
-    EXPECT_TRUE(cli.waitForFinished(30000));
-    return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput())};
-}
 
 }  // namespace
 

@@ -8,30 +8,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "cli_run.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace pellidor;
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Runs the program with a user configuration folder of its own, so no stored setting interferes.
-CliRun runCli(const QStringList& args, const QString& workingDirectory)
-{
-    QProcess cli;
-    cli.setWorkingDirectory(workingDirectory);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), workingDirectory + QStringLiteral("/config"));
-    cli.setProcessEnvironment(env);
-    cli.start(PELLIDOR_CLI, args);
-    EXPECT_TRUE(cli.waitForFinished(30000));
-    return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()), QString::fromUtf8(cli.readAllStandardError())};
-}
 
 TEST(CliNonMain, GeneratesBothFilesFromTheStartUpRecordAfterTheFamiliesInOrder)
 {

@@ -3,23 +3,15 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "cli_run.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Finished {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Finished runPackets(const QStringList& args)
+CliRun runPackets(const QStringList& args)
 {
-    QProcess process;
-    process.start(QStringLiteral(PELLIDOR_CLI), QStringList{QStringLiteral("packets")} + args);
-    EXPECT_TRUE(process.waitForFinished(30000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    return runCli(QStringList{QStringLiteral("packets")} + args);
 }
 
 class CliPackets : public ::testing::Test {
@@ -49,9 +41,9 @@ TEST_F(CliPackets, PrintsTheEraseThenEveryProgramPacketInSendingOrder)
     QString image = QStringLiteral("@12000\r\n");
     for (int i = 0; i < 40; ++i)
         image += fullLine(16 * i);
-    const Finished run = runPackets({"--image", write("app.txt", image + "q\r\n")});
+    const CliRun run = runPackets({"--image", write("app.txt", image + "q\r\n")});
 
-    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QStringList lines = run.out.split(u'\n');
     ASSERT_EQ(lines.size(), 8) << run.out.toStdString();
     EXPECT_EQ(lines.last(), QString());
@@ -90,8 +82,8 @@ TEST_F(CliPackets, UnreadableOrRefusedImagesGiveOneErrorLineAndStatusOne)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Finished run = runPackets({"--image", c.path});
-        EXPECT_EQ(run.status, 1);
+        const CliRun run = runPackets({"--image", c.path});
+        EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.out.startsWith("Error: ")) << run.out.toStdString();
         EXPECT_TRUE(run.out.contains(c.mentions)) << run.out.toStdString();
         EXPECT_EQ(run.out.count(u'\n'), 1);
@@ -103,7 +95,7 @@ TEST_F(CliPackets, UsageErrorsAndHelp)
 {
     const struct {
         QStringList args;
-        int status;
+        int exitCode;
     } cases[] = {
         {{}, 2},
         {{"--image"}, 2},
@@ -113,9 +105,9 @@ TEST_F(CliPackets, UsageErrorsAndHelp)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
-        const Finished run = runPackets(c.args);
-        EXPECT_EQ(run.status, c.status);
-        EXPECT_TRUE((c.status == 0 ? run.out : run.err).contains("--image")) << run.out.toStdString();
+        const CliRun run = runPackets(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE((c.exitCode == 0 ? run.out : run.err).contains("--image")) << run.out.toStdString();
     }
 }
 

@@ -1,30 +1,16 @@
 // pellidor-cli status and ports, run as programs against the devsim program or an in-process device.
 #include "devsim/pty_device.h"
+#include "cli_run.h"
 #include "devsim_process.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Finished {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
-Finished runCli(const QStringList& args)
+QString queryLines(const QString& port)
 {
-    QProcess process;
-    process.start(QStringLiteral(PELLIDOR_CLI), args);
-    EXPECT_TRUE(process.waitForFinished(30000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
-}
-
-std::string queryLines(const QString& port)
-{
-    return "Find NUVR COM port:" + port.toStdString() +
+    return "Find NUVR COM port:" + port +
            "\n"
            "Configure UART: 9600 baudrate, 8 data bits (LSB first), no parity, and 1 stop bit.\n"
            "Get application running status.\n";
@@ -35,7 +21,7 @@ TEST(CliStatus, PrintsTheQueryAsTheMainWindowLogsIt)
     struct Case {
         const char* name;
         QStringList devsimOptions;
-        std::string report;
+        QString report;
     };
     const std::vector<Case> cases = {
         {"App1 runs", {},
@@ -49,9 +35,9 @@ TEST(CliStatus, PrintsTheQueryAsTheMainWindowLogsIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DevsimProcess device(c.devsimOptions);
-        const Finished run = runCli({"status", "--port", device.path()});
+        const CliRun run = runCli({"status", "--port", device.path()});
         EXPECT_EQ(run.out, queryLines(device.path()) + c.report);
-        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.exitCode, 0);
     }
 }
 
@@ -59,24 +45,22 @@ TEST(CliStatus, ReportsFailuresWithStatusOne)
 {
     devsim::PtyDevice silent;
     silent.setFaults({{devsim::Fault::Kind::Silent}});
-    const Finished noReply = runCli({"status", "--port", silent.path()});
+    const CliRun noReply = runCli({"status", "--port", silent.path()});
     EXPECT_EQ(noReply.out, queryLines(silent.path()) + "Error: No UART data received, please check the UART connection!\n");
-    EXPECT_EQ(noReply.status, 1);
+    EXPECT_EQ(noReply.exitCode, 1);
 
-    const Finished noPort = runCli({"status", "--port", "/dev/no-such-port"});
-    EXPECT_EQ(noPort.out.rfind("Find NUVR COM port:/dev/no-such-port\n"
-                               "Error: cannot open serial port /dev/no-such-port: ",
-                               0),
-              0u)
-        << noPort.out;
-    EXPECT_EQ(noPort.status, 1);
+    const CliRun noPort = runCli({"status", "--port", "/dev/no-such-port"});
+    EXPECT_TRUE(noPort.out.startsWith("Find NUVR COM port:/dev/no-such-port\n"
+                                      "Error: cannot open serial port /dev/no-such-port: "))
+        << noPort.out.toStdString();
+    EXPECT_EQ(noPort.exitCode, 1);
 }
 
 TEST(CliStatus, HelpAndUsageErrors)
 {
     struct Case {
         QStringList args;
-        int status;
+        int exitCode;
         const char* inOutput;  // found on stdout for --help, on stderr otherwise
     };
     const std::vector<Case> cases = {
@@ -89,9 +73,9 @@ TEST(CliStatus, HelpAndUsageErrors)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
-        const Finished run = runCli(c.args);
-        EXPECT_EQ(run.status, c.status);
-        EXPECT_NE((c.status == 0 ? run.out : run.err).find(c.inOutput), std::string::npos) << run.out << run.err;
+        const CliRun run = runCli(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE((c.exitCode == 0 ? run.out : run.err).contains(c.inOutput)) << (run.out + run.err).toStdString();
     }
 }
 

@@ -69,7 +69,7 @@ QByteArray Device::receive(const QByteArray& bytes)
         if (program_ == Program::UpdateApplication) {
             answer += applicationAnswer(byte);
         } else if (pending_.isEmpty() && byte == app::probe) {
-            if (!faultFor(0, Fault::Kind::Silent))
+            if (config_.bootloaderAnswersProbe && !faultFor(0, Fault::Kind::Silent))
                 answer += withAnswerFaults(0, QByteArray(1, char(bsl::probeAnswer)));
         } else {
             takePacketByte(byte, answer);

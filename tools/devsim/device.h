@@ -26,6 +26,7 @@ struct DeviceConfig {
     QByteArray password = QByteArray(32, char(0xFF));
     int maxPacketLength = 133;  // length field of a program packet with 128 data bytes
     Program startsIn = Program::UpdateApplication;
+    bool bootloaderAnswersProbe = true;  // false: a bootloader that stays mute after the hand-over
 };
 
 // A fault to inject. It hits the n-th framed packet the device receives (counted from 1 over

@@ -1,0 +1,74 @@
+// pellidor-cli download, run as a program against the devsim program.
+#include "cli_run.h"
+#include "devsim_process.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kPassword = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
+
+QByteArray image(const char* address, int lines)
+{
+    QByteArray text = QByteArray("@") + address + "\n";
+    for (int l = 0; l < lines; ++l)
+        text += "00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF \n";
+    return text + "q\n";
+}
+
+struct Files {
+    Files()
+    {
+        pellidor::test::writeFile(path("app2.txt"), image("12000", 20));
+        pellidor::test::writeFile(path("app1.txt"), image("4000", 20));
+        pellidor::test::writeFile(path("password.txt"), "@password\n" + kPassword.left(16).toHex(' ') + "\n" +
+                                                            kPassword.mid(16).toHex(' ') + "\nq\n");
+    }
+    QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
+    QTemporaryDir dir;
+};
+
+TEST(CliDownload, WritesTheImageAndExitsByTheOutcome)
+{
+    Files files;
+    DevsimProcess device({"--password", QString::fromLatin1(kPassword.toHex())});
+    struct Case {
+        const char* name;
+        QString image;
+        int exitCode;
+        QString lastLine;
+    };
+    const std::vector<Case> cases = {
+        {"image for the idle slot", "app2.txt", 0, "-----------Download finished!----------\n"},
+        // After that download App2 runs, so an App2 image is now for the running slot.
+        {"image for the running slot", "app2.txt", 1, "Error: Start address not from 0x04000.\n"},
+        {"image for the idle slot again", "app1.txt", 0, "-----------Download finished!----------\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run =
+            runCli({"download", "--image", files.path(c.image), "--password", files.path("password.txt"), "--port", device.path()});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString();
+        EXPECT_TRUE(run.out.startsWith("Find NUVR COM port:" + device.path() + "\n"));
+        EXPECT_TRUE(run.out.endsWith(c.lastLine)) << run.out.toStdString();
+        EXPECT_TRUE(run.err.isEmpty()) << "no progress on a pipe: " << run.err.toStdString();
+    }
+}
+
+TEST(CliDownload, WrongPasswordAndUsageErrors)
+{
+    Files files;
+    DevsimProcess device;  // its password is 32 bytes FF
+    const CliRun wrong =
+        runCli({"download", "--image", files.path("app2.txt"), "--password", files.path("password.txt"), "--port", device.path()});
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_TRUE(wrong.out.endsWith("Send package successfully!\nError: BSL password error!\n")) << wrong.out.toStdString();
+
+    EXPECT_EQ(runCli({"download", "--image", files.path("app2.txt")}).exitCode, 2);
+    EXPECT_EQ(runCli({"download", "--help"}).exitCode, 0);
+}
+
+}  // namespace

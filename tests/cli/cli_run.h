@@ -1,0 +1,30 @@
+#pragma once
+// Runs pellidor-cli as a program and collects what it printed.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+struct CliRun {
+    int exitCode = -1;  // -1 when the program crashed or did not finish
+    QString out;
+    QString err;
+};
+
+// Runs in workingDirectory (the test's own when empty), with a user configuration folder of its
+// own there, so no stored setting interferes.
+inline CliRun runCli(const QStringList& args, const QString& workingDirectory = {})
+{
+    QProcess cli;
+    if (!workingDirectory.isEmpty()) {
+        cli.setWorkingDirectory(workingDirectory);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), workingDirectory + QStringLiteral("/config"));
+        cli.setProcessEnvironment(env);
+    }
+    cli.start(QStringLiteral(PELLIDOR_CLI), args);
+    EXPECT_TRUE(cli.waitForFinished(60000));
+    return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
+            QString::fromUtf8(cli.readAllStandardOutput()), QString::fromUtf8(cli.readAllStandardError())};
+}
