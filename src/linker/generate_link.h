@@ -28,6 +28,7 @@ public:
     // line is too short.
     static QStringList getAddrLenInFile(const QString& commandFile, const QString& memory);
 
-    // Replaces every occurrence of oldText in the file; its lines end with the platform's line break.
+    // Replaces every occurrence of oldText in the file; each of its lines, the last one too, ends
+    // with the platform's line break.
     static void replacetextinFile(const QString& path, const QString& oldText, const QString& newText);
 };

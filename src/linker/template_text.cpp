@@ -40,10 +40,9 @@ QString fillTemplate(const QString& text, const Placeholders& placeholders)
     for (const auto& [placeholder, value] : placeholders)
         for (QString& line : lines)
             line.replace(placeholder, value);
-    QString filled = lines.join(kLineBreak);
-    const bool endsWithBreak = text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'));
-    if (endsWithBreak)
-        filled += kLineBreak;
+    QString filled;
+    for (const QString& line : lines)
+        filled += line + kLineBreak;
     return filled;
 }
 

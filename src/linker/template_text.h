@@ -18,7 +18,7 @@ QStringList textLines(const QString& text);
 using Placeholders = std::vector<std::pair<QString, QString>>;
 
 // Replaces every occurrence of each placeholder, one after the other, line by line, and ends every
-// line with the platform's line break (a last line without one stays without).
+// line with the platform's line break, the last one too.
 QString fillTemplate(const QString& text, const Placeholders& placeholders);
 
 }  // namespace pellidor

@@ -82,9 +82,7 @@ TEST(ReplaceTextInFile, ReplacesEveryOccurrenceAndUsesPlatformLineBreaks)
     const QString path = dir.filePath("f.txt");
     test::writeFile(path, "a <X> b <X>\r\nc\rno <x>\n<X>");
     Generate_link::replacetextinFile(path, "<X>", "0x12000");
-    EXPECT_EQ(test::readFile(path), QStringList({"a 0x12000 b 0x12000", "c", "no <x>", "0x12000"})
-                                         .join(kLineBreak)
-                                         .toUtf8());
+    EXPECT_EQ(test::readFile(path), lines({"a 0x12000 b 0x12000", "c", "no <x>", "0x12000"}));
 }
 
 // Folders and one generator, as one run of the program has.
