@@ -190,10 +190,36 @@ TEST(Download, StopsAtTheFirstFailureWithItsLines)
 
 TEST(Download, NeedsBothFilesAndAPort)
 {
-    Rig rig;
-    EXPECT_FALSE(rig.workflow().download());
-    EXPECT_EQ(rig.texts(), QStringList{"Error: please choose all files above!\n"});
+    struct Case {
+        const char* name;
+        bool image;
+        bool password;
+    };
+    const std::vector<Case> cases = {
+        {"neither file", false, false},
+        {"only the image", true, false},
+        {"only the password", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.state.app_flag = "5101004000012000";
+        rig.state.app_add_flag2 = "0x12000";
+        if (c.image) {
+            rig.chooser.files = {rig.dir.filePath("app2.txt")};
+            rig.workflow().choosefile(rig.chooser);
+        }
+        if (c.password) {
+            rig.chooser.files = {rig.dir.filePath("password.txt")};
+            rig.workflow().choosefile1(rig.chooser);
+        }
+        rig.log.clear();
+        EXPECT_FALSE(rig.workflow().download());
+        EXPECT_EQ(rig.texts(), QStringList{"Error: please choose all files above!\n"});
+        EXPECT_TRUE(rig.device.received().isEmpty());
+    }
 
+    Rig rig;
     rig.choose("app2.txt");
     rig.uart.setPortLister(std::make_shared<FixedPortLister>(QList<SerialPortEntry>{{"/dev/ttyS9", "Some other UART"}}));
     EXPECT_FALSE(rig.workflow().download());
