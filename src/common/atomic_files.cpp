@@ -21,6 +21,9 @@ void writeAllOrNothing(const std::vector<PendingFile>& files)
                             .arg(file.path, QDir::toNativeSeparators(target.absolutePath())));
         if (target.isDir())
             throw Error(QStringLiteral("%1: a folder is in the way").arg(file.path));
+        // A read-only file is not replaced; checked before any rename so the set stays whole.
+        if (target.exists() && !target.isWritable())
+            throw Error(QStringLiteral("%1: cannot be written (the file is read-only)").arg(file.path));
         auto temp = std::make_unique<QTemporaryFile>(target.absoluteFilePath() + QStringLiteral(".XXXXXX.tmp"));
         if (!temp->open())
             throw Error(QStringLiteral("%1: cannot be written (%2)").arg(file.path, temp->errorString()));

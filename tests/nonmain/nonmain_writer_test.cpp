@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <functional>
@@ -249,6 +250,26 @@ TEST_F(GenerateFiles, AFailureWritesNothingLogsNothingAndKeepsTheOlderPair)
     EXPECT_EQ(test::readFile(pathOf("Non_main_flash_firmware_v1.txt")), oldImage);
     EXPECT_FALSE(QFile::exists(pathOf("Non_main_flash_firmware_v3.txt")));
     EXPECT_EQ(QDir(output()).entryList(QDir::Files), (QStringList{"BSL_Password_v1.txt", "Non_main_flash_firmware_v1.txt"}));
+}
+
+TEST_F(GenerateFiles, AReadOnlyPasswordFileKeepsTheOlderPair)
+{
+    generateNonMainFiles(config, QStringLiteral("v4"), output(), log);
+    const QByteArray oldImage = test::readFile(pathOf("Non_main_flash_firmware_v4.txt"));
+    QFile::setPermissions(pathOf("BSL_Password_v4.txt"), QFile::ReadOwner | QFile::ReadUser);
+    if (QFileInfo(pathOf("BSL_Password_v4.txt")).isWritable())
+        GTEST_SKIP() << "this user may write read-only files";
+    config.BSLPW[0] = QStringLiteral("0x00000000");
+    log.clear();
+    try {
+        generateNonMainFiles(config, QStringLiteral("v4"), output(), log);
+        ADD_FAILURE() << "no failure";
+    } catch (const Error& failure) {
+        EXPECT_TRUE(failure.message().contains("BSL_Password_v4.txt: cannot be written")) << failure.message().toStdString();
+    }
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(test::readFile(pathOf("Non_main_flash_firmware_v4.txt")), oldImage);
+    EXPECT_EQ(QDir(output()).entryList(QDir::Files).size(), 2);
 }
 
 TEST_F(GenerateFiles, TheDownloadReadsBackWhatItWrites)
