@@ -1,5 +1,7 @@
 #include "shell/mainapp.h"
 
+#include "common/ui/char_width.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -18,12 +20,6 @@ namespace pellidor {
 namespace {
 
 const QString kBannerPicture = QStringLiteral("imag/oi.GIF");
-
-// Width of a text control that holds `chars` average characters of its font, plus its frame.
-int charsWide(const QWidget* widget, int chars)
-{
-    return QFontMetrics(widget->font()).averageCharWidth() * chars + 12;
-}
 
 QPushButton* button(const QString& text, QWidget* parent, QObject* context, std::function<void()> handler)
 {
@@ -91,7 +87,7 @@ void MainApp::buildControls()
         row->addStretch();
         row->addWidget(new QLabel(text, central));
         pathEntry = new QLineEdit(central);
-        pathEntry->setFixedWidth(charsWide(pathEntry, 50));
+        setWidthInChars(pathEntry, 50);
         row->addWidget(pathEntry);
         chooseButton = button(QStringLiteral("Choose .txt file"), central, this, std::move(handler));
         row->addWidget(chooseButton);
@@ -107,7 +103,7 @@ void MainApp::buildControls()
     row4->addWidget(downloadButton_, 0, Qt::AlignHCenter);
     row4->addWidget(new QLabel(QStringLiteral("(Download: Just support UART with KELTOR)"), central), 0, Qt::AlignHCenter);
     progress_ = new QProgressBar(central);
-    progress_->setFixedWidth(charsWide(progress_, 40));
+    progress_->setFixedWidth(widthOfChars(progress_, 40));
     progress_->setVisible(false);
     row4->addWidget(progress_, 0, Qt::AlignHCenter);
     rows->addLayout(row4);
@@ -118,9 +114,8 @@ void MainApp::buildControls()
     QPalette white = QApplication::palette();
     white.setColor(QPalette::Base, Qt::white);
     textlog->setPalette(white);
-    const QFontMetrics metrics(textlog->font());
-    textlog->setFixedSize(metrics.averageCharWidth() * 70 + textlog->verticalScrollBar()->sizeHint().width() + 8,
-                          metrics.lineSpacing() * 15 + 8);
+    textlog->setFixedSize(widthOfChars(textlog, 70) + textlog->verticalScrollBar()->sizeHint().width() + 8,
+                          QFontMetrics(textlog->font()).lineSpacing() * 15 + 8);
     rows->addWidget(textlog, 0, Qt::AlignHCenter);
 
     // Row 6: Clear.

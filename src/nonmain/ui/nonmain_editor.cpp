@@ -1,5 +1,7 @@
 #include "nonmain/ui/nonmain_editor.h"
 
+#include "common/ui/char_width.h"
+
 #include "common/ui/log_pane.h"
 
 #include <QApplication>
@@ -39,35 +41,12 @@ const GridCell kBslRow[] = {
 const QString kTitle = QStringLiteral("Generate non-main flash txt firmware");
 const QSize kSize(1230, 280);
 
-const char* const kCharsProperty = "chars";
-
-// Sizes an entry to hold `chars` digits of its font, as a character-sized entry.
-void sizeInChars(QLineEdit* entry)
-{
-    const int chars = entry->property(kCharsProperty).toInt();
-    entry->setFixedWidth(QFontMetrics(entry->font()).horizontalAdvance(QLatin1Char('0')) * chars + 12);
-}
-
 QLineEdit* entry(int chars, bool readOnly, QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
-    e->setProperty(kCharsProperty, chars);
-    sizeInChars(e);
+    setWidthInChars(e, chars);
     e->setReadOnly(readOnly);
     return e;
-}
-
-// Shrinks the grid's font until its columns fit `width`: the window's size is fixed, fonts differ.
-void fitWidth(QWidget* grid, int width)
-{
-    QFont font = grid->font();
-    while (grid->layout()->sizeHint().width() > width && font.pointSizeF() > 6) {
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-        grid->setFont(font);
-        for (QLineEdit* e : grid->findChildren<QLineEdit*>())
-            sizeInChars(e);
-        grid->layout()->invalidate();
-    }
 }
 
 QHBoxLayout* centred(QWidget* row)
@@ -108,7 +87,7 @@ NonMainEditor::NonMainEditor(NonMainConfig& config, QWidget* parent, const QStri
     white.setColor(QPalette::Base, Qt::white);
     log_->setPalette(white);
     const QFontMetrics metrics(log_->font());
-    log_->setFixedSize(metrics.averageCharWidth() * 120 + log_->verticalScrollBar()->sizeHint().width() + 8,
+    log_->setFixedSize(widthOfChars(log_, 120) + log_->verticalScrollBar()->sizeHint().width() + 8,
                        metrics.lineSpacing() * 5 + 8);
     bands->addWidget(log_, 0, Qt::AlignHCenter);
     bands->addStretch();
@@ -171,7 +150,7 @@ QWidget* NonMainEditor::buildWordGrid()
     addRow(kBcrRow, 0);
     addRow(kBslRow, 2);
     layout->setColumnStretch(std::size(kBcrRow), 1);
-    fitWidth(grid, kSize.width());
+    fitFontToWidth(grid, kSize.width());
     return grid;
 }
 

@@ -1,7 +1,8 @@
 #include "nonmain/ui/word_dialog.h"
 
+#include "common/ui/char_width.h"
+
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,7 +48,11 @@ WordDialog::WordDialog(const WordDialogRow& row, const QStringList& texts, QWidg
     bands->setSpacing(0);
     // The window keeps its given size even where the texts of a font would ask for more.
     bands->setSizeConstraint(QLayout::SetNoConstraint);
-    bands->addWidget(buildFieldBand(texts), 0, Qt::AlignLeft);
+    QWidget* fields = buildFieldBand(texts);
+    // The longest help texts are wider than their window: the band's font shrinks until every
+    // input is in view.
+    fitFontToWidth(fields, row.size.width());
+    bands->addWidget(fields, 0, Qt::AlignLeft);
 
     auto* okBand = new QHBoxLayout;
     okBand->setContentsMargins(row.okMargins.x(), row.okMargins.y(), 0, row.okMargins.y());
@@ -97,7 +102,7 @@ QWidget* WordDialog::buildInput(const DialogInput& input, const QString& text, Q
     QWidget* widget = nullptr;
     if (input.isEntry()) {
         auto* entry = new QLineEdit(text, parent);
-        entry->setFixedWidth(QFontMetrics(entry->font()).averageCharWidth() * kEntryChars + 12);
+        setWidthInChars(entry, kEntryChars);
         widget = entry;
     } else {
         auto* list = new QComboBox(parent);
