@@ -9,13 +9,6 @@
 
 #include <cstdio>
 #include <deque>
-#ifdef _WIN32
-#include <io.h>
-#define isatty _isatty
-#define fileno _fileno
-#else
-#include <unistd.h>
-#endif
 
 namespace pellidor::cli {
 
@@ -70,7 +63,7 @@ int download(const QStringList& args)
     GivenPaths chooser({parser.value(image), parser.value(password)});
     DownloadWorkflow workflow({files, packets, uart, clock}, state, sink);
 
-    const bool showProgress = isatty(fileno(stderr)) != 0;
+    const bool showProgress = isTerminal(stderr);
     auto progress = [showProgress](int done, int total) {
         if (!showProgress)
             return;

@@ -1,13 +1,12 @@
 // pellidor-cli packets: what a download would send for an image, without a device. First the
 // range-erase packet for the image's start and end, then each program packet in sending order;
 // one packet a line, as two upper-case hexadecimal digits a byte separated by blanks.
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/stdout_sink.h"
 #include "download/bsl_pack.h"
 #include "download/get_files.h"
 
-#include <QCommandLineParser>
-#include <cstdio>
 
 namespace pellidor::cli {
 
@@ -26,26 +25,13 @@ int packets(const QStringList& args)
     parser.setApplicationDescription(
         QStringLiteral("Print the packets a download would send for an image: the range erase, "
                        "then every program packet in sending order."));
-    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
-                                        QStringLiteral("Show this help."));
     const QCommandLineOption imageOption(QStringLiteral("image"), QStringLiteral("The TXT image file."),
                                          QStringLiteral("FILE"));
-    parser.addOption(helpOption);
     parser.addOption(imageOption);
-    const QString help = QStringLiteral("usage: pellidor-cli packets --image FILE\n");
-
-    if (!parser.parse(QStringList{QStringLiteral("pellidor-cli packets")} + args))
-        return usageError(parser.errorText(), help);
-    if (parser.isSet(helpOption)) {
-        const QString options = parser.helpText();
-        std::fputs((help + options.mid(options.indexOf(u'\n'))).toUtf8().constData(), stdout);
-        return 0;
-    }
+    if (const auto done = parseArguments(parser, QStringLiteral("packets"), args))
+        return *done;
     if (!parser.isSet(imageOption))
-        return usageError(QStringLiteral("packets needs --image FILE"), help);
-    if (!parser.positionalArguments().isEmpty())
-        return usageError(QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()),
-                          help);
+        return usageError(QStringLiteral("packets needs --image FILE"), parser.helpText());
 
     StdoutSink sink;
     const bool done = reportFailures(sink, tag::error, [&] {

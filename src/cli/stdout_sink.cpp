@@ -11,7 +11,12 @@
 
 namespace pellidor::cli {
 
-StdoutSink::StdoutSink() : colour_(isatty(fileno(stdout)) != 0) {}
+bool isTerminal(std::FILE* stream)
+{
+    return isatty(fileno(stream)) != 0;
+}
+
+StdoutSink::StdoutSink() : colour_(isTerminal(stdout)) {}
 
 void StdoutSink::log(const QString& text, const QString& tag)
 {

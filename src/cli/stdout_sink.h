@@ -4,6 +4,8 @@
 
 #include "common/log_sink.h"
 
+#include <cstdio>
+
 namespace pellidor::cli {
 
 class StdoutSink : public LogSink {
@@ -18,6 +20,9 @@ private:
     bool sawError_ = false;
     QString last_;
 };
+
+// Whether the stream is a terminal (colour and progress go only there).
+bool isTerminal(std::FILE* stream);
 
 // One usage line for a subcommand, on stderr; returns the usage-error status 2.
 int usageError(const QString& message, const QString& helpText);
