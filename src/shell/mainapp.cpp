@@ -3,7 +3,6 @@
 #include "common/ui/char_width.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,7 +11,6 @@
 #include <QMovie>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace pellidor {
@@ -111,11 +109,7 @@ void MainApp::buildControls()
     // Row 5: the log pane.
     textlog = new LogPane({{tag::error, Qt::red}, {tag::pass, Qt::darkGreen}, {tag::normal, Qt::black}}, central);
     textlog->setObjectName(QStringLiteral("textlog"));
-    QPalette white = QApplication::palette();
-    white.setColor(QPalette::Base, Qt::white);
-    textlog->setPalette(white);
-    textlog->setFixedSize(widthOfChars(textlog, 70) + textlog->verticalScrollBar()->sizeHint().width() + 8,
-                          QFontMetrics(textlog->font()).lineSpacing() * 15 + 8);
+    textlog->setSizeInChars(70, 15);
     rows->addWidget(textlog, 0, Qt::AlignHCenter);
 
     // Row 6: Clear.

@@ -1,5 +1,8 @@
 #include "common/ui/log_pane.h"
 
+#include "common/ui/char_width.h"
+
+#include <QFontMetrics>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -19,6 +22,15 @@ LogPane::LogPane(QMap<QString, QColor> tagColours, QWidget* parent)
     setLineWrapMode(QTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QPalette white = palette();
+    white.setColor(QPalette::Base, Qt::white);
+    setPalette(white);
+}
+
+void LogPane::setSizeInChars(int chars, int lines)
+{
+    setFixedSize(widthOfChars(this, chars) + verticalScrollBar()->sizeHint().width() + 8,
+                 QFontMetrics(font()).lineSpacing() * lines + 8);
 }
 
 void LogPane::log(const QString& text, const QString& tag)

@@ -1,6 +1,7 @@
 #pragma once
-// A read-only scrolling text pane used as a log. Only the program writes into it: each message is
-// inserted at the end in its tag's colour. Every window's log pane is one of these.
+// A read-only scrolling text pane used as a log, on a white background. Only the program writes
+// into it: each message is inserted at the end in its tag's colour. Every window's log pane is one
+// of these.
 
 #include "common/log_sink.h"
 
@@ -17,6 +18,10 @@ public:
     LogPane(QMap<QString, QColor> tagColours, QWidget* parent = nullptr);
 
     void log(const QString& text, const QString& tag = tag::none) override;
+
+    // Fixes the pane's size to `chars` average characters by `lines` lines of its font, with the
+    // vertical scroll bar beside them.
+    void setSizeInChars(int chars, int lines);
 
     // Whether each message scrolls the pane to its end (on by default).
     void setScrollsToEnd(bool on) { scrollsToEnd_ = on; }

@@ -1,12 +1,11 @@
 #include "linker/ui/linker_window.h"
 
-#include <QApplication>
-#include <QFontMetrics>
+#include "common/ui/char_width.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace pellidor {
@@ -15,15 +14,10 @@ namespace {
 
 constexpr int kRowIndent = 50;
 
-int charWidth(const QWidget* widget)
-{
-    return QFontMetrics(widget->font()).horizontalAdvance(QLatin1Char('0'));
-}
-
 QLineEdit* entry(QWidget* parent, int chars)
 {
     auto* e = new QLineEdit(parent);
-    e->setFixedWidth(charWidth(e) * chars + 12);
+    setWidthInChars(e, chars);
     return e;
 }
 
@@ -73,12 +67,7 @@ LinkerWindow::LinkerWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     log = new LogPane({{tag::errors, Qt::red}, {tag::pass_s, Qt::darkGreen}}, this);
     log->setObjectName(QStringLiteral("linkerLog"));
     log->setScrollsToEnd(false);
-    QPalette white = QApplication::palette();
-    white.setColor(QPalette::Base, Qt::white);
-    log->setPalette(white);
-    const QFontMetrics metrics(log->font());
-    log->setFixedSize(charWidth(log) * 70 + log->verticalScrollBar()->sizeHint().width() + 8,
-                      metrics.lineSpacing() * 10 + 8);
+    log->setSizeInChars(70, 10);
     rows->addWidget(log, 0, Qt::AlignHCenter);
     rows->addStretch();
 }

@@ -4,14 +4,11 @@
 
 #include "common/ui/log_pane.h"
 
-#include <QApplication>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace pellidor {
@@ -83,12 +80,7 @@ NonMainEditor::NonMainEditor(NonMainConfig& config, QWidget* parent, const QStri
 
     log_ = new LogPane({{tag::errors, Qt::red}, {tag::pass_s, Qt::darkGreen}}, this);
     log_->setObjectName(QStringLiteral("log"));
-    QPalette white = QApplication::palette();
-    white.setColor(QPalette::Base, Qt::white);
-    log_->setPalette(white);
-    const QFontMetrics metrics(log_->font());
-    log_->setFixedSize(widthOfChars(log_, 120) + log_->verticalScrollBar()->sizeHint().width() + 8,
-                       metrics.lineSpacing() * 5 + 8);
+    log_->setSizeInChars(120, 5);
     bands->addWidget(log_, 0, Qt::AlignHCenter);
     bands->addStretch();
 
