@@ -2,6 +2,7 @@
 
 #include "common/ui/char_width.h"
 
+#include "common/ui/child_window.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,17 +26,7 @@ QLineEdit* entry(QWidget* parent, int chars)
 
 LinkerWindow::LinkerWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowModality(Qt::ApplicationModal);
-    setWindowTitle(QStringLiteral("Generate linker files"));
-    resize(700, 350);
-    move(300, 200);
-
-    auto* rows = new QVBoxLayout(this);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-    // The window keeps its size as given; with wide fonts the rows are clipped at its right edge.
-    rows->setSizeConstraint(QLayout::SetNoConstraint);
+    QVBoxLayout* rows = setUpChildWindow(this, QStringLiteral("Generate linker files"), {700, 350}, {300, 200});
 
     auto* deviceRow = new QHBoxLayout;
     deviceRow->setContentsMargins(kRowIndent, 20, 0, 20);

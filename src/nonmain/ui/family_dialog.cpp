@@ -2,6 +2,7 @@
 
 #include "nonmain/device_family.h"
 
+#include "common/ui/child_window.h"
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -11,13 +12,7 @@ namespace pellidor {
 
 FamilyDialog::FamilyDialog(const QString& family, QWidget* parent) : QWidget(parent, Qt::Window)
 {
-    setWindowTitle(QStringLiteral("Choose other device"));
-    setWindowModality(Qt::ApplicationModal);
-    setAttribute(Qt::WA_DeleteOnClose);
-
-    auto* bands = new QVBoxLayout(this);
-    bands->setContentsMargins(0, 0, 0, 0);
-    bands->setSpacing(0);
+    QVBoxLayout* bands = setUpChildWindow(this, QStringLiteral("Choose other device"), {250, 130}, {400, 500});
 
     auto* upper = new QHBoxLayout;
     upper->setContentsMargins(10, 10, 10, 10);
@@ -41,9 +36,6 @@ FamilyDialog::FamilyDialog(const QString& family, QWidget* parent) : QWidget(par
     lower->addStretch();
     bands->addLayout(lower);
     bands->addStretch();
-
-    resize(250, 130);
-    move(400, 500);
 }
 
 void FamilyDialog::setOkHandler(std::function<void()> handler)

@@ -4,6 +4,7 @@
 
 #include "common/ui/log_pane.h"
 
+#include "common/ui/child_window.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,14 +60,7 @@ QHBoxLayout* centred(QWidget* row)
 NonMainEditor::NonMainEditor(NonMainConfig& config, QWidget* parent, const QString& openingProblem)
     : QWidget(parent, Qt::Window), config_(config)
 {
-    setWindowTitle(kTitle);
-    setWindowModality(Qt::ApplicationModal);
-    setAttribute(Qt::WA_DeleteOnClose);
-
-    auto* bands = new QVBoxLayout(this);
-    bands->setContentsMargins(0, 0, 0, 0);
-    bands->setSpacing(0);
-    bands->setSizeConstraint(QLayout::SetNoConstraint);
+    QVBoxLayout* bands = setUpChildWindow(this, kTitle, kSize, {300, 200});
     bands->addWidget(buildFamilyRow());
     bands->addWidget(buildWordGrid());
     bands->addWidget(buildVersionRow());
@@ -89,8 +83,6 @@ NonMainEditor::NonMainEditor(NonMainConfig& config, QWidget* parent, const QStri
     if (!openingProblem.isEmpty())
         log_->log(openingProblem, tag::errors);
 
-    resize(kSize);
-    move(300, 200);
 }
 
 QWidget* NonMainEditor::buildFamilyRow()

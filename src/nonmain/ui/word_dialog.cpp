@@ -2,6 +2,7 @@
 
 #include "common/ui/char_width.h"
 
+#include "common/ui/child_window.h"
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -39,15 +40,7 @@ QLabel* helpLabel(const DialogInput& input, QWidget* parent)
 WordDialog::WordDialog(const WordDialogRow& row, const QStringList& texts, QWidget* parent)
     : QWidget(parent, Qt::Window), row_(row)
 {
-    setWindowTitle(row.title);
-    setWindowModality(Qt::ApplicationModal);
-    setAttribute(Qt::WA_DeleteOnClose);
-
-    auto* bands = new QVBoxLayout(this);
-    bands->setContentsMargins(0, 0, 0, 0);
-    bands->setSpacing(0);
-    // The window keeps its given size even where the texts of a font would ask for more.
-    bands->setSizeConstraint(QLayout::SetNoConstraint);
+    QVBoxLayout* bands = setUpChildWindow(this, row.title, row.size, {400, 500});
     QWidget* fields = buildFieldBand(texts);
     // The longest help texts are wider than their window: the band's font shrinks until every
     // input is in view.
@@ -65,9 +58,6 @@ WordDialog::WordDialog(const WordDialogRow& row, const QStringList& texts, QWidg
     okBand->addStretch();
     bands->addLayout(okBand);
     bands->addStretch();
-
-    resize(row.size);
-    move(400, 500);
 }
 
 QWidget* WordDialog::buildFieldBand(const QStringList& texts)
