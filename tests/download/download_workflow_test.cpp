@@ -310,6 +310,7 @@ TEST(ImageChoice, CancelForgetsTheImageAndKeepsTheStatus)
     EXPECT_TRUE(rig.state.firmware_pack.isEmpty());
     EXPECT_EQ(rig.state.app_flag, "5101004000012000");
     EXPECT_EQ(rig.chooser.titles.last(), "Choose a firmware file");
+    EXPECT_EQ(rig.chooser.filters.last(), "c:|textfile|.txt");
 }
 
 TEST(PasswordChoice, ReadsThePasswordOrSaysWhyNot)
@@ -348,6 +349,7 @@ TEST(PasswordChoice, ReadsThePasswordOrSaysWhyNot)
     EXPECT_TRUE(rig.log.lines()[1].text.startsWith("Error: "));
     EXPECT_TRUE(rig.state.password_pack.isEmpty());
     EXPECT_EQ(rig.chooser.titles.last(), "Choose a password file");
+    EXPECT_EQ(rig.chooser.filters.last(), "c:|textfile|.txt");
 }
 
 }  // namespace

@@ -33,9 +33,11 @@ QString take(std::deque<QString>& answers)
 }
 }  // namespace
 
-QString ScriptedFileChooser::openFile(const QString& title, const QString&, const QString&, const QString&)
+QString ScriptedFileChooser::openFile(const QString& title, const QString& initialFolder, const QString& filterName,
+                                      const QString& pattern)
 {
     titles << title;
+    filters << initialFolder + '|' + filterName + '|' + pattern;
     return take(files);
 }
 

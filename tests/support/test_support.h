@@ -22,6 +22,7 @@ public:
     std::deque<QString> files;
     std::deque<QString> folders;
     QStringList titles;  // every title asked, in order
+    QStringList filters;  // every open-file call's "initial folder|filter name|pattern", in order
     QString openFile(const QString& title, const QString& initialFolder, const QString& filterName,
                      const QString& pattern) override;
     QString chooseFolder(const QString& title) override;
