@@ -2,13 +2,13 @@
 // Text files as lines. CR LF, LF and a lone CR each end a line; every line keeps its end as one
 // "\n", and a last line without a line break stays without one.
 
+#include "common/text_file.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
 namespace pellidor {
-
-QStringList splitLines(const QString& text);
 
 // White space in these files: blank, tab, line break, vertical tab, form feed (ASCII only).
 inline bool isSpace(QChar c)
