@@ -28,21 +28,18 @@ protected:
     // The shipped command files and templates are read from the program's folder.
     void SetUp() override
     {
-        oldDir_ = QDir::currentPath();
-        QDir::setCurrent(PELLIDOR_SOURCE_DIR);
         window = openLinkerWindow(f);
         ASSERT_NE(window, nullptr);
     }
-    void TearDown() override { QDir::setCurrent(oldDir_); }
 
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
+    test::WorkingDirectory cwd{PELLIDOR_SOURCE_DIR};
     test::MainAppFixture f;
     LinkerWindow* window = nullptr;
     QTemporaryDir output;
 
 private:
-    QString oldDir_;
 };
 
 }  // namespace

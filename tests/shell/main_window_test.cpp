@@ -14,23 +14,13 @@ using namespace pellidor;
 
 namespace {
 
-// Runs a test body with the working directory set to `dir`, as the program is started from there.
-class WorkingDirectory {
-public:
-    explicit WorkingDirectory(const QString& dir) : old_(QDir::currentPath()) { QDir::setCurrent(dir); }
-    ~WorkingDirectory() { QDir::setCurrent(old_); }
-
-private:
-    QString old_;
-};
-
 const QString kBanner = QStringLiteral("This GUI is developed with Qt %1.\n").arg(QString::fromLatin1(qVersion()));
 
 }  // namespace
 
 TEST(MainWindow, StartsWithItsControlsTextsAndPictures)
 {
-    WorkingDirectory cwd(PELLIDOR_SOURCE_DIR);
+    test::WorkingDirectory cwd(PELLIDOR_SOURCE_DIR);
     test::MainAppFixture f;
     QMainWindow& w = f.window;
     EXPECT_EQ(w.windowTitle(), "Pellidor");
@@ -71,7 +61,7 @@ TEST(MainWindow, StartsWithItsControlsTextsAndPictures)
 TEST(MainWindow, MissingPicturesAreLoggedAndStartUpGoesOn)
 {
     QTemporaryDir empty;
-    WorkingDirectory cwd(empty.path());
+    test::WorkingDirectory cwd(empty.path());
     test::MainAppFixture f;
     EXPECT_TRUE(f.window.windowIcon().isNull());
     const std::vector<LogLine> expected{
@@ -83,7 +73,7 @@ TEST(MainWindow, MissingPicturesAreLoggedAndStartUpGoesOn)
 
 TEST(MainWindow, ClearKeepsTheBannerOnceOrTwiceAndTheLogTakesNoTypedInput)
 {
-    WorkingDirectory cwd(PELLIDOR_SOURCE_DIR);
+    test::WorkingDirectory cwd(PELLIDOR_SOURCE_DIR);
     test::MainAppFixture f;
     f.window.show();
     LogPane& log = *f.app->textlog;

@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 #include <map>
 
 using namespace pellidor;
@@ -29,16 +30,15 @@ class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        old_ = QDir::currentPath();
         ASSERT_TRUE(dir_.isValid());
-        QDir::setCurrent(dir_.path());
+        cwd_.emplace(dir_.path());
         QDir().mkdir(QStringLiteral("Output"));
         f_ = std::make_unique<test::MainAppFixture>();
     }
     void TearDown() override
     {
         f_.reset();
-        QDir::setCurrent(old_);
+        cwd_.reset();
     }
 
     // Opens the editor through the menu command.
@@ -55,7 +55,7 @@ protected:
     QString outputFile(const QString& name) const { return dir_.filePath(QStringLiteral("Output/") + name); }
 
     QTemporaryDir dir_;
-    QString old_;
+    std::optional<test::WorkingDirectory> cwd_;
     std::unique_ptr<test::MainAppFixture> f_;
 };
 

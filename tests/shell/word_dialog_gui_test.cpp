@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace pellidor;
 
@@ -24,9 +25,8 @@ class WordDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        old_ = QDir::currentPath();
         ASSERT_TRUE(dir_.isValid());
-        QDir::setCurrent(dir_.path());
+        cwd_.emplace(dir_.path());
         QDir().mkdir(QStringLiteral("Output"));
         f_ = std::make_unique<test::MainAppFixture>();
         app().create_non_main_txt();
@@ -34,7 +34,7 @@ protected:
     void TearDown() override
     {
         f_.reset();
-        QDir::setCurrent(old_);
+        cwd_.reset();
     }
 
     MainApp& app() { return *f_->app; }
@@ -61,7 +61,7 @@ protected:
     QString entryText(const QString& registerName) { return editor()->valueEntry(registerName)->text(); }
 
     QTemporaryDir dir_;
-    QString old_;
+    std::optional<test::WorkingDirectory> cwd_;
     std::unique_ptr<test::MainAppFixture> f_;
 };
 

@@ -1,9 +1,20 @@
 #include "support/test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
 namespace pellidor::test {
+
+WorkingDirectory::WorkingDirectory(const QString& dir) : old_(QDir::currentPath())
+{
+    QDir::setCurrent(dir);
+}
+
+WorkingDirectory::~WorkingDirectory()
+{
+    QDir::setCurrent(old_);
+}
 
 QByteArray readFile(const QString& path)
 {

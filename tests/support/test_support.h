@@ -12,6 +12,18 @@
 
 namespace pellidor::test {
 
+// Sets the working directory for its lifetime, as when the program is started there.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const QString& dir);
+    ~WorkingDirectory();
+    WorkingDirectory(const WorkingDirectory&) = delete;
+    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+private:
+    QString old_;
+};
+
 // Whole-file helpers for fixtures.
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& content);
