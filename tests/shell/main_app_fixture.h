@@ -5,8 +5,12 @@
 #include "shell/mainapp.h"
 #include "support/test_support.h"
 
+#include <QDir>
 #include <QMainWindow>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace pellidor::test {
 
@@ -22,6 +26,27 @@ struct MainAppFixture {
         const QStringList problems = setUpMainWindow(window);
         app = std::make_unique<MainApp>(&window, services, Seams{chooser, clock}, problems);
     }
+};
+
+// A test whose main window runs in a scratch working folder that holds an empty Output folder.
+class ScratchFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        cwd_.emplace(dir_.path());
+        QDir().mkdir(QStringLiteral("Output"));
+        f_ = std::make_unique<MainAppFixture>();
+    }
+    void TearDown() override
+    {
+        f_.reset();
+        cwd_.reset();
+    }
+
+    QTemporaryDir dir_;
+    std::optional<WorkingDirectory> cwd_;
+    std::unique_ptr<MainAppFixture> f_;
 };
 
 }  // namespace pellidor::test

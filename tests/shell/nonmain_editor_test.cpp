@@ -26,21 +26,8 @@ const QString kOpening = QStringLiteral(
     "The output files will be saved in the output folder.\n");
 
 // Runs the program in a scratch folder, with or without an Output folder in it.
-class EditorTest : public ::testing::Test {
+class EditorTest : public test::ScratchFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir_.isValid());
-        cwd_.emplace(dir_.path());
-        QDir().mkdir(QStringLiteral("Output"));
-        f_ = std::make_unique<test::MainAppFixture>();
-    }
-    void TearDown() override
-    {
-        f_.reset();
-        cwd_.reset();
-    }
-
     // Opens the editor through the menu command.
     NonMainEditor* openEditor()
     {
@@ -53,10 +40,6 @@ protected:
     }
 
     QString outputFile(const QString& name) const { return dir_.filePath(QStringLiteral("Output/") + name); }
-
-    QTemporaryDir dir_;
-    std::optional<test::WorkingDirectory> cwd_;
-    std::unique_ptr<test::MainAppFixture> f_;
 };
 
 // The word buttons' texts row by row, each row left to right, as the window shows them.

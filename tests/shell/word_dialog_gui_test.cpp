@@ -21,20 +21,12 @@ using namespace pellidor;
 
 namespace {
 
-class WordDialogTest : public ::testing::Test {
+class WordDialogTest : public test::ScratchFolderTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir_.isValid());
-        cwd_.emplace(dir_.path());
-        QDir().mkdir(QStringLiteral("Output"));
-        f_ = std::make_unique<test::MainAppFixture>();
+        ScratchFolderTest::SetUp();
         app().create_non_main_txt();
-    }
-    void TearDown() override
-    {
-        f_.reset();
-        cwd_.reset();
     }
 
     MainApp& app() { return *f_->app; }
@@ -59,10 +51,6 @@ protected:
 
     QString logText() { return editor()->logPane()->toPlainText(); }
     QString entryText(const QString& registerName) { return editor()->valueEntry(registerName)->text(); }
-
-    QTemporaryDir dir_;
-    std::optional<test::WorkingDirectory> cwd_;
-    std::unique_ptr<test::MainAppFixture> f_;
 };
 
 TEST_F(WordDialogTest, OpensFilledFromTheRecordAsAModalChildWindow)
