@@ -1,5 +1,6 @@
 // Pellidor's GUI: creates the service objects, the main window and MainApp, then runs the event loop.
 #include "common/ui/qt_file_chooser.h"
+#include "shell/gui_clock.h"
 #include "shell/main_window_setup.h"
 #include "shell/mainapp.h"
 
@@ -9,7 +10,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    pellidor::SystemClock clock;
+    pellidor::GuiClock clock;
     pellidor::Services services(clock);
 
     QMainWindow window;
