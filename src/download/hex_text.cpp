@@ -32,8 +32,9 @@ char byteAt(QStringView text, qsizetype i)
 }
 
 // Walks the two-digit bytes of text, handing each to onByte; false when text holds anything else.
+// With `separated`, white space or the end of the text must follow each byte.
 template <class OnByte>
-bool scanSpacedBytes(QStringView text, OnByte onByte)
+bool scanBytes(QStringView text, bool separated, OnByte onByte)
 {
     const qsizetype size = text.size();
     qsizetype i = 0;
@@ -42,9 +43,8 @@ bool scanSpacedBytes(QStringView text, OnByte onByte)
             ++i;
             continue;
         }
-        // A byte: two digits, then white space or the end of the text.
         if (i + 1 >= size || value(text[i]) < 0 || value(text[i + 1]) < 0
-            || (i + 2 < size && !isSpace(text[i + 2])))
+            || (separated && i + 2 < size && !isSpace(text[i + 2])))
             return false;
         onByte(byteAt(text, i));
         i += 2;
@@ -77,7 +77,7 @@ std::optional<QByteArray> spacedBytes(QStringView text)
 {
     QByteArray bytes(text.size() / 2 + 1, Qt::Uninitialized);
     char* out = bytes.data();
-    if (!scanSpacedBytes(text, [&out](char byte) { *out++ = byte; }))
+    if (!scanBytes(text, true, [&out](char byte) { *out++ = byte; }))
         return std::nullopt;
     bytes.truncate(out - bytes.constData());
     return bytes;
@@ -86,7 +86,7 @@ std::optional<QByteArray> spacedBytes(QStringView text)
 std::optional<qsizetype> spacedByteCount(QStringView text)
 {
     qsizetype count = 0;
-    if (!scanSpacedBytes(text, [&count](char) { ++count; }))
+    if (!scanBytes(text, true, [&count](char) { ++count; }))
         return std::nullopt;
     return count;
 }
@@ -94,18 +94,8 @@ std::optional<qsizetype> spacedByteCount(QStringView text)
 std::optional<QByteArray> digitPairs(QStringView text)
 {
     QByteArray bytes;
-    const qsizetype size = text.size();
-    qsizetype i = 0;
-    while (i < size) {
-        if (isSpace(text[i])) {
-            ++i;
-            continue;
-        }
-        if (i + 1 >= size || !isDigit(text[i]) || !isDigit(text[i + 1]))
-            return std::nullopt;
-        bytes.append(byteAt(text, i));
-        i += 2;
-    }
+    if (!scanBytes(text, false, [&bytes](char byte) { bytes.append(byte); }))
+        return std::nullopt;
     return bytes;
 }
 
