@@ -54,11 +54,6 @@ bool scanBytes(QStringView text, bool separated, OnByte onByte)
 
 }  // namespace
 
-bool isDigit(QChar c)
-{
-    return value(c) >= 0;
-}
-
 std::optional<quint32> address(QStringView digits)
 {
     if (digits.isEmpty() || digits.size() > 8)

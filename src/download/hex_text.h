@@ -7,8 +7,6 @@
 
 namespace pellidor::hex {
 
-bool isDigit(QChar c);
-
 // 1 to 8 hexadecimal digits of either case, nothing else: an address of the device.
 std::optional<quint32> address(QStringView digits);
 
