@@ -1,25 +1,17 @@
-// A whole download against the device stand-in paced like the 9600-baud line: how long an image
-// takes from the first probe to the start-application packet. The figure that matters at the bench
-// is the projection for a 64 KiB image, reported as seconds_per_64KiB.
+// A whole download against the device stand-in paced like the 9600-baud line on the system clock:
+// how long an image takes from the first probe to the start-application packet. The figure that
+// matters at the bench is the projection for a 64 KiB image, reported as seconds_per_64KiB.
 #include "common/clock.h"
-#include "devsim/pty_device.h"
-#include "download/download_workflow.h"
-#include "download/port_lister.h"
+#include "devsim/device_link.h"
+#include "download/bsl_pack.h"
+#include "download/download_session.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class GivenPaths : public pellidor::FileChooser {
-public:
-    QStringList paths;
-    QString openFile(const QString&, const QString&, const QString&, const QString&) override { return paths.takeFirst(); }
-    QString chooseFolder(const QString&) override { return {}; }
-};
 
 void write(const QString& path, const QByteArray& text)
 {
@@ -30,12 +22,6 @@ void write(const QString& path, const QByteArray& text)
 
 void PacedDownload(benchmark::State& state)
 {
-    // The serial port wants an application object, as in the programs.
-    static int argc = 1;
-    static char name[] = "pellidor-bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-
     const int imageBytes = static_cast<int>(state.range(0));
     double seconds = 0;
     QTemporaryDir dir;
@@ -43,31 +29,25 @@ void PacedDownload(benchmark::State& state)
     for (int line = 0; line < imageBytes / 16; ++line)
         image += "00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF \n";
     write(dir.filePath("image.txt"), image + "q\n");
-    write(dir.filePath("password.txt"), "@password\n" + QByteArray(16, 'F').toHex(' ').replace("46", "FF") + "\n" +
-                                            QByteArray(16, 'F').toHex(' ').replace("46", "FF") + "\nq\n");
+    const QByteArray passwordLine = QByteArray(16, '\xFF').toHex(' ') + "\n";
+    write(dir.filePath("password.txt"), "@password\n" + passwordLine + passwordLine + "q\n");
+
+    pellidor::RecordingLogSink log;
+    const pellidor::AppStatus app1Runs{"5101004000012000", "0x04000", "0x12000"};
+    const pellidor::PreparedImage firmware = pellidor::prepareImage(dir.filePath("image.txt"), app1Runs, log);
+    const pellidor::PreparedPassword password = pellidor::preparePassword(dir.filePath("password.txt"), log);
+    const BslPacket startApp = BSL_Pack().start_app_pack();
+    pellidor::SystemClock clock;
 
     for (auto _ : state) {
         state.PauseTiming();
-        devsim::PtyDevice device({}, devsim::Pacing::Baud9600);
-        UART_send uart(pellidor::FixedPortLister::probeAt(device.path()));
-        Get_files files;
-        BSL_Pack packets;
-        pellidor::SystemClock clock;
-        pellidor::DownloadState downloadState;
-        downloadState.app_flag = "5101004000012000";
-        downloadState.app_add_flag = "0x04000";
-        downloadState.app_add_flag2 = "0x12000";
-        downloadState.start_app_pack = packets.start_app_pack();
-        pellidor::RecordingLogSink log;
-        pellidor::DownloadWorkflow workflow({files, packets, uart, clock}, downloadState, log);
-        GivenPaths chooser;
-        chooser.paths = {dir.filePath("image.txt"), dir.filePath("password.txt")};
-        workflow.choosefile(chooser);
-        workflow.choosefile1(chooser);
+        devsim::Device device;
+        devsim::DeviceLink link(device, clock, devsim::Pacing::Baud9600);
+        log.clear();
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
-        if (!workflow.download())
+        if (!pellidor::runDownload(link, firmware, password, startApp, clock, log).finished)
             state.SkipWithError(log.text().toStdString().c_str());
         seconds += timer.nsecsElapsed() / 1e9;
     }

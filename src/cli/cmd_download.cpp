@@ -1,38 +1,15 @@
-// pellidor-cli download: what the main window's buttons do, in order: the status query, the image
-// choice with its checks, the password choice and the download.
+// pellidor-cli download: the status query, then the image and the password prepared from the
+// paths given, then the download, with the main window's log lines.
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/port_option.h"
 #include "cli/stdout_sink.h"
-#include "download/download_workflow.h"
-#include "download/status_query.h"
+#include "download/bsl_pack.h"
+#include "download/download_session.h"
 
 #include <cstdio>
-#include <deque>
 
 namespace pellidor::cli {
-
-namespace {
-
-// Answers the two file choices with the paths given on the command line.
-class GivenPaths : public FileChooser {
-public:
-    explicit GivenPaths(std::deque<QString> paths) : paths_(std::move(paths)) {}
-    QString openFile(const QString&, const QString&, const QString&, const QString&) override
-    {
-        if (paths_.empty())
-            return {};
-        QString path = paths_.front();
-        paths_.pop_front();
-        return path;
-    }
-    QString chooseFolder(const QString&) override { return {}; }
-
-private:
-    std::deque<QString> paths_;
-};
-
-}  // namespace
 
 int download(const QStringList& args)
 {
@@ -50,18 +27,12 @@ int download(const QStringList& args)
     addPortOption(parser);
     if (const auto done = parseArguments(parser, QStringLiteral("download"), args))
         return *done;
-    if (!parser.isSet(image) || !parser.isSet(password))
+    if (parser.value(image).isEmpty() || parser.value(password).isEmpty())
         return usageError(QStringLiteral("download needs --image FILE and --password FILE"), parser.helpText());
 
     StdoutSink sink;
-    UART_send uart = serialLink(parser);
-    Get_files files;
-    BSL_Pack packets;
+    const UART_send uart = serialLink(parser);
     SystemClock clock;
-    DownloadState state;
-    state.start_app_pack = packets.start_app_pack();
-    GivenPaths chooser({parser.value(image), parser.value(password)});
-    DownloadWorkflow workflow({files, packets, uart, clock}, state, sink);
 
     const bool showProgress = isTerminal(stderr);
     auto progress = [showProgress](int done, int total) {
@@ -73,16 +44,19 @@ int download(const QStringList& args)
         std::fflush(stderr);
     };
 
+    std::optional<AppStatus> status;
+    if (!reportFailures(sink, tag::error, [&] { status = queryAppStatus(*openProbeLink(uart, sink), sink).status; }))
+        return 1;
+    if (!status) {
+        sink.log(QStringLiteral("Error: Please check the app status first.\n"), tag::error);
+        return 1;
+    }
     bool finished = false;
     reportFailures(sink, tag::error, [&] {
-        queryAppStatus(uart, state, sink);
-        workflow.choosefile(chooser);
-        if (state.firmwaredfile.isEmpty())
-            return;  // the choice said why
-        workflow.choosefile1(chooser);
-        if (state.password_pack.isEmpty())
-            return;
-        finished = workflow.download(progress);
+        const PreparedImage firmware = prepareImage(parser.value(image), *status, sink);
+        const PreparedPassword unlock = preparePassword(parser.value(password), sink);
+        const auto link = openProbeLink(uart, sink);
+        finished = runDownload(*link, firmware, unlock, BSL_Pack().start_app_pack(), clock, sink, progress).finished;
     });
     return finished ? 0 : 1;
 }

@@ -3,7 +3,7 @@
 #include "cli/commands.h"
 #include "cli/port_option.h"
 #include "cli/stdout_sink.h"
-#include "download/status_query.h"
+#include "download/download_session.h"
 
 namespace pellidor::cli {
 
@@ -17,10 +17,10 @@ int status(const QStringList& args)
     if (const auto done = parseArguments(parser, QStringLiteral("status"), args))
         return *done;
     StdoutSink sink;
-    DownloadState state;
     const UART_send uart = serialLink(parser);
-    reportFailures(sink, tag::error, [&] { queryAppStatus(uart, state, sink); });
-    return state.app_flag.startsWith(QLatin1String("51")) ? 0 : 1;
+    bool known = false;
+    reportFailures(sink, tag::error, [&] { known = queryAppStatus(*openProbeLink(uart, sink), sink).status.has_value(); });
+    return known ? 0 : 1;
 }
 
 }  // namespace pellidor::cli

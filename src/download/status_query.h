@@ -1,30 +1,40 @@
 #pragma once
 // The application status query: asks the update application which slot runs and where both
-// slots start, reports it and keeps the answer in the download's working state.
+// slots start, and reports the answer.
 
 #include "common/log_sink.h"
-#include "download/download_state.h"
+#include "download/link.h"
 
 #include <QString>
 
-class UART_send;
+#include <optional>
 
 namespace pellidor {
 
-// What a status reply text (lowercase hex, at most 8 bytes) says.
-struct StatusReport {
-    QString app_add_flag;   // "0x" + App1 slot address digits
-    QString app_add_flag2;  // "0x" + App2 slot address digits
-    LogLine message;        // the one line that reports the reply
+// A status the device gave: its reply and the two slot address texts read from it.
+struct AppStatus {
+    QString app_flag;       // the reply as lowercase hex; begins with "51"
+    QString app_add_flag;   // App1 slot address text: "0x" and the slot's digits
+    QString app_add_flag2;  // App2 slot address text
+    // The running slot as the reply names it: "01" App1, "02" App2, anything else none.
+    QString runningSlot() const { return app_flag.mid(2, 2); }
+    bool operator==(const AppStatus&) const = default;
 };
 
-// Pure: the slot address texts and the report line of a reply text. A slot address keeps all six
-// digits of its 24 bits, less a leading "0".
+// What a status reply says.
+struct StatusReport {
+    // Known only for a status reply (one that begins with "51"); a reply of another kind, or
+    // none, leaves no status to act on.
+    std::optional<AppStatus> status;
+    LogLine message;  // the one line that reports the reply
+};
+
+// Pure: the status and report line of a reply text (lowercase hex, at most 8 bytes). A slot
+// address keeps all six digits of its 24 bits, less a leading "0".
 StatusReport readStatusReply(const QString& reply);
 
-// Finds the probe's port, sends the query 0x55, reads up to 8 bytes and logs each step. The three
-// status fields of state are written once the query was sent, whatever the reply; a query that
-// finds no port leaves them alone. A port that cannot be opened throws pellidor::Error.
-void queryAppStatus(const UART_send& uart, DownloadState& state, LogSink& log);
+// Over an open link: logs "Get application running status.", sends the query 0x55, reads up to
+// 8 bytes and logs the report line. Throws Error when the link fails.
+StatusReport queryAppStatus(Link& link, LogSink& log);
 
 }  // namespace pellidor

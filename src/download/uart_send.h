@@ -1,6 +1,8 @@
 #pragma once
-// The serial link to the probe: find its port, open it, write and read.
+// The link to the probe: find its port, open it, write and read. Which ports exist and how a
+// port opens are seams (PortLister, LinkOpener): the system's serial ports by default.
 
+#include "download/link.h"
 #include "download/port_lister.h"
 
 #include <QByteArray>
@@ -9,16 +11,16 @@
 #include <functional>
 #include <memory>
 
-class QSerialPort;
-
 class UART_send {
 public:
-    // Lists the system's ports.
+    // Lists and opens the system's serial ports.
     UART_send();
-    explicit UART_send(std::shared_ptr<const pellidor::PortLister> lister);
+    explicit UART_send(std::shared_ptr<const pellidor::PortLister> lister,
+                       std::shared_ptr<const pellidor::LinkOpener> opener = nullptr);
 
     void setPortLister(std::shared_ptr<const pellidor::PortLister> lister);
-    // Called about every 20 ms while read_data waits, so a window can repaint meanwhile.
+    void setLinkOpener(std::shared_ptr<const pellidor::LinkOpener> opener);
+    // Called about every 20 ms while a read waits, so a window can repaint meanwhile.
     void setIdleHook(std::function<void()> hook) { idleHook_ = std::move(hook); }
 
     // The first listed port whose description contains the probe's text (case-sensitive), or
@@ -26,20 +28,20 @@ public:
     QString find_NUVR_COM() const;
 
     // Opens the port at 9600 baud, 8 data bits, no parity, 1 stop bit, no flow control. The port
-    // closes when the returned object is destroyed. Throws pellidor::Error when it cannot open.
-    std::unique_ptr<QSerialPort> config_uart(const QString& port) const;
+    // closes when the returned link is destroyed. Throws pellidor::Error when it cannot open.
+    std::unique_ptr<pellidor::Link> config_uart(const QString& port) const;
 
-    // Writes all bytes, in order, blocking until the system has taken them. Throws
-    // pellidor::Error when the write fails.
-    void send_data(QSerialPort& port, const QByteArray& bytes) const;
+    // Writes all bytes, in order. Throws pellidor::Error when the write fails.
+    static void send_data(pellidor::Link& link, const QByteArray& bytes);
 
     // Reads at most n bytes: returns as soon as n arrived, else after 0.5 s with what arrived,
-    // as lowercase hex text. Bytes beyond n stay for the next read.
-    QString read_data(QSerialPort& port, int n) const;
+    // as lowercase hex text ("510a"). Bytes beyond n stay for the next read.
+    static QString read_data(pellidor::Link& link, int n);
 
     static constexpr int kReadBudgetMs = 500;
 
 private:
     std::shared_ptr<const pellidor::PortLister> lister_;
+    std::shared_ptr<const pellidor::LinkOpener> opener_;
     std::function<void()> idleHook_;
 };

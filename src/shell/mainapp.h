@@ -4,13 +4,13 @@
 // every window. Each handler reads its inputs, calls the core and shows the result.
 
 #include "common/ui/log_pane.h"
-#include "download/download_state.h"
 #include "linker/ui/linker_window.h"
 #include "nonmain/default_password.h"
 #include "nonmain/nonmain_config.h"
 #include "nonmain/ui/family_dialog.h"
 #include "nonmain/ui/nonmain_editor.h"
 #include "nonmain/ui/word_dialog.h"
+#include "shell/download_state.h"
 #include "shell/services.h"
 
 #include <QHash>
@@ -27,8 +27,6 @@ class QProgressBar;
 class QPushButton;
 
 namespace pellidor {
-
-class DownloadWorkflow;
 
 class MainApp : public QObject {
     Q_OBJECT
@@ -114,7 +112,6 @@ private:
     void buildControls();
     void showPicture(QStringList& problems);
     void buildStartAppPack();
-    DownloadWorkflow downloadWorkflow();
     void setDownloadControlsEnabled(bool enabled);
     // Runs a handler body in the main log pane: an escaping failure becomes one "Error: " line.
     void guarded(const std::function<void()>& body);

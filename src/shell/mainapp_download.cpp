@@ -1,9 +1,11 @@
-// The main window's download handlers: status query, the two file choices and the download.
+// The main window's download handlers: status query, the two file choices and the download. The
+// window keeps the state between them: a status is needed before an image choice and is used up
+// by an accepted image; a cancelled or refused choice leaves nothing chosen; a finished download
+// forgets the image, and the password stays.
 #include "shell/mainapp.h"
 
 #include "download/crc32.h"
-#include "download/download_workflow.h"
-#include "download/status_query.h"
+#include "download/download_session.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -13,17 +15,27 @@
 
 namespace pellidor {
 
+namespace {
+
+// Both file choices show the same chooser, but for its title.
+QString chooseTextFile(FileChooser& chooser, const QString& title)
+{
+    return chooser.openFile(title, QStringLiteral("c:"), QStringLiteral("textfile"), QStringLiteral(".txt"));
+}
+
+void logError(LogSink& log, const QString& message)
+{
+    log.log(QStringLiteral("Error: ") + message + QLatin1Char('\n'), tag::error);
+}
+
+}  // namespace
+
 void MainApp::buildStartAppPack()
 {
     state_.start_app_pack = services_.BSL_pack.start_app_pack();
     // While a handler waits on the port the window repaints, so log lines appear as they come;
     // user input stays out until the handler ends.
     services_.UART_S.setIdleHook([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
-}
-
-DownloadWorkflow MainApp::downloadWorkflow()
-{
-    return DownloadWorkflow({services_.file_d, services_.BSL_pack, services_.UART_S, seams_.clock}, state_, *textlog);
 }
 
 void MainApp::setDownloadControlsEnabled(bool enabled)
@@ -38,35 +50,64 @@ void MainApp::setDownloadControlsEnabled(bool enabled)
 
 void MainApp::Check_app()
 {
-    guarded([this] { queryAppStatus(services_.UART_S, state_, *textlog); });
+    guarded([this] {
+        const auto link = openProbeLink(services_.UART_S, *textlog);
+        state_.status = queryAppStatus(*link, *textlog).status;
+    });
 }
 
 void MainApp::choosefile()
 {
-    guarded([this] {
-        const QString shown = downloadWorkflow().choosefile(seams_.chooser);
-        if (!shown.isNull())
-            entry->setText(shown);
+    if (!state_.status) {
+        logError(*textlog, QStringLiteral("Please check the app status first."));
+        return;
+    }
+    const QString path = chooseTextFile(seams_.chooser, QStringLiteral("Choose a firmware file"));
+    entry->setText(path);
+    state_.image.reset();
+    if (path.isEmpty()) {
+        logError(*textlog, QStringLiteral("Please choose a firmware file."));
+        return;
+    }
+    guarded([&] {
+        state_.image = prepareImage(path, *state_.status, *textlog);
+        state_.status.reset();
     });
 }
 
 void MainApp::choosefile1()
 {
-    guarded([this] { entry1->setText(downloadWorkflow().choosefile1(seams_.chooser)); });
+    const QString path = chooseTextFile(seams_.chooser, QStringLiteral("Choose a password file"));
+    entry1->setText(path);
+    state_.password.reset();
+    if (path.isEmpty()) {
+        logError(*textlog, QStringLiteral("Please choose a password file."));
+        logError(*textlog, QStringLiteral("Password format is not correct!"));
+        return;
+    }
+    guarded([&] { state_.password = preparePassword(path, *textlog); });
 }
 
 void MainApp::download()
 {
+    if (!state_.image || !state_.password) {
+        logError(*textlog, QStringLiteral("please choose all files above!"));
+        return;
+    }
     setDownloadControlsEnabled(false);
     progress_->setValue(0);
     progress_->setVisible(true);
     guarded([this] {
-        const bool finished = downloadWorkflow().download([this](int done, int total) {
-            progress_->setMaximum(total);
-            progress_->setValue(done);
-        });
-        if (finished)
+        const auto link = openProbeLink(services_.UART_S, *textlog);
+        const DownloadResult result = runDownload(*link, *state_.image, *state_.password, state_.start_app_pack,
+                                                  seams_.clock, *textlog, [this](int done, int total) {
+                                                      progress_->setMaximum(total);
+                                                      progress_->setValue(done);
+                                                  });
+        if (result.finished) {
+            state_.image.reset();
             entry->clear();
+        }
     });
     progress_->setVisible(false);
     setDownloadControlsEnabled(true);

@@ -170,6 +170,7 @@ TEST(DeviceFaults, HitTheNamedPacketOrEveryAnswer)
         {"forced status", {Fault::Kind::ForceStatus, 2, 0x0e}, accepted(0), accepted(0x0e), false},
         {"garbled payload byte", {Fault::Kind::GarbleByte, 2, 5}, accepted(0), bytes("52"), false},
         {"garbled header", {Fault::Kind::GarbleByte, 2, 0}, accepted(0), bytes("51"), false},
+        {"garbled acknowledgement", {Fault::Kind::GarbleAnswer, 2, 0}, accepted(0), bytes("ff") + accepted(0).mid(1), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,6 +193,10 @@ TEST(DeviceFaults, ReachTheApplicationsSingleByteAnswers)
     Device shortReply;
     shortReply.setFaults({{Fault::Kind::ShortAnswer, 0, 1}});
     play(shortReply, {{bytes("55"), bytes("51")}});
+
+    Device garbled;
+    garbled.setFaults({{Fault::Kind::GarbleAnswer, 0, 0}});
+    play(garbled, {{bytes("55"), bytes("ae01004000012000")}});
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-// The application status query: reading a status reply, and the whole query against the device
-// stand-in through the real serial port.
+// The application status query: reading a status reply, and the query over a link to the device
+// stand-in.
 #include "common/error.h"
-#include "devsim/pty_device.h"
+#include "download/download_session.h"
 #include "download/status_query.h"
-#include "download/uart_send.h"
+#include "support/in_process_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -21,121 +21,105 @@ TEST(ReadStatusReply, GivesSlotAddressesAndTheReportLine)
     struct Case {
         const char* name;
         QString reply;
-        QString app1;
-        QString app2;
+        std::optional<AppStatus> status;
         LogLine message;
     };
     const std::vector<Case> cases = {
-        {"App1 runs", "5101004000012000", "0x04000", "0x12000", {kApp1Line, tag::normal}},
-        {"App2 runs", "5102004000012000", "0x04000", "0x12000", {kApp2Line, tag::normal}},
-        {"one byte", "51", "0x", "0x", {"No App is running.\n", tag::normal}},
-        {"no slot runs", "5100004000012000", "0x04000", "0x12000", {"No App is running.\n", tag::normal}},
-        {"address digits in lowercase", "510100400001a000", "0x04000", "0x1a000",
+        {"App1 runs", "5101004000012000", AppStatus{"5101004000012000", "0x04000", "0x12000"}, {kApp1Line, tag::normal}},
+        {"App2 runs", "5102004000012000", AppStatus{"5102004000012000", "0x04000", "0x12000"}, {kApp2Line, tag::normal}},
+        {"one byte", "51", AppStatus{"51", "0x", "0x"}, {"No App is running.\n", tag::normal}},
+        {"no slot runs", "5100004000012000", AppStatus{"5100004000012000", "0x04000", "0x12000"},
+         {"No App is running.\n", tag::normal}},
+        {"address digits in lowercase", "510100400001a000", AppStatus{"510100400001a000", "0x04000", "0x1a000"},
          {"App1(Location at: 0x04000 ~ 0x1a000) is running, please choose a      App2(Start from 0x1a000) firmware to "
           "download.\n",
           tag::normal}},
-        {"slot at 0x104000 keeps its top digit", "5102104000012000", "0x104000", "0x12000",
+        {"slot at 0x104000 keeps its top digit", "5102104000012000", AppStatus{"5102104000012000", "0x104000", "0x12000"},
          {"App2(Start from: 0x12000 to flash end)  is running,   please choose a App1(Start from 0x104000) firmware to "
           "download.\n",
           tag::normal}},
-        {"no reply", "", "0x", "0x", {kNoReplyLine, tag::error}},
-        {"reply of another kind", "2201004000012000", "0x04000", "0x12000", {kNoReplyLine, tag::error}},
+        // Not a status reply: nothing to act on, whatever its later bytes say.
+        {"no reply", "", std::nullopt, {kNoReplyLine, tag::error}},
+        {"reply of another kind", "2201004000012000", std::nullopt, {kNoReplyLine, tag::error}},
+        {"marker byte garbled", "ae01004000012000", std::nullopt, {kNoReplyLine, tag::error}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const StatusReport report = readStatusReply(c.reply);
-        EXPECT_EQ(report.app_add_flag, c.app1);
-        EXPECT_EQ(report.app_add_flag2, c.app2);
-        EXPECT_EQ(report.message.text, c.message.text);
-        EXPECT_EQ(report.message.tag, c.message.tag);
+        EXPECT_EQ(report.status, c.status);
+        EXPECT_EQ(report.message, c.message);
     }
 }
 
-std::vector<LogLine> queryLog(const QString& port, const LogLine& report)
+TEST(QueryAppStatus, AsksTheDeviceAndReportsItsAnswer)
 {
-    return {{"Find NUVR COM port:" + port + "\n", tag::normal},
-            {"Configure UART: 9600 baudrate, 8 data bits (LSB first), no parity, and 1 stop bit.\n", tag::normal},
-            {"Get application running status.\n", tag::normal},
-            report};
-}
-
-TEST(QueryAppStatus, AsksTheDeviceAndKeepsItsAnswer)
-{
+    using devsim::Fault;
     struct Case {
         const char* name;
         quint8 runningSlot;
-        std::vector<devsim::Fault> faults;
+        devsim::Program startsIn;
+        std::vector<Fault> faults;
         LogLine report;
-        QString app_flag;
-        QString app1;
-        QString app2;
+        QString app_flag;  // empty: no status known
     };
+    const auto app = devsim::Program::UpdateApplication;
     const std::vector<Case> cases = {
-        {"App1 runs", 0x01, {}, {kApp1Line, tag::normal}, "5101004000012000", "0x04000", "0x12000"},
-        {"App2 runs", 0x02, {}, {kApp2Line, tag::normal}, "5102004000012000", "0x04000", "0x12000"},
-        {"one-byte reply", 0x01, {{devsim::Fault::Kind::ShortAnswer, 0, 1}}, {"No App is running.\n", tag::normal}, "51", "0x", "0x"},
-        {"silent device", 0x01, {{devsim::Fault::Kind::Silent}}, {kNoReplyLine, tag::error}, "", "0x", "0x"},
+        {"App1 runs", 0x01, app, {}, {kApp1Line, tag::normal}, "5101004000012000"},
+        {"App2 runs", 0x02, app, {}, {kApp2Line, tag::normal}, "5102004000012000"},
+        {"one-byte reply", 0x01, app, {{Fault::Kind::ShortAnswer, 0, 1}}, {"No App is running.\n", tag::normal}, "51"},
+        // The bootloader refuses the byte as a packet header with 0x51.
+        {"device in its bootloader", 0x01, devsim::Program::Bootloader, {}, {"No App is running.\n", tag::normal}, "51"},
+        {"silent device", 0x01, app, {{Fault::Kind::Silent}}, {kNoReplyLine, tag::error}, ""},
+        {"garbled reply", 0x01, app, {{Fault::Kind::GarbleAnswer, 0, 0}}, {kNoReplyLine, tag::error}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         devsim::DeviceConfig config;
         config.runningSlot = c.runningSlot;
-        devsim::PtyDevice device(config);
-        device.setFaults(c.faults);
-        const UART_send uart(FixedPortLister::probeAt(device.path()));
-        DownloadState state;
-        state.App_addr_start = "0x12000";
+        config.startsIn = c.startsIn;
+        test::InProcessProbe probe(config);
+        probe.device.setFaults(c.faults);
         RecordingLogSink log;
+        const auto link = probe.ports->open(test::InProcessProbe::kPort, {});
 
-        queryAppStatus(uart, state, log);
+        const StatusReport report = queryAppStatus(*link, log);
 
-        EXPECT_EQ(log.lines(), queryLog(device.path(), c.report));
-        EXPECT_EQ(state.app_flag, c.app_flag);
-        EXPECT_EQ(state.app_add_flag, c.app1);
-        EXPECT_EQ(state.app_add_flag2, c.app2);
-        EXPECT_EQ(state.App_addr_start, "0x12000");  // nothing else changes
-        EXPECT_EQ(device.received().toHex(), "55");
+        EXPECT_EQ(log.lines(), (std::vector<LogLine>{{"Get application running status.\n", tag::normal}, c.report}));
+        EXPECT_EQ(report.message, c.report);
+        EXPECT_EQ(report.status.has_value(), !c.app_flag.isEmpty());
+        if (report.status) {
+            EXPECT_EQ(report.status->app_flag, c.app_flag);
+        }
+        EXPECT_EQ(probe.device.received().toHex(), "55");
     }
 }
 
-TEST(QueryAppStatus, RunTwiceReportsTwiceAndKeepsTheLatestReply)
+TEST(OpenProbeLink, NamesThePortAndItsSettingsOrSaysWhyNot)
 {
-    devsim::PtyDevice device;
-    const UART_send uart(FixedPortLister::probeAt(device.path()));
-    DownloadState state;
+    const QString configure =
+        QStringLiteral("Configure UART: 9600 baudrate, 8 data bits (LSB first), no parity, and 1 stop bit.\n");
+    test::InProcessProbe probe;
+    UART_send uart;
+    probe.attach(uart);
     RecordingLogSink log;
-    queryAppStatus(uart, state, log);
-    device.withDevice([](devsim::Device& d) { d.setRunningSlot(0x02); });
-    queryAppStatus(uart, state, log);
+    EXPECT_NE(openProbeLink(uart, log), nullptr);
+    EXPECT_EQ(log.lines(), (std::vector<LogLine>{{"Find NUVR COM port:devsim0\n", tag::normal}, {configure, tag::normal}}));
 
-    std::vector<LogLine> expected = queryLog(device.path(), {kApp1Line, tag::normal});
-    for (const auto& line : queryLog(device.path(), {kApp2Line, tag::normal}))
-        expected.push_back(line);
-    EXPECT_EQ(log.lines(), expected);
-    EXPECT_EQ(state.app_flag, "5102004000012000");
-    EXPECT_EQ(device.received().toHex(), "5555");
-}
-
-TEST(QueryAppStatus, WithoutAPortItTouchesNothing)
-{
-    DownloadState state;
-    state.app_flag = "5101004000012000";
-    state.app_add_flag = "0x04000";
-    state.app_add_flag2 = "0x12000";
-    RecordingLogSink log;
-
-    queryAppStatus(UART_send(std::make_shared<FixedPortLister>(QList<SerialPortEntry>{{"COM1", "Communications Port"}})),
-                   state, log);
-    EXPECT_EQ(log.lines(), (std::vector<LogLine>{{"Error: Can not find NUVR COM port!\n", tag::error}}));
-
-    // A probe port that cannot be opened ends the query after naming it.
+    // No probe among the ports: nothing is opened and nothing logged; the message is the caller's.
     log.clear();
-    EXPECT_THROW(queryAppStatus(UART_send(FixedPortLister::probeAt("/dev/no-such-port")), state, log), Error);
-    EXPECT_EQ(log.lines(), (std::vector<LogLine>{{"Find NUVR COM port:/dev/no-such-port\n", tag::normal}}));
+    uart.setPortLister(std::make_shared<FixedPortLister>(QList<SerialPortEntry>{{"COM1", "Communications Port"}}));
+    try {
+        openProbeLink(uart, log);
+        FAIL() << "opened a port without a probe";
+    } catch (const Error& failure) {
+        EXPECT_EQ(failure.message(), "Can not find NUVR COM port!");
+    }
+    EXPECT_TRUE(log.lines().empty());
 
-    EXPECT_EQ(state.app_flag, "5101004000012000");
-    EXPECT_EQ(state.app_add_flag, "0x04000");
-    EXPECT_EQ(state.app_add_flag2, "0x12000");
+    // A probe port that cannot be opened ends after naming it.
+    uart.setPortLister(FixedPortLister::probeAt("devsim9"));
+    EXPECT_THROW(openProbeLink(uart, log), Error);
+    EXPECT_EQ(log.lines(), (std::vector<LogLine>{{"Find NUVR COM port:devsim9\n", tag::normal}}));
 }
 
 }  // namespace

@@ -1,12 +1,8 @@
-// The serial link: finding the probe's port, opening it, and reading replies over a real pty.
-#include "common/error.h"
-#include "devsim/pty_device.h"
+// The link to the probe: finding the probe's port, and writing and reading over a link.
 #include "download/port_lister.h"
 #include "download/uart_send.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QSerialPort>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -37,6 +33,9 @@ TEST(FindNuvrCom, TakesTheFirstPortWhoseDescriptionHoldsTheProbeText)
 
 TEST(UsbInterfaceName, ReadsTheTtysUsbInterfaceFromSysfs)
 {
+#ifndef Q_OS_LINUX
+    GTEST_SKIP() << "sysfs and its links are Linux's";
+#endif
     QTemporaryDir sysfs;
     ASSERT_TRUE(sysfs.isValid());
     QDir root(sysfs.path());
@@ -62,69 +61,32 @@ TEST(UsbInterfaceName, ReadsTheTtysUsbInterfaceFromSysfs)
     EXPECT_EQ(usbInterfaceName(sysfs.path(), "ttyNone"), "");
 }
 
-TEST(ConfigUart, OpensWithTheFixedSettingsOrNamesThePortItCannotOpen)
-{
-    devsim::PtyDevice device;
-    const UART_send uart;
-    const auto port = uart.config_uart(device.path());
-    ASSERT_TRUE(port->isOpen());
-    EXPECT_EQ(port->baudRate(), 9600);
-    EXPECT_EQ(port->dataBits(), QSerialPort::Data8);
-    EXPECT_EQ(port->parity(), QSerialPort::NoParity);
-    EXPECT_EQ(port->stopBits(), QSerialPort::OneStop);
-    EXPECT_EQ(port->flowControl(), QSerialPort::NoFlowControl);
-
-    try {
-        uart.config_uart("/dev/no-such-port");
-        FAIL() << "opened a port that does not exist";
-    } catch (const Error& failure) {
-        EXPECT_TRUE(failure.message().startsWith("cannot open serial port /dev/no-such-port: ")) << failure.what();
-    }
-}
-
-// Reads over a pty served by the device stand-in, through the real QSerialPort.
-class ReadData : public ::testing::Test {
-protected:
-    void open(const devsim::DeviceConfig& config)
+// A link that hands out prepared bytes and notes what it was asked.
+class ScriptedLink : public Link {
+public:
+    QByteArray written;
+    QByteArray pending;
+    std::vector<std::pair<int, int>> reads;  // (n, budget in ms)
+    void write(const QByteArray& bytes) override { written += bytes; }
+    QByteArray read(int n, int budgetMs) override
     {
-        device = std::make_unique<devsim::PtyDevice>(config);
-        port = uart.config_uart(device->path());
+        reads.emplace_back(n, budgetMs);
+        const QByteArray got = pending.left(n);
+        pending.remove(0, got.size());
+        return got;
     }
-    UART_send uart;
-    std::unique_ptr<devsim::PtyDevice> device;
-    std::unique_ptr<QSerialPort> port;
 };
 
-TEST_F(ReadData, ShortReplyComesBackWhenTheHalfSecondIsUp)
+TEST(UartSendOverALink, WritesTheBytesAndReadsRepliesAsLowercaseHexWithinHalfASecond)
 {
-    open({});
-    device->setFaults({{devsim::Fault::Kind::ShortAnswer, 0, 1}});
-    int idleCalls = 0;
-    uart.setIdleHook([&] { ++idleCalls; });
-    QElapsedTimer clock;
-    clock.start();
-    uart.send_data(*port, QByteArray(1, '\x55'));
-    EXPECT_EQ(uart.read_data(*port, 8), "51");
-    EXPECT_GE(clock.elapsed(), 450);
-    // The window gets its chances to repaint while the read waits.
-    EXPECT_GE(idleCalls, 10);
-}
-
-TEST_F(ReadData, BytesBeyondTheCountStayForTheNextRead)
-{
-    devsim::DeviceConfig bootloader;
-    bootloader.startsIn = devsim::Program::Bootloader;
-    open(bootloader);
-    // A command to a locked bootloader: acknowledgement 00, then a 9-byte core response, in one reply.
-    const QByteArray unknown = QByteArray::fromHex("80010099923b2ea4");
-    ASSERT_EQ(unknown.size(), 8);
-    uart.send_data(*port, unknown);
-    EXPECT_EQ(uart.read_data(*port, 1), "00");
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_EQ(uart.read_data(*port, 9).toStdString(), devsim::Device::coreResponse(0x04).toHex().toStdString());
-    EXPECT_LT(clock.elapsed(), 400) << "the second read waited although its bytes were there";
-    EXPECT_EQ(uart.read_data(*port, 1), "");
+    ScriptedLink link;
+    link.pending = QByteArray::fromHex("0BAE51");
+    UART_send::send_data(link, QByteArray::fromHex("80AA"));
+    EXPECT_EQ(link.written.toHex(), "80aa");
+    EXPECT_EQ(UART_send::read_data(link, 2), "0bae");
+    EXPECT_EQ(UART_send::read_data(link, 9), "51");
+    EXPECT_EQ(UART_send::read_data(link, 1), "");
+    EXPECT_EQ(link.reads, (std::vector<std::pair<int, int>>{{2, 500}, {9, 500}, {1, 500}}));
 }
 
 }  // namespace

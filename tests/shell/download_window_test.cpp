@@ -1,15 +1,15 @@
-// The main window's download controls end to end against the device stand-in: status query, the
-// two choices and the download, as the user clicks them.
-#include "devsim/pty_device.h"
-#include "download/port_lister.h"
+// The main window's download controls end to end against the device stand-in in the same
+// process: status query, the two choices and the download as the user clicks them, and the
+// state the window keeps between the clicks.
+#include "download/link.h"
 #include "main_app_fixture.h"
+#include "support/in_process_probe.h"
 
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace pellidor;
@@ -24,85 +24,321 @@ QPushButton* buttonNamed(QWidget& window, const QString& text, int nth = 0)
     return nullptr;
 }
 
-struct DownloadWindow {
-    DownloadWindow()
+// Links that call `watch` each time bytes go out, to look at the window while a handler runs.
+class WatchedLink : public Link {
+public:
+    WatchedLink(std::unique_ptr<Link> link, std::function<void()> watch) : link_(std::move(link)), watch_(std::move(watch)) {}
+    void write(const QByteArray& bytes) override
     {
-        f.services.UART_S.setPortLister(FixedPortLister::probeAt(device.path()));
-        QByteArray image = "@12000\n";
-        for (int l = 0; l < 30; ++l)
-            image += "00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF \n";
-        test::writeFile(dir.filePath("app2.txt"), image + "q\n");
-        test::writeFile(dir.filePath("password.txt"),
-                        "@password\nFF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF\n"
-                        "FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF\nq\n");
+        watch_();
+        link_->write(bytes);
+    }
+    QByteArray read(int n, int budgetMs) override { return link_->read(n, budgetMs); }
+
+private:
+    std::unique_ptr<Link> link_;
+    std::function<void()> watch_;
+};
+
+class WatchedPorts : public LinkOpener {
+public:
+    WatchedPorts(std::shared_ptr<const LinkOpener> ports, std::function<void()> watch)
+        : ports_(std::move(ports)), watch_(std::move(watch))
+    {
+    }
+    std::unique_ptr<Link> open(const QString& name, const std::function<void()>& whileWaiting) const override
+    {
+        return std::make_unique<WatchedLink>(ports_->open(name, whileWaiting), watch_);
+    }
+
+private:
+    std::shared_ptr<const LinkOpener> ports_;
+    std::function<void()> watch_;
+};
+
+const QByteArray kLine = "00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF \n";
+const QByteArray kPasswordLine = "FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF\n";
+
+struct DownloadWindow {
+    explicit DownloadWindow(const devsim::DeviceConfig& config = {}) : probe(config)
+    {
+        probe.attach(f.services.UART_S);
+        test::writeFile(path("app2.txt"), "@12000\n" + kLine.repeated(30) + "q\n");
+        test::writeFile(path("app1.txt"), "@4000\n" + kLine.repeated(30) + "q\n");
+        test::writeFile(path("password.txt"), "@password\n" + kPasswordLine + kPasswordLine + "q\n");
+        test::writeFile(path("short.txt"), "@password\n00 11\n22\nq\n");
+        test::writeFile(path("nothex.txt"), "@password\n0G 11\n22\nq\n");
         f.window.show();
     }
-    void click(const QString& text, int nth = 0) { QTest::mouseClick(buttonNamed(f.window, text, nth), Qt::LeftButton); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    // Clicks the button and returns what the click added to the log.
+    QString click(const QString& text, int nth = 0)
+    {
+        const QString before = f.app->textlog->toPlainText();
+        QTest::mouseClick(buttonNamed(f.window, text, nth), Qt::LeftButton);
+        return f.app->textlog->toPlainText().mid(before.size());
+    }
+    QString checkStatus() { return click("Check Application satus"); }
+    QString chooseImage(const QString& answer)
+    {
+        f.chooser.files = {answer};
+        return click("Choose .txt file", 0);
+    }
+    QString choosePassword(const QString& answer)
+    {
+        f.chooser.files = {answer};
+        return click("Choose .txt file", 1);
+    }
+    DownloadState& state() { return f.app->state(); }
+    QByteArray received() const { return probe.device.received(); }
 
     QTemporaryDir dir;
-    devsim::PtyDevice device;
+    test::InProcessProbe probe;
     test::MainAppFixture f;
 };
+
+const QString kApp1Report = QStringLiteral(
+    "App1(Location at: 0x04000 ~ 0x12000) is running, please choose a      App2(Start from 0x12000) firmware to download.\n");
 
 }  // namespace
 
 TEST(DownloadWindow, RunsTheWholeDownloadWithControlsHeldAndProgressShown)
 {
     DownloadWindow w;
-    w.f.chooser.files = {w.dir.filePath("app2.txt"), w.dir.filePath("password.txt")};
-    w.click("Check Application satus");
-    w.click("Choose .txt file", 0);
-    w.click("Choose .txt file", 1);
-    EXPECT_EQ(w.f.app->entry->text(), w.dir.filePath("app2.txt"));
+    w.checkStatus();
+    w.chooseImage(w.path("app2.txt"));
+    w.choosePassword(w.path("password.txt"));
+    EXPECT_EQ(w.f.app->entry->text(), w.path("app2.txt"));
 
-    // Timers still run while the download waits on the port: look at the window meanwhile.
-    bool sawHeldControls = false;
-    QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        auto* progress = w.f.window.findChild<QProgressBar*>();
-        if (progress->isVisible() && !buttonNamed(w.f.window, "Download")->isEnabled() &&
-            !buttonNamed(w.f.window, "Clear")->isEnabled())
-            sawHeldControls = true;
-    });
-    watcher.start(5);
-    w.click("Download");
-    watcher.stop();
+    // Look at the window each time the download sends.
+    auto* progress = w.f.window.findChild<QProgressBar*>();
+    bool controlsHeld = true;
+    int writes = 0;
+    int progressSeen = 0;
+    w.f.services.UART_S.setLinkOpener(std::make_shared<WatchedPorts>(w.probe.ports, [&] {
+        ++writes;
+        controlsHeld = controlsHeld && progress->isVisible() && !buttonNamed(w.f.window, "Download")->isEnabled() &&
+                       !buttonNamed(w.f.window, "Clear")->isEnabled() && !w.f.app->entry->isEnabled();
+        progressSeen = progress->value();
+    }));
+    const QString log = w.click("Download");
 
-    EXPECT_TRUE(sawHeldControls);
-    EXPECT_TRUE(w.f.app->textlog->toPlainText().endsWith("-----------Download finished!----------\n"));
+    EXPECT_GT(writes, 5);
+    EXPECT_TRUE(controlsHeld);
+    EXPECT_EQ(progressSeen, progress->maximum()) << "every program packet counted before the start packet";
+    EXPECT_TRUE(log.startsWith("Find NUVR COM port:devsim0\n"));
+    EXPECT_TRUE(log.endsWith("-----------Download finished!----------\n"));
+    EXPECT_EQ(w.probe.device.flash().read(0x12000, 480), QByteArray::fromHex(kLine.repeated(30)));
     EXPECT_TRUE(w.f.app->entry->text().isEmpty());
-    EXPECT_EQ(w.f.app->entry1->text(), w.dir.filePath("password.txt"));
-    EXPECT_FALSE(w.f.window.findChild<QProgressBar*>()->isVisible());
+    EXPECT_EQ(w.f.app->entry1->text(), w.path("password.txt"));
+    EXPECT_FALSE(progress->isVisible());
     EXPECT_TRUE(buttonNamed(w.f.window, "Download")->isEnabled());
-    EXPECT_TRUE(w.f.app->state().firmwaredfile.isEmpty());
+    EXPECT_FALSE(w.state().image);
+    EXPECT_TRUE(w.state().password) << "the password stays chosen";
 
     // A new download needs a new status query and image choice.
-    w.click("Choose .txt file", 0);
-    EXPECT_TRUE(w.f.app->textlog->toPlainText().endsWith("Error: Please check the app status first.\n"));
+    EXPECT_EQ(w.chooseImage(w.path("app1.txt")), "Error: Please check the app status first.\n");
+    EXPECT_EQ(w.click("Download"), "Error: please choose all files above!\n");
+}
+
+TEST(DownloadWindow, AFailedDownloadKeepsBothChoicesSoDownloadCanBePressedAgain)
+{
+    devsim::DeviceConfig wrongPassword;
+    wrongPassword.password = QByteArray(32, '\x01');
+    DownloadWindow w(wrongPassword);
+    w.checkStatus();
+    w.chooseImage(w.path("app2.txt"));
+    w.choosePassword(w.path("password.txt"));
+    EXPECT_TRUE(w.click("Download").endsWith("Send package successfully!\nError: BSL password error!\n"));
+    EXPECT_TRUE(w.state().image);
+    EXPECT_EQ(w.f.app->entry->text(), w.path("app2.txt"));
+
+    // Still in its bootloader, the device now takes the path without wake-up.
+    const qsizetype sentBefore = w.received().size();
+    EXPECT_TRUE(w.click("Download").contains("Bootloader is running.\nSend the password...\n"));
+    EXPECT_EQ(w.received().mid(sentBefore, 2).toHex(), "1180");
 }
 
 TEST(DownloadWindow, AFailureThatEscapesAHandlerIsLoggedAndTheWindowStaysUsable)
 {
     DownloadWindow w;
     w.f.services.UART_S.setPortLister(FixedPortLister::probeAt("/dev/no-such-port"));
-    w.click("Check Application satus");
+    w.checkStatus();
     const std::vector<LogLine> runs = w.f.app->textlog->taggedRuns();
     ASSERT_FALSE(runs.empty());
     EXPECT_EQ(runs.back().tag, tag::error);
     EXPECT_TRUE(runs.back().text.startsWith("Error: cannot open serial port /dev/no-such-port")) << runs.back().text.toStdString();
     EXPECT_TRUE(w.f.app->textlog->isReadOnly());
 
-    w.f.services.UART_S.setPortLister(FixedPortLister::probeAt(w.device.path()));
-    w.click("Check Application satus");
-    EXPECT_TRUE(w.f.app->textlog->toPlainText().endsWith("App2(Start from 0x12000) firmware to download.\n"));
-    EXPECT_EQ(w.f.app->state().app_flag, "5101004000012000");
+    w.probe.attach(w.f.services.UART_S);
+    EXPECT_TRUE(w.checkStatus().endsWith(kApp1Report));
+    ASSERT_TRUE(w.state().status);
+    EXPECT_EQ(w.state().status->app_flag, "5101004000012000");
 }
 
 TEST(DownloadWindow, TypedPathsAreIgnored)
 {
     DownloadWindow w;
-    w.f.app->entry->setText(w.dir.filePath("app2.txt"));
-    w.f.app->entry1->setText(w.dir.filePath("password.txt"));
-    w.click("Download");
-    EXPECT_TRUE(w.f.app->textlog->toPlainText().endsWith("Error: please choose all files above!\n"));
+    w.f.app->entry->setText(w.path("app2.txt"));
+    w.f.app->entry1->setText(w.path("password.txt"));
+    EXPECT_EQ(w.click("Download"), "Error: please choose all files above!\n");
+}
+
+TEST(StatusQuery, EachQueryReportsAndTheLatestStaysUnlessNoPortIsFound)
+{
+    DownloadWindow w;
+    EXPECT_TRUE(w.checkStatus().endsWith(kApp1Report));
+    w.probe.device.setRunningSlot(0x02);
+    EXPECT_TRUE(w.checkStatus().endsWith(") firmware to download.\n"));
+    ASSERT_TRUE(w.state().status);
+    EXPECT_EQ(w.state().status->app_flag, "5102004000012000");
+    EXPECT_EQ(w.received().toHex(), "5555");
+
+    w.f.services.UART_S.setPortLister(std::make_shared<FixedPortLister>(QList<SerialPortEntry>{{"COM1", "Communications Port"}}));
+    EXPECT_EQ(w.checkStatus(), "Error: Can not find NUVR COM port!\n");
+    ASSERT_TRUE(w.state().status) << "a query that finds no port leaves the status alone";
+    EXPECT_EQ(w.state().status->app_flag, "5102004000012000");
+}
+
+TEST(ImageChoice, FollowsTheStatusAndTheIdleSlot)
+{
+    using devsim::Fault;
+    struct Case {
+        const char* name;
+        bool queried;
+        quint8 runningSlot;
+        std::vector<Fault> statusFaults;
+        QString image;
+        QStringList lines;  // "%1" stands for the image's path
+        bool chosen;
+        bool statusKept;
+    };
+    const std::vector<Case> cases = {
+        {"no status yet", false, 0x01, {}, "app2.txt", {"Error: Please check the app status first.\n"}, false, false},
+        {"App1 runs, image for App2", true, 0x01, {}, "app2.txt", {"Choose a firmware file at:%1\n"}, true, false},
+        {"App1 runs, image for App1", true, 0x01, {}, "app1.txt",
+         {"Choose a firmware file at:%1\n", "Error: Start address not from 0x12000.\n"}, false, true},
+        {"App2 runs, image for App1", true, 0x02, {}, "app1.txt", {"Choose a firmware file at:%1\n"}, true, false},
+        {"no application runs", true, 0x00, {}, "app1.txt", {"Choose a firmware file at:%1\n"}, true, false},
+        {"no status reply", true, 0x01, {{Fault::Kind::Silent}}, "app2.txt",
+         {"Error: Please check the app status first.\n"}, false, false},
+        // A reply that is not a status reply leaves no status to act on.
+        {"garbled status reply", true, 0x01, {{Fault::Kind::GarbleAnswer, 0, 0}}, "app2.txt",
+         {"Error: Please check the app status first.\n"}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        devsim::DeviceConfig config;
+        config.runningSlot = c.runningSlot;
+        DownloadWindow w(config);
+        w.probe.device.setFaults(c.statusFaults);
+        if (c.queried)
+            w.checkStatus();
+        const QString path = w.path(c.image);
+        const QString log = w.chooseImage(path);
+
+        const bool chooserShown = w.f.chooser.files.empty();
+        EXPECT_EQ(log, c.lines.join("").arg(path));
+        EXPECT_EQ(w.state().image.has_value(), c.chosen);
+        EXPECT_EQ(w.state().status.has_value(), c.statusKept);
+        EXPECT_EQ(chooserShown, c.lines.first().startsWith("Choose")) << "no chooser without a status";
+        EXPECT_EQ(w.f.app->entry->text(), chooserShown ? path : QString());
+        EXPECT_EQ(w.received().toHex(), c.queried ? "55" : "");
+    }
+}
+
+TEST(ImageChoice, AnotherChoiceNeedsAnotherQueryOnlyAfterAnAcceptedImage)
+{
+    DownloadWindow w;
+    w.checkStatus();
+    EXPECT_TRUE(w.chooseImage(w.path("app1.txt")).endsWith("Error: Start address not from 0x12000.\n"));
+    EXPECT_EQ(w.chooseImage(""), "Error: Please choose a firmware file.\n");
+    EXPECT_FALSE(w.state().image);
+    EXPECT_EQ(w.chooseImage(w.path("app2.txt")), "Choose a firmware file at:" + w.path("app2.txt") + "\n");
+    EXPECT_TRUE(w.state().image);
+    EXPECT_EQ(w.chooseImage(w.path("app2.txt")), "Error: Please check the app status first.\n");
+    EXPECT_TRUE(w.state().image) << "the refused choice leaves the accepted image alone";
+}
+
+TEST(ImageChoice, CancelForgetsTheImageAndKeepsTheStatus)
+{
+    DownloadWindow w;
+    w.checkStatus();
+    w.chooseImage(w.path("app2.txt"));
+    w.checkStatus();
+    EXPECT_EQ(w.chooseImage(""), "Error: Please choose a firmware file.\n");
+    EXPECT_FALSE(w.state().image);
+    EXPECT_TRUE(w.f.app->entry->text().isEmpty());
+    ASSERT_TRUE(w.state().status);
+    EXPECT_EQ(w.state().status->app_flag, "5101004000012000");
+    EXPECT_EQ(w.f.chooser.titles.last(), "Choose a firmware file");
+    EXPECT_EQ(w.f.chooser.filters.last(), "c:|textfile|.txt");
+}
+
+TEST(PasswordChoice, ReadsThePasswordOrSaysWhyNot)
+{
+    DownloadWindow w;
+    const QString good = w.path("password.txt");
+    const QString tooShort = w.path("short.txt");
+    struct Case {
+        QString answer;
+        QString log;
+        bool whole;  // false: the log only begins with it
+        bool chosen;
+    };
+    const QString chose = QStringLiteral("Choose a password file at:");
+    const std::vector<Case> cases = {
+        {good, chose + good + "\n", true, true},
+        {"", "Error: Please choose a password file.\nError: Password format is not correct!\n", true, false},
+        {good, chose + good + "\n", true, true},
+        {tooShort, chose + tooShort + "\nError: Password format is not correct!\n", true, false},
+        {good, chose + good + "\n", true, true},
+        {w.path("nothex.txt"), chose + w.path("nothex.txt") + "\nError: ", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer.toStdString());
+        const QString log = w.choosePassword(c.answer);
+        EXPECT_EQ(w.f.app->entry1->text(), c.answer);
+        if (c.whole)
+            EXPECT_EQ(log, c.log);
+        else
+            EXPECT_TRUE(log.startsWith(c.log)) << log.toStdString();
+        EXPECT_EQ(w.state().password.has_value(), c.chosen);
+    }
+    EXPECT_EQ(w.f.chooser.titles.last(), "Choose a password file");
+    EXPECT_EQ(w.f.chooser.filters.last(), "c:|textfile|.txt");
+}
+
+TEST(DownloadWindow, NeedsBothFilesAndAProbe)
+{
+    struct Case {
+        const char* name;
+        bool image;
+        bool password;
+    };
+    const std::vector<Case> cases = {
+        {"neither file", false, false},
+        {"only the image", true, false},
+        {"only the password", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DownloadWindow w;
+        w.checkStatus();
+        if (c.image)
+            w.chooseImage(w.path("app2.txt"));
+        if (c.password)
+            w.choosePassword(w.path("password.txt"));
+        EXPECT_EQ(w.click("Download"), "Error: please choose all files above!\n");
+        EXPECT_EQ(w.received().toHex(), "55");
+    }
+
+    DownloadWindow w;
+    w.checkStatus();
+    w.chooseImage(w.path("app2.txt"));
+    w.choosePassword(w.path("password.txt"));
+    w.f.services.UART_S.setPortLister(std::make_shared<FixedPortLister>(QList<SerialPortEntry>{{"COM1", "Communications Port"}}));
+    EXPECT_EQ(w.click("Download"), "Error: Can not find NUVR COM port!\n");
+    EXPECT_EQ(w.received().toHex(), "55");
+    EXPECT_TRUE(w.state().image);
 }

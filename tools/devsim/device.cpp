@@ -53,6 +53,8 @@ const Fault* Device::faultFor(int packet, Fault::Kind kind) const
 
 QByteArray Device::withAnswerFaults(int packet, QByteArray answer) const
 {
+    if (const Fault* garble = faultFor(packet, Fault::Kind::GarbleAnswer); garble && garble->value < answer.size())
+        answer[garble->value] = static_cast<char>(~answer[garble->value]);
     if (const Fault* cut = faultFor(packet, Fault::Kind::ShortAnswer))
         answer.truncate(cut->value);
     return answer;

@@ -38,6 +38,7 @@ struct Fault {
         ForceAck,     // acknowledged with `value`; a code other than 0x00 refuses the packet
         ForceStatus,  // accepted, answered with status `value`; the command is not carried out
         GarbleByte,   // received byte number `value` (from 0) is inverted before any check
+        GarbleAnswer, // answer byte number `value` (from 0) is inverted as it is sent
     };
     Kind kind;
     int packet = 0;

@@ -2,7 +2,7 @@
 // Reading the devsim program's options into a device configuration.
 
 #include "devsim/device.h"
-#include "devsim/pty_device.h"
+#include "devsim/pacing.h"
 
 #include <QStringList>
 

@@ -16,8 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// One byte at 9600 baud with start and stop bits: 10 bits.
-constexpr auto kByteTime = std::chrono::microseconds(1'000'000 * 10 / 9600);
 constexpr int kQuietMs = 20;  // a gap this long ends an unfinished packet
 
 void makeRaw(int fd)

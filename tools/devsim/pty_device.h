@@ -3,6 +3,7 @@
 // lets the Device answer and writes the answer back. Optionally paced like a 9600-baud line.
 
 #include "devsim/device.h"
+#include "devsim/pacing.h"
 
 #include <QString>
 
@@ -12,11 +13,6 @@
 #include <thread>
 
 namespace devsim {
-
-enum class Pacing {
-    None,      // answers as fast as the pty carries them
-    Baud9600,  // about 1.04 ms per byte, received and sent
-};
 
 class PtyDevice {
 public:

@@ -1,12 +1,11 @@
-// pellidor-cli status and ports, run as programs against the devsim program or an in-process device.
+// pellidor-cli status, run as a program against the devsim program or a device on a pty.
+#include "cli/cli_run.h"
 #include "devsim/pty_device.h"
-#include "cli_run.h"
 #include "devsim_process.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
 
 QString queryLines(const QString& port)
 {
@@ -54,29 +53,6 @@ TEST(CliStatus, ReportsFailuresWithStatusOne)
                                       "Error: cannot open serial port /dev/no-such-port: "))
         << noPort.out.toStdString();
     EXPECT_EQ(noPort.exitCode, 1);
-}
-
-TEST(CliStatus, HelpAndUsageErrors)
-{
-    struct Case {
-        QStringList args;
-        int exitCode;
-        const char* inOutput;  // found on stdout for --help, on stderr otherwise
-    };
-    const std::vector<Case> cases = {
-        {{"status", "--help"}, 0, "Usage: pellidor-cli status [options]"},
-        {{"ports", "--help"}, 0, "Usage: pellidor-cli ports [options]"},
-        {{"status", "--bogus"}, 2, "Usage: pellidor-cli status"},
-        {{"status", "--port"}, 2, "--port"},
-        {{"status", "COM3"}, 2, "unexpected argument 'COM3'"},
-        {{"ports", "extra"}, 2, "unexpected argument 'extra'"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.args.join(' ').toStdString());
-        const CliRun run = runCli(c.args);
-        EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_TRUE((c.exitCode == 0 ? run.out : run.err).contains(c.inOutput)) << (run.out + run.err).toStdString();
-    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // pellidor-cli download, run as a program against the devsim program.
-#include "cli_run.h"
+#include "cli/cli_run.h"
 #include "devsim_process.h"
 #include "support/test_support.h"
 

@@ -1,0 +1,122 @@
+#include "download/download_preparation.h"
+
+#include "common/error.h"
+#include "download/bsl_pack.h"
+#include "download/get_files.h"
+
+#include <QtEndian>
+
+namespace pellidor {
+
+namespace {
+
+// What the download needs of an image file.
+struct ImageContent {
+    QString start;
+    QString end;  // empty when the image has no "q" end line
+    QList<BslPacket> program;
+};
+
+// Reads the image at path. The one place where the preparation reads an image.
+ImageContent readImage(const QString& path)
+{
+    Get_files files;
+    const TxtImage image = files.get_firmware(path);
+    QString start = files.get_app_start(image);
+    if (start.isEmpty())
+        throw Error(QStringLiteral("%1 does not begin with an address line (@...).").arg(path));
+    return {std::move(start), files.get_app_end(image), BSL_Pack().firmware_pack(image)};
+}
+
+// An address text ("0x" and hex digits, either case) as a number; throws when it is none.
+quint64 addressValue(const QString& text, const QString& what)
+{
+    QString digits = text;
+    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        digits = digits.mid(2);
+    bool ok = false;
+    const quint64 value = digits.toULongLong(&ok, 16);
+    if (digits.isEmpty() || !ok)
+        throw Error(QStringLiteral("%1 \"%2\" is not a hexadecimal address.").arg(what, text));
+    return value;
+}
+
+QString hexAddress(quint64 value)
+{
+    return QStringLiteral("0x%1").arg(value, 0, 16);
+}
+
+// Only the idle slot may be written: when the status names a running slot, the image must
+// start where the other slot does.
+void checkIdleSlot(const QString& start, const AppStatus& status)
+{
+    const QString running = status.runningSlot();
+    QString idleSlot;
+    if (running == QLatin1String("01"))
+        idleSlot = status.app_add_flag2;
+    else if (running == QLatin1String("02"))
+        idleSlot = status.app_add_flag;
+    else
+        return;
+    if (addressValue(idleSlot, QStringLiteral("The slot address from the status reply"))
+        != addressValue(start, QStringLiteral("The image's start address")))
+        throw Error(QStringLiteral("Start address not from ") + idleSlot + QLatin1Char('.'));
+}
+
+// The erase clears [start, end) and nothing else, so every byte a program packet writes must lie
+// there; a block elsewhere would be programmed over flash that was not erased, such as the
+// running application's. Read from the packets themselves: address and data length.
+void checkInsideErase(const QList<BslPacket>& program, const QString& startText, const QString& endText)
+{
+    const quint64 start = addressValue(startText, QStringLiteral("The image's start address"));
+    const quint64 end = addressValue(endText, QStringLiteral("The image's end address"));
+    constexpr int kAddressAt = 4;    // after header, length and command
+    constexpr int kOverhead = 5;     // the length field counts the command and the address too
+    for (const BslPacket& packet : program) {
+        const quint64 address = qFromLittleEndian<quint32>(packet.constData() + kAddressAt);
+        const quint64 length = qFromLittleEndian<quint16>(packet.constData() + 1) - kOverhead;
+        if (length == 0)
+            continue;
+        if (address < start)
+            throw Error(QStringLiteral("The image's block at %1 lies below its start address %2, outside the range "
+                                       "that is erased.")
+                            .arg(hexAddress(address), startText));
+        if (address + length > end)
+            throw Error(QStringLiteral("The image's block at %1 reaches past its end address %2, outside the range "
+                                       "that is erased.")
+                            .arg(hexAddress(address), endText));
+    }
+}
+
+}  // namespace
+
+PreparedImage prepareImage(const QString& path, const AppStatus& status, LogSink& log)
+{
+    log.log(QStringLiteral("Choose a firmware file at:") + path + QLatin1Char('\n'), tag::normal);
+    ImageContent image = readImage(path);
+    checkIdleSlot(image.start, status);
+    if (image.end.isEmpty())
+        throw Error(QStringLiteral("%1 has no end line (q), so the end of the range to erase is unknown.").arg(path));
+    // With App2 running, an App1 image must end before App2 begins, or its erase would reach
+    // into the running application.
+    if (status.runningSlot() == QLatin1String("02")) {
+        const QString& limit = status.app_add_flag2;
+        if (addressValue(image.end, QStringLiteral("The image's end address"))
+            > addressValue(limit, QStringLiteral("The App2 address from the status reply")))
+            throw Error(QStringLiteral("The firmware ends at %1, past the start of the running App2 at %2.").arg(image.end, limit));
+    }
+    checkInsideErase(image.program, image.start, image.end);
+    BslPacket erase = BSL_Pack().range_erase_pack(image.start, image.end);
+    return {std::move(image.start), std::move(image.end), std::move(erase), std::move(image.program)};
+}
+
+PreparedPassword preparePassword(const QString& path, LogSink& log)
+{
+    log.log(QStringLiteral("Choose a password file at:") + path + QLatin1Char('\n'), tag::normal);
+    const QByteArray password = Get_files().get_password(path);
+    if (password.isEmpty())
+        throw Error(QStringLiteral("Password format is not correct!"));
+    return {BSL_Pack().password_pack(password)};
+}
+
+}  // namespace pellidor

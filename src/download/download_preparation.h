@@ -1,0 +1,37 @@
+#pragma once
+// Preparing a download from its two files: the application image, checked against the device's
+// idle slot and turned into its erase and program packets, and the bootloader password, turned
+// into its unlock packet. Each logs the line that names the chosen file; a refusal is thrown as
+// Error whose message the caller logs after "Error: ".
+
+#include "common/log_sink.h"
+#include "download/status_query.h"
+#include "download/types.h"
+
+#include <QList>
+#include <QString>
+
+namespace pellidor {
+
+struct PreparedImage {
+    QString App_addr_start;       // "0x" and the first address line's digits as written
+    QString App_addr_end;         // "0x" and lowercase digits: one past the last byte
+    BslPacket range_erase_pack;   // erases [start, end)
+    QList<BslPacket> firmware_pack;  // in sending order; every byte they write lies in [start, end)
+};
+
+struct PreparedPassword {
+    BslPacket password_pack;
+};
+
+// Logs "Choose a firmware file at:" + path, reads the image and prepares its packets. Refused
+// (Error) when the file cannot be read as an image, does not begin with an address line, does
+// not start at the idle slot that status names (when it names a running slot), has no "q" end
+// line, would write below its start address, or, with App2 running, ends past App2's start.
+PreparedImage prepareImage(const QString& path, const AppStatus& status, LogSink& log);
+
+// Logs "Choose a password file at:" + path and reads the 32 password bytes. Refused (Error) when
+// the file cannot be read or holds no valid password ("Password format is not correct!").
+PreparedPassword preparePassword(const QString& path, LogSink& log);
+
+}  // namespace pellidor

@@ -1,0 +1,163 @@
+#include "download/download_session.h"
+
+#include "common/error.h"
+#include "download/reply_codes.h"
+
+namespace pellidor {
+
+namespace {
+
+const QByteArray kProbe("\x11", 1);
+const QByteArray kWakeUp("\xAA", 1);
+constexpr int kAckBytes = 1;
+constexpr int kCoreResponseBytes = 9;
+constexpr int kWakeUpPauseMs = 500;
+
+QString line(const QString& text)
+{
+    return text + QLatin1Char('\n');
+}
+
+// Passes every line on and remembers the last error line.
+class LastErrorSink : public LogSink {
+public:
+    explicit LastErrorSink(LogSink& to) : to_(to) {}
+    void log(const QString& text, const QString& tag) override
+    {
+        if (tag == tag::error)
+            lastError = text.endsWith(QLatin1Char('\n')) ? text.chopped(1) : text;
+        to_.log(text, tag);
+    }
+    QString lastError;
+
+private:
+    LogSink& to_;
+};
+
+// One download's conversation; each step says whether the download goes on.
+class Conversation {
+public:
+    Conversation(Link& link, const PreparedImage& image, const PreparedPassword& password, const BslPacket& startAppPack,
+                 Clock& clock, LogSink& log, const DownloadProgress& progress, std::stop_token stop)
+        : link_(link), image_(image), password_(password), startAppPack_(startAppPack), clock_(clock), log_(log),
+          progress_(progress), stop_(std::move(stop))
+    {
+    }
+
+    bool run();
+
+private:
+    bool bootloaderSequence(const QString& code);
+    QString exchange(const QByteArray& bytes, int replyBytes);
+    // The core response's fifth byte is its status.
+    QString coreStatus() { return UART_send::read_data(link_, kCoreResponseBytes).mid(8, 2); }
+    void say(const QString& text, const QString& tag = tag::normal) { log_.log(line(text), tag); }
+
+    Link& link_;
+    const PreparedImage& image_;
+    const PreparedPassword& password_;
+    const BslPacket& startAppPack_;
+    Clock& clock_;
+    LogSink& log_;
+    const DownloadProgress& progress_;
+    std::stop_token stop_;
+};
+
+QString Conversation::exchange(const QByteArray& bytes, int replyBytes)
+{
+    if (stop_.stop_requested())
+        throw Error(QStringLiteral(
+            "Interrupted; the device may be left in its bootloader, and the next download will resume from there."));
+    UART_send::send_data(link_, bytes);
+    return UART_send::read_data(link_, replyBytes);
+}
+
+bool Conversation::run()
+{
+    const QString first = exchange(kProbe, kAckBytes);
+    if (first == QLatin1String("51")) {
+        say(QStringLiteral("Bootloader is running."));
+        return bootloaderSequence(QStringLiteral("01"));
+    }
+    if (first == QLatin1String("22")) {
+        say(QStringLiteral("Bootloader is not run, please trigger the bootloader first."));
+        say(QStringLiteral("Send commend to wakeup the bootloader(Send 0xAA)."));
+        if (exchange(kWakeUp, kAckBytes) != QLatin1String("bb")) {
+            say(QStringLiteral("Error: No response！03"), tag::error);
+            return false;
+        }
+        say(QStringLiteral("Send 0xAA successfully."));
+        clock_.sleepMs(kWakeUpPauseMs);
+        if (exchange(kProbe, kAckBytes) != QLatin1String("51")) {
+            // The application handed over, but no bootloader answers the probe.
+            say(QStringLiteral("Error: No response！05"), tag::error);
+            return false;
+        }
+        say(QStringLiteral("Bootloader is running."));
+        return bootloaderSequence(QStringLiteral("02"));
+    }
+    say(QStringLiteral("Error: No response！04"), tag::error);
+    return false;
+}
+
+bool Conversation::bootloaderSequence(const QString& code)
+{
+    say(QStringLiteral("Send the password..."));
+    if (!check_pack(exchange(password_.password_pack, kAckBytes), log_)) {
+        say(QStringLiteral("Error: No response！") + code, tag::error);
+        return false;
+    }
+    if (!check_reponse(coreStatus(), log_))
+        return false;
+
+    say(QStringLiteral("Erase application area:") + image_.App_addr_start + QStringLiteral(" to ") + image_.App_addr_end);
+    check_pack(exchange(image_.range_erase_pack, kAckBytes), log_);  // only the status decides
+    if (!check_reponse(coreStatus(), log_))
+        return false;
+
+    say(QStringLiteral("Send the firmware..."));
+    const int total = static_cast<int>(image_.firmware_pack.size());
+    for (int i = 0; i < total; ++i) {
+        if (!check_pack(exchange(image_.firmware_pack[i], kAckBytes), log_) || !check_reponse(coreStatus(), log_))
+            return false;
+        if (progress_)
+            progress_(i + 1, total);
+    }
+
+    say(QStringLiteral("Send firmware successfully!"));
+    say(QStringLiteral("Boot reset the device to start application ..."));
+    say(QStringLiteral("-----------Download finished!----------"), tag::pass);
+    exchange(startAppPack_, kAckBytes);  // the reply is not examined
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Link> openProbeLink(const UART_send& uart, LogSink& log)
+{
+    const QString portName = uart.find_NUVR_COM();
+    if (portName.isEmpty())
+        throw Error(QStringLiteral("Can not find NUVR COM port!"));
+    log.log(line(QStringLiteral("Find NUVR COM port:") + portName), tag::normal);
+    auto link = uart.config_uart(portName);
+    log.log(line(QStringLiteral("Configure UART: 9600 baudrate, 8 data bits (LSB first), no parity, and 1 stop bit.")),
+            tag::normal);
+    return link;
+}
+
+DownloadResult runDownload(Link& link, const PreparedImage& image, const PreparedPassword& password,
+                           const BslPacket& startAppPack, Clock& clock, LogSink& log, const DownloadProgress& progress,
+                           std::stop_token stop)
+{
+    LastErrorSink sink(log);
+    DownloadResult result;
+    try {
+        result.finished = Conversation(link, image, password, startAppPack, clock, sink, progress, std::move(stop)).run();
+    } catch (const std::exception& failure) {
+        sink.log(line(QStringLiteral("Error: ") + QString::fromUtf8(failure.what())), tag::error);
+    }
+    result.lastError = sink.lastError;
+    return result;
+}
+
+}  // namespace pellidor

@@ -1,0 +1,67 @@
+#include "download/serial_link.h"
+
+#include "common/error.h"
+
+#include <QDeadlineTimer>
+#include <QSerialPort>
+
+#include <algorithm>
+
+namespace pellidor {
+
+namespace {
+
+// How often a waiting read hands control to whileWaiting.
+constexpr int kWaitSliceMs = 20;
+
+}  // namespace
+
+SerialLink::SerialLink(const QString& portName, std::function<void()> whileWaiting)
+    : port_(std::make_unique<QSerialPort>()), whileWaiting_(std::move(whileWaiting))
+{
+    port_->setPortName(portName);
+    port_->setBaudRate(QSerialPort::Baud9600);
+    port_->setDataBits(QSerialPort::Data8);
+    port_->setParity(QSerialPort::NoParity);
+    port_->setStopBits(QSerialPort::OneStop);
+    // Covers RTS/CTS and XON/XOFF; DSR/DTR handshaking is never enabled by QSerialPort.
+    port_->setFlowControl(QSerialPort::NoFlowControl);
+    if (!port_->open(QIODevice::ReadWrite))
+        throw Error(QStringLiteral("cannot open serial port %1: %2").arg(portName, port_->errorString()));
+}
+
+SerialLink::~SerialLink() = default;
+
+void SerialLink::write(const QByteArray& bytes)
+{
+    const auto failed = [this] {
+        return Error(QStringLiteral("cannot write to serial port %1: %2").arg(port_->portName(), port_->errorString()));
+    };
+    if (port_->write(bytes) != bytes.size())
+        throw failed();
+    while (port_->bytesToWrite() > 0) {
+        if (!port_->waitForBytesWritten(-1))
+            throw failed();
+    }
+}
+
+QByteArray SerialLink::read(int n, int budgetMs)
+{
+    const QDeadlineTimer deadline(budgetMs);
+    while (port_->bytesAvailable() < n) {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            break;
+        port_->waitForReadyRead(static_cast<int>(std::min<qint64>(left, kWaitSliceMs)));
+        if (whileWaiting_)
+            whileWaiting_();
+    }
+    return port_->read(std::min<qint64>(n, port_->bytesAvailable()));
+}
+
+std::unique_ptr<Link> SerialLinkOpener::open(const QString& portName, const std::function<void()>& whileWaiting) const
+{
+    return std::make_unique<SerialLink>(portName, whileWaiting);
+}
+
+}  // namespace pellidor

@@ -1,0 +1,34 @@
+#pragma once
+// The link over a serial port: 9600 baud, 8 data bits, no parity, 1 stop bit, no flow control.
+
+#include "download/link.h"
+
+class QSerialPort;
+
+namespace pellidor {
+
+class SerialLink : public Link {
+public:
+    // Opens the port. Throws Error naming it when it cannot. The port closes with the link.
+    explicit SerialLink(const QString& portName, std::function<void()> whileWaiting = {});
+    ~SerialLink() override;
+
+    // Blocks until the system has taken every byte.
+    void write(const QByteArray& bytes) override;
+    QByteArray read(int n, int budgetMs) override;
+
+    // The open port, to look at its settings.
+    const QSerialPort& port() const { return *port_; }
+
+private:
+    std::unique_ptr<QSerialPort> port_;
+    std::function<void()> whileWaiting_;
+};
+
+// Opens SerialLinks.
+class SerialLinkOpener : public LinkOpener {
+public:
+    std::unique_ptr<Link> open(const QString& portName, const std::function<void()>& whileWaiting) const override;
+};
+
+}  // namespace pellidor

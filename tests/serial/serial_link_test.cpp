@@ -1,0 +1,104 @@
+// The link over the real serial port, against the device stand-in on a pseudo-terminal: the port
+// settings, reads that wait or return at once, and one whole status query and download.
+#include "common/error.h"
+#include "devsim/pty_device.h"
+#include "download/bsl_pack.h"
+#include "download/download_session.h"
+#include "download/serial_link.h"
+#include "support/test_support.h"
+
+#include <QElapsedTimer>
+#include <QSerialPort>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace pellidor {
+namespace {
+
+TEST(SerialLink, OpensWithTheFixedSettingsOrNamesThePortItCannotOpen)
+{
+    devsim::PtyDevice device;
+    const SerialLink link(device.path());
+    const QSerialPort& port = link.port();
+    ASSERT_TRUE(port.isOpen());
+    EXPECT_EQ(port.baudRate(), 9600);
+    EXPECT_EQ(port.dataBits(), QSerialPort::Data8);
+    EXPECT_EQ(port.parity(), QSerialPort::NoParity);
+    EXPECT_EQ(port.stopBits(), QSerialPort::OneStop);
+    EXPECT_EQ(port.flowControl(), QSerialPort::NoFlowControl);
+
+    try {
+        UART_send().config_uart("/dev/no-such-port");
+        FAIL() << "opened a port that does not exist";
+    } catch (const Error& failure) {
+        EXPECT_TRUE(failure.message().startsWith("cannot open serial port /dev/no-such-port: ")) << failure.what();
+    }
+}
+
+TEST(SerialLink, AShortReplyComesBackWhenTheHalfSecondIsUp)
+{
+    devsim::PtyDevice device;
+    device.setFaults({{devsim::Fault::Kind::ShortAnswer, 0, 1}});
+    UART_send uart(FixedPortLister::probeAt(device.path()));
+    int idleCalls = 0;
+    uart.setIdleHook([&] { ++idleCalls; });
+    const auto link = uart.config_uart(device.path());
+    QElapsedTimer clock;
+    clock.start();
+    UART_send::send_data(*link, QByteArray(1, '\x55'));
+    EXPECT_EQ(UART_send::read_data(*link, 8), "51");
+    EXPECT_GE(clock.elapsed(), 450);
+    // The window gets its chances to repaint while the read waits.
+    EXPECT_GE(idleCalls, 10);
+}
+
+TEST(SerialLink, BytesBeyondTheCountStayForTheNextRead)
+{
+    devsim::DeviceConfig bootloader;
+    bootloader.startsIn = devsim::Program::Bootloader;
+    devsim::PtyDevice device(bootloader);
+    SerialLink link(device.path());
+    // A command to a locked bootloader: acknowledgement 00, then a 9-byte core response, in one reply.
+    const QByteArray unknown = QByteArray::fromHex("80010099923b2ea4");
+    UART_send::send_data(link, unknown);
+    EXPECT_EQ(UART_send::read_data(link, 1), "00");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(UART_send::read_data(link, 9).toStdString(), devsim::Device::coreResponse(0x04).toHex().toStdString());
+    EXPECT_LT(clock.elapsed(), 400) << "the second read waited although its bytes were there";
+    EXPECT_EQ(UART_send::read_data(link, 1), "");
+}
+
+TEST(SerialLink, CarriesAWholeStatusQueryAndDownload)
+{
+    QTemporaryDir dir;
+    QByteArray image = "@12000\n";
+    for (int line = 0; line < 20; ++line)
+        image += "00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF \n";
+    test::writeFile(dir.filePath("app2.txt"), image + "q\n");
+    const QByteArray passwordLine = QByteArray(16, '\xFF').toHex(' ') + "\n";
+    test::writeFile(dir.filePath("password.txt"), "@password\n" + passwordLine + passwordLine + "q\n");
+
+    devsim::PtyDevice device;
+    const UART_send uart(FixedPortLister::probeAt(device.path()));
+    RecordingLogSink log;
+    const std::optional<AppStatus> status = queryAppStatus(*openProbeLink(uart, log), log).status;
+    ASSERT_TRUE(status);
+    const PreparedImage firmware = prepareImage(dir.filePath("app2.txt"), *status, log);
+    const PreparedPassword password = preparePassword(dir.filePath("password.txt"), log);
+    const BslPacket startApp = BSL_Pack().start_app_pack();
+    test::FakeClock clock;
+
+    const DownloadResult result = runDownload(*openProbeLink(uart, log), firmware, password, startApp, clock, log);
+
+    EXPECT_TRUE(result.finished) << log.text().toStdString();
+    EXPECT_TRUE(log.text().endsWith("-----------Download finished!----------\n"));
+    QByteArray sent = QByteArray("\x55\x11\xAA\x11", 4) + password.password_pack + firmware.range_erase_pack;
+    for (const BslPacket& packet : firmware.firmware_pack)
+        sent += packet;
+    EXPECT_EQ(device.received().toHex(), (sent + startApp).toHex());
+    EXPECT_EQ(device.flash(0x12000, 320), QByteArray::fromHex(image.mid(7)));  // fromHex skips blanks and breaks
+}
+
+}  // namespace
+}  // namespace pellidor
