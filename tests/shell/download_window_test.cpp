@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace pellidor;
@@ -48,8 +49,10 @@ public:
     }
     std::unique_ptr<Link> open(const QString& name, const std::function<void()>& whileWaiting) const override
     {
+        lastWhileWaiting = whileWaiting;
         return std::make_unique<WatchedLink>(ports_->open(name, whileWaiting), watch_);
     }
+    mutable std::function<void()> lastWhileWaiting;  // what a waiting read of the last link calls
 
 private:
     std::shared_ptr<const LinkOpener> ports_;
@@ -115,13 +118,21 @@ TEST(DownloadWindow, RunsTheWholeDownloadWithControlsHeldAndProgressShown)
     bool controlsHeld = true;
     int writes = 0;
     int progressSeen = 0;
-    w.f.services.UART_S.setLinkOpener(std::make_shared<WatchedPorts>(w.probe.ports, [&] {
+    const auto ports = std::make_shared<WatchedPorts>(w.probe.ports, [&] {
         ++writes;
         controlsHeld = controlsHeld && progress->isVisible() && !buttonNamed(w.f.window, "Download")->isEnabled() &&
                        !buttonNamed(w.f.window, "Clear")->isEnabled() && !w.f.app->entry->isEnabled();
         progressSeen = progress->value();
-    }));
+    });
+    w.f.services.UART_S.setLinkOpener(ports);
     const QString log = w.click("Download");
+
+    // A read that waits on the serial port lets the window repaint: pending events are handled.
+    ASSERT_TRUE(ports->lastWhileWaiting);
+    bool handled = false;
+    QTimer::singleShot(0, [&] { handled = true; });
+    ports->lastWhileWaiting();
+    EXPECT_TRUE(handled);
 
     EXPECT_GT(writes, 5);
     EXPECT_TRUE(controlsHeld);
