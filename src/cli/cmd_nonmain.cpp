@@ -1,15 +1,21 @@
-// pellidor-cli nonmain: the configuration editor's "-----Generate-----" on the command line. Starts
-// from the start-up record, applies --family (and --set) in the order given, then writes the
-// non-main image and the password file into DIR and prints the editor's log lines.
+// pellidor-cli nonmain: the configuration editor on the command line. Generates from the start-up
+// record, or from a non-main image read back with --from, after applying --family and --set in the
+// order given, and prints the editor's log lines; or shows, compares and lists with --show, --diff
+// and --list (nonmain_views.cpp).
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/nonmain_views.h"
 #include "cli/stdout_sink.h"
 #include "nonmain/default_password.h"
 #include "nonmain/device_family.h"
+#include "nonmain/lockout_guard.h"
+#include "nonmain/nonmain_reader.h"
 #include "nonmain/nonmain_writer.h"
 #include "nonmain/word_settings.h"
 
 #include <QCommandLineParser>
+#include <algorithm>
+#include <cstdio>
 
 namespace pellidor::cli {
 
@@ -43,61 +49,171 @@ std::vector<Step> orderedSteps(const QStringList& args, const QStringList& value
     return steps;
 }
 
+struct Generation {
+    QString outputFolder;
+    QString version;
+    QString from;  // empty: the start-up record
+    std::vector<Step> steps;
+    bool allowIrreversible = false;
+};
+
+void warn(const QString& line)
+{
+    std::fputs(line.toUtf8().constData(), stderr);
+    std::fflush(stderr);
+}
+
+int generate(const Generation& job)
+{
+    StdoutSink sink;
+    const DefaultPassword defaultPassword = readDefaultPassword();
+    if (!defaultPassword.problem.isEmpty())
+        sink.log(defaultPassword.problem, tag::errors);
+    NonMainConfig config(defaultPassword.word);
+    QStringList rejected;
+    const bool prepared = reportFailures(sink, tag::errors, [&] {
+        if (!job.from.isEmpty())
+            loadNonMainImage(config, readNonMainImage(job.from), job.from, sink);
+        for (const Step& step : job.steps) {
+            if (step.option == QLatin1String("family"))
+                applyFamily(config, step.value, sink);
+            else if (!applyWordSetting(config, step.value, sink, defaultPassword.word))
+                rejected << step.value.section(u'=', 0, 0);
+        }
+    });
+    if (!prepared)
+        return 1;
+    // A script must see that a setting was dropped: the dialog's message is printed, nothing written.
+    if (!rejected.isEmpty()) {
+        sink.log(QStringLiteral("Error: the dialog rejected the value of --set %1; nothing was written.\n")
+                     .arg(rejected.join(QStringLiteral(", --set "))),
+                 tag::errors);
+        return 1;
+    }
+    const LockOutJudgement judgement = judgeLockOut(config);
+    if (judgement.irreversible() && !job.allowIrreversible) {
+        sink.log(QStringLiteral("Error: %1; give --allow-irreversible to generate it. Nothing was written.\n")
+                     .arg(judgement.consequence()),
+                 tag::errors);
+        return 1;
+    }
+    for (const QString& warning : judgement.warnings)
+        warn(warning);
+    const bool generated = reportFailures(sink, tag::errors, [&] {
+        generateNonMainFiles(config, job.version, job.outputFolder, sink);
+    });
+    return generated ? 0 : 1;
+}
+
 }  // namespace
 
 int nonmain(const QStringList& args)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Generate Non_main_flash_firmware_<version>.txt and BSL_Password_<version>.txt into DIR "
-                       "from the start-up configuration, after applying --family and --set in the order given."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Generate Non_main_flash_firmware_<version>.txt and BSL_Password_<version>.txt into DIR from the start-up "
+        "configuration, or from a non-main image with --from, after applying --family and --set in the order "
+        "given. Or read non-main images back: --show one, --diff two, and --list the names --set accepts.\n"
+        "\n"
+        "A configuration that can never be undone (NONMAINLOCK=locked, or debug, bootloader and factory reset "
+        "all closed) is generated only with --allow-irreversible; every lock-out setting prints a warning on "
+        "stderr.\n"
+        "\n"
+        "Exit status: 0 done; 1 failed (nothing written after a rejected --set value or a refused configuration; "
+        "--show: a CRC that does not hold or a file that does not read); 2 usage error. "
+        "--diff exits as diff(1): 0 same, 1 different, 2 trouble."));
     const QCommandLineOption outputOption(QStringLiteral("output"),
-                                          QStringLiteral("The existing folder that receives both files."),
+                                          QStringLiteral("Generate both files into this existing folder."),
                                           QStringLiteral("DIR"));
+    const QCommandLineOption fromOption(
+        QStringLiteral("from"),
+        QStringLiteral("Start from the words of a non-main image that this program wrote (both CRCs must hold) "
+                       "instead of the start-up configuration. The device family is not in the file and stays."),
+        QStringLiteral("FILE"));
     const QCommandLineOption versionOption(QStringLiteral("version"),
                                            QStringLiteral("The configuration version in the file names (default v1)."),
                                            QStringLiteral("TEXT"), QStringLiteral("v1"));
     const QCommandLineOption familyOption(QStringLiteral("family"),
                                           QStringLiteral("Apply a device family: NUVRAJxxxx or NUVRAPxxxx."),
                                           QStringLiteral("FAMILY"));
-    const QCommandLineOption setOption(QStringLiteral("set"),
-                                       QStringLiteral("Set a word or a dialog input as its dialog's OK would; "
-                                                      "may be repeated."),
-                                       QStringLiteral("NAME=VALUE"));
-    parser.addOptions({outputOption, versionOption, familyOption, setOption});
-    if (const auto status = parseArguments(parser, QStringLiteral("nonmain"), args))
+    const QCommandLineOption setOption(
+        QStringLiteral("set"),
+        QStringLiteral("Set a word or a dialog input as its dialog's OK would; may be repeated. A value the dialog "
+                       "rejects fails the run. --list names them all."),
+        QStringLiteral("NAME=VALUE"));
+    const QCommandLineOption allowOption(
+        QStringLiteral("allow-irreversible"),
+        QStringLiteral("Generate a configuration that locks the device for good."));
+    const QCommandLineOption showOption(
+        QStringLiteral("show"),
+        QStringLiteral("Print every word of a non-main image with its sub-fields, then both CRC verdicts."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption secretsOption(QStringLiteral("show-secrets"),
+                                           QStringLiteral("With --show: print the password words, not <masked>."));
+    const QCommandLineOption diffOption(
+        QStringLiteral("diff"),
+        QStringLiteral("Print the words that differ between the non-main images A and B; password words say only "
+                       "\"differs\"."));
+    const QCommandLineOption listOption(QStringLiteral("list"),
+                                        QStringLiteral("Print every NAME that --set accepts, with its choices or range."));
+    parser.addOptions({outputOption, fromOption, versionOption, familyOption, setOption, allowOption, showOption,
+                       secretsOption, diffOption, listOption});
+    parser.addPositionalArgument(QStringLiteral("A B"), QStringLiteral("With --diff: the two images to compare."),
+                                 QStringLiteral("[A B]"));
+    if (const auto status = parseArguments(parser, QStringLiteral("nonmain"), args, true))
         return *status;
     const QString help = QStringLiteral(
-        "usage: pellidor-cli nonmain --output DIR [--version TEXT] [--family NUVRAJxxxx|NUVRAPxxxx] [--set NAME=VALUE]...\n");
-    if (!parser.isSet(outputOption))
-        return usageError(QStringLiteral("nonmain needs --output DIR"), help);
+        "usage: pellidor-cli nonmain --output DIR [--from FILE] [--version TEXT] [--family NUVRAJxxxx|NUVRAPxxxx]\n"
+        "                            [--set NAME=VALUE]... [--allow-irreversible]\n"
+        "       pellidor-cli nonmain --show FILE [--show-secrets]\n"
+        "       pellidor-cli nonmain --diff A B\n"
+        "       pellidor-cli nonmain --list\n");
 
-    const std::vector<Step> steps =
-        orderedSteps(args, {QStringLiteral("output"), QStringLiteral("version"), QStringLiteral("family"),
-                            QStringLiteral("set")});
-    for (const Step& step : steps) {
+    const QCommandLineOption* modes[] = {&outputOption, &showOption, &diffOption, &listOption};
+    const auto chosen = std::count_if(std::begin(modes), std::end(modes),
+                                      [&](const QCommandLineOption* mode) { return parser.isSet(*mode); });
+    if (chosen != 1)
+        return usageError(QStringLiteral("nonmain needs one of --output DIR, --show FILE, --diff A B and --list"),
+                          help);
+    const QStringList positional = parser.positionalArguments();
+    if (parser.isSet(diffOption) ? positional.size() != 2 : !positional.isEmpty())
+        return usageError(parser.isSet(diffOption)
+                              ? QStringLiteral("--diff needs the two images A and B")
+                              : QStringLiteral("unexpected argument '%1'").arg(positional.constFirst()),
+                          help);
+    if (parser.isSet(secretsOption) && !parser.isSet(showOption))
+        return usageError(QStringLiteral("--show-secrets goes with --show"), help);
+    if (!parser.isSet(outputOption)) {
+        for (const QCommandLineOption* option : {&fromOption, &versionOption, &familyOption, &setOption, &allowOption})
+            if (parser.isSet(*option))
+                return usageError(QStringLiteral("--%1 goes with --output").arg(option->names().constFirst()), help);
+    }
+    if (parser.isSet(listOption))
+        return listWordSettings();
+    if (parser.isSet(showOption))
+        return showNonMainImage(parser.value(showOption), parser.isSet(secretsOption));
+    if (parser.isSet(diffOption))
+        return diffNonMainImages(positional[0], positional[1]);
+
+    if (parser.value(outputOption).isEmpty())
+        return usageError(QStringLiteral("--output needs a folder; \"\" names none"), help);
+    if (parser.isSet(fromOption) && parser.value(fromOption).isEmpty())
+        return usageError(QStringLiteral("--from needs a file; \"\" names none"), help);
+    Generation job;
+    job.outputFolder = parser.value(outputOption);
+    job.version = parser.value(versionOption);
+    job.from = parser.value(fromOption);
+    job.allowIrreversible = parser.isSet(allowOption);
+    job.steps = orderedSteps(args, {QStringLiteral("output"), QStringLiteral("from"), QStringLiteral("version"),
+                                    QStringLiteral("family"), QStringLiteral("set"), QStringLiteral("show")});
+    for (const Step& step : job.steps) {
         if (step.option == QLatin1String("family") && !findFamily(step.value))
             return usageError(QStringLiteral("unknown device family '%1' (NUVRAJxxxx or NUVRAPxxxx)").arg(step.value),
                               help);
         if (step.option == QLatin1String("set") && !wordSettingProblem(step.value).isEmpty())
             return usageError(wordSettingProblem(step.value), help);
     }
-
-    StdoutSink sink;
-    const DefaultPassword defaultPassword = readDefaultPassword();
-    if (!defaultPassword.problem.isEmpty())
-        sink.log(defaultPassword.problem, tag::errors);
-    NonMainConfig config(defaultPassword.word);
-    const bool generated = reportFailures(sink, tag::errors, [&] {
-        for (const Step& step : steps) {
-            if (step.option == QLatin1String("family"))
-                applyFamily(config, step.value, sink);
-            else
-                applyWordSetting(config, step.value, sink, defaultPassword.word);
-        }
-        generateNonMainFiles(config, parser.value(versionOption), parser.value(outputOption), sink);
-    });
-    return generated ? 0 : 1;
+    return generate(job);
 }
 
 }  // namespace pellidor::cli

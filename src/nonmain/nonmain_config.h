@@ -4,6 +4,7 @@
 // Words are word texts ("0x" + eight hex digits); sub-fields are texts as their inputs show them.
 // Members carry the register names shown on the editor's buttons.
 
+#include <QSet>
 #include <QString>
 #include <array>
 #include <vector>
@@ -78,6 +79,10 @@ struct NonMainConfig {
     QString device_family = QStringLiteral("NUVRAJxxxx");
     QString version = QStringLiteral("v1");
 
+    // The dialogs (by register name) whose sub-field values were read back from their words in a
+    // file and not applied since; such a dialog says so when it opens if a code matched no choice.
+    QSet<QString> subFieldsFromFile;
+
     // ---- Family presets. The start-up set is no family's own: 200 and "40" until a family is applied.
     int D_iomux_max = 200;
     QString D_BSLIVK_PAD_NUM = QStringLiteral("40");
@@ -91,6 +96,18 @@ struct NonMainConfig {
 // ---- Name-based access ------------------------------------------------------------------------
 
 enum class Structure { BCR, BSL };
+
+// Where each structure lies in the non-main flash and its size in bytes, its closing CRC included.
+struct StructurePlace {
+    Structure structure;
+    const char* name;
+    quint32 address;
+    int size;
+};
+inline constexpr StructurePlace kStructurePlaces[] = {
+    {Structure::BCR, "BCR", 0x41C00000, 96},  // 23 words and the CRC
+    {Structure::BSL, "BSL", 0x41C00100, 88},  // 21 words and the CRC
+};
 
 // One word of a structure, in flash order. Words of a group (the password groups, BSLPLUGINHOOK)
 // share the group's register name and differ by index; a single word has index -1.

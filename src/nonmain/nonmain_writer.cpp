@@ -7,15 +7,20 @@
 #include "nonmain/word_text.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QtEndian>
 
 namespace pellidor {
 
 namespace {
 
-const QString kBcrAddressLine = QStringLiteral("@41c00000");
-const QString kBslAddressLine = QStringLiteral("@41c00100");
 constexpr int kBytesPerLine = 16;
+
+// "@41c00000": the structure's address in lower-case digits.
+QString addressLine(Structure structure)
+{
+    return QStringLiteral("@%1").arg(kStructurePlaces[int(structure)].address, 0, 16);
+}
 
 QByteArray structureOf(const NonMainConfig& config, Structure structure)
 {
@@ -50,10 +55,32 @@ QString hexLines(const QByteArray& bytes)
     return text;
 }
 
+bool isControl(QChar c)
+{
+    return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+// The text with its control characters written as \xNN (or \uNNNN), so that a message shows them.
+QString escapeControls(const QString& text)
+{
+    QString shown;
+    for (const QChar c : text) {
+        if (!isControl(c))
+            shown += c;
+        else if (c.unicode() < 0x100)
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return shown;
+}
+
 void checkVersion(const QString& version, const QString& fileName)
 {
-    if (version.contains(QLatin1Char('/')) || version.contains(QLatin1Char('\\')) || version.contains(QStringLiteral("..")))
-        throw Error(QStringLiteral("%1: the version \"%2\" must not hold a path separator or \"..\"").arg(fileName, version));
+    if (version.contains(QLatin1Char('/')) || version.contains(QLatin1Char('\\')) || version.contains(QStringLiteral(".."))
+        || std::any_of(version.begin(), version.end(), isControl))
+        throw Error(QStringLiteral("%1: the version \"%2\" must not hold a path separator, \"..\" or a control character")
+                        .arg(escapeControls(fileName), escapeControls(version)));
 }
 
 }  // namespace
@@ -65,8 +92,9 @@ NonMainStructures buildStructures(const NonMainConfig& config)
 
 QByteArray imageFileContent(const NonMainStructures& structures)
 {
-    const QString text = kBcrAddressLine + kLineBreak + hexLines(structures.bcr) + kBslAddressLine + kLineBreak
-                         + hexLines(structures.bsl) + QStringLiteral("q") + kLineBreak;
+    const QString text = addressLine(Structure::BCR) + kLineBreak + hexLines(structures.bcr)
+                         + addressLine(Structure::BSL) + kLineBreak + hexLines(structures.bsl) + QStringLiteral("q")
+                         + kLineBreak;
     return text.toLatin1();
 }
 

@@ -15,7 +15,10 @@ namespace {
 
 using C = NonMainConfig;
 
+using Id = WordDialogId;
+
 const std::vector<Choice> kDisabledEnabled = {{"disabled", "5566"}, {"enabled", "AABB"}};
+const OtherCodes kOtherDisables{.choice = "disabled", .meaning = "any other value disables"};
 const std::vector<Choice> kCommandAccess = {{"enabled", "AABB"}, {"enabled_password", "CCDD"}, {"disabled", "5566"}};
 
 DialogInput typedWord(int indent, const QString& help)
@@ -35,26 +38,24 @@ const QStringList kPasswordCaptions = {"0~31 bits:", "32~63 bits:", "64~95 bits:
 const QStringList kBslPasswordCaptions = kPasswordCaptions
     + QStringList{"128~159 bits:", "160~191 bits:", "192~223 bits:", "224~255 bits:"};
 
-WordDialogRow passwordGroup(const QString& registerName, const QString& shortName, QSize size)
+WordDialogRow passwordGroup(Id id, const QString& registerName, QSize size)
 {
-    return {.registerName = registerName,
-            .openOperation = "input_" + shortName,
-            .applyOperation = shortName + "_OK",
+    return {.id = id,
+            .registerName = registerName,
             .title = registerName + " Configure",
             .size = size,
             .okMargins = {80, 10},
             .rule = WordRule::wordGroup,
             .messageName = registerName,
-            .inputs = captioned(kPasswordCaptions)};
+            .inputs = captioned(kPasswordCaptions),
+            .secret = true};
 }
 
-WordDialogRow singleWord(const QString& registerName, const QString& operationName, const QString& title,
-                         QSize size, QPoint okMargins, const QString& messageName, DialogInput input,
-                         bool zeroFill, const QString& fallback)
+WordDialogRow singleWord(Id id, const QString& registerName, const QString& title, QSize size, QPoint okMargins,
+                         const QString& messageName, DialogInput input, bool zeroFill, const QString& fallback)
 {
-    return {.registerName = registerName,
-            .openOperation = operationName + "_call",
-            .applyOperation = operationName + "_OK",
+    return {.id = id,
+            .registerName = registerName,
             .title = title,
             .size = size,
             .okMargins = okMargins,
@@ -65,11 +66,11 @@ WordDialogRow singleWord(const QString& registerName, const QString& operationNa
             .fallback = fallback};
 }
 
-WordDialogRow twoChoice(const QString& registerName, QSize size, QPoint okMargins, DialogInput upper, DialogInput lower)
+WordDialogRow twoChoice(Id id, const QString& registerName, QSize size, QPoint okMargins, DialogInput upper,
+                        DialogInput lower)
 {
-    return {.registerName = registerName,
-            .openOperation = registerName + "_call",
-            .applyOperation = registerName + "_OK",
+    return {.id = id,
+            .registerName = registerName,
             .title = registerName,
             .size = size,
             .okMargins = okMargins,
@@ -78,16 +79,26 @@ WordDialogRow twoChoice(const QString& registerName, QSize size, QPoint okMargin
             .inputs = {std::move(upper), std::move(lower)}};
 }
 
-DialogInput choice(const QString& name, std::vector<HelpLine> help, std::vector<Choice> choices, RecordText subField)
+DialogInput choice(const QString& name, std::vector<HelpLine> help, std::vector<Choice> choices, RecordText subField,
+                   OtherCodes otherCodes)
 {
-    return {.name = name, .help = std::move(help), .choices = std::move(choices), .subField = subField};
+    return {.name = name,
+            .help = std::move(help),
+            .choices = std::move(choices),
+            .subField = subField,
+            .otherCodes = std::move(otherCodes)};
 }
 
 // A decimal byte of a pin configuration word, help line indented by nine blanks.
 DialogInput pinByte(const QString& name, const QString& help, RecordText subField, RecordText opensWith,
                     const QString& fallback)
 {
-    return {.name = name, .help = {{9, help}}, .subField = subField, .opensWith = opensWith, .fallback = fallback};
+    return {.name = name,
+            .help = {{9, help}},
+            .subField = subField,
+            .opensWith = opensWith,
+            .max = 255,
+            .fallback = fallback};
 }
 
 std::vector<WordDialogRow> buildTable()
@@ -96,7 +107,7 @@ std::vector<WordDialogRow> buildTable()
     std::vector<WordDialogRow> rows;
 
     // ---- Boot configuration structure ----------------------------------------------------------
-    rows.push_back(singleWord("BCRCONFIGID", "BCRCONFIGID", "BCRCONFIGID", {250, 130}, {100, 20}, "BCRCONFIGID",
+    rows.push_back(singleWord(Id::BCRCONFIGID, "BCRCONFIGID", "BCRCONFIGID", {250, 130}, {100, 20}, "BCRCONFIGID",
                               typedWord(9, "Configuration ID of BCR Structure: "), false, "0x00000001"));
     {
         DialogInput debugAccess = choice(
@@ -105,81 +116,78 @@ std::vector<WordDialogRow> buildTable()
              {13, "disabled (0x5566: or other value not 0xCCDD or 0xAABB), "},
              {13, "enabled (0xAABB)"},
              {13, "enabled with password: (0xCCDD)"}},
-            {{"disabled", "5566"}, {"enabled", "AABB"}, {"enabled_Password", "CCDD"}}, &C::DEBUGACCESS);
+            {{"disabled", "5566"}, {"enabled", "AABB"}, {"enabled_Password", "CCDD"}}, &C::DEBUGACCESS,
+            {.choice = "disabled", .meaning = "any value but 0xAABB or 0xCCDD disables"});
         debugAccess.helpLeftAligned = true;
-        rows.push_back(twoChoice(
-            "BOOTCFG0", {900, 250}, {400, 20},
+        rows.push_back(twoChoice(Id::BOOTCFG0, "BOOTCFG0", {900, 250}, {400, 20},
             choice("SWDP_MODE",
                    {{9, "The SW-DP is enabled and device access is set by the additional policies in "
                         "NONMAIN:(0xAABB:Enable; 0x5566(or other):Disable)"}},
-                   kDisabledEnabled, &C::SWDP_MODE),
+                   kDisabledEnabled, &C::SWDP_MODE, {.choice = "disabled", .meaning = "0x5566 or any other value disables"}),
             std::move(debugAccess)));
     }
-    rows.push_back(twoChoice(
-        "BOOTCFG1", {900, 200}, {300, 20},
+    rows.push_back(twoChoice(Id::BOOTCFG1, "BOOTCFG1", {900, 200}, {300, 20},
         choice("BSL_PIN_INVOKE",
                {{9, "Boot strap loader (BSL) pin invoke method enable/disable policy:(0xAABB:Enable; Other "
                     "value(Default:0x5566):Disable)"}},
-               kDisabledEnabled, &C::BSL_PIN_INVOKE),
+               kDisabledEnabled, &C::BSL_PIN_INVOKE, kOtherDisables),
         choice("ZEMO_FA_MODE",
                {{9, "Sets the ZEMO failure analysis enable/disable policy:(0xAABB:Enable; Other "
                     "value(Default:0x5566):Disable)"}},
-               kDisabledEnabled, &C::ZEMO_FA_MODE)));
-    rows.push_back(passwordGroup("PWDDEBUGLOCK", "SWDPW", {350, 150}));
-    rows.push_back(twoChoice(
-        "BOOTCFG2", {900, 200}, {400, 20},
+               kDisabledEnabled, &C::ZEMO_FA_MODE, kOtherDisables)));
+    rows.push_back(passwordGroup(Id::PWDDEBUGLOCK, "PWDDEBUGLOCK", {350, 150}));
+    rows.push_back(twoChoice(Id::BOOTCFG2, "BOOTCFG2", {900, 200}, {400, 20},
         choice("BSLMODE",
                {{9, "BSLMODE configures the boot strap loader enable/disable policy:(0xAABB:Enabled; Other "
                     "value(default:0x5566):Disabled)"}},
-               kDisabledEnabled, &C::BSLMODE),
+               kDisabledEnabled, &C::BSLMODE, kOtherDisables),
         choice("FASTBOOTMODE",
                {{9, "FASTBOOTMODE configures the fast boot mode enable/disable policy:(0xAABB:Enabled; Other "
                     "value(default:0x5566):Disabled)"}},
-               kDisabledEnabled, &C::FASTBOOTMODE)));
-    rows.push_back(twoChoice("BOOTCFG3", {430, 200}, {200, 20},
+               kDisabledEnabled, &C::FASTBOOTMODE, kOtherDisables)));
+    rows.push_back(twoChoice(Id::BOOTCFG3, "BOOTCFG3", {430, 200}, {200, 20},
                              choice("FACTORYRESETCMDACCESS", {{3, "The factory reset command policy: "}},
-                                    kCommandAccess, &C::FACTORYRESETCMDACCESS),
+                                    kCommandAccess, &C::FACTORYRESETCMDACCESS, kOtherDisables),
                              choice("MASSERASECMDACCESS", {{9, "The mass erase command policy: "}}, kCommandAccess,
-                                    &C::MASSERASECMDACCESS)));
-    rows.push_back(passwordGroup("PWDMASSERASE", "MEPW", {300, 150}));
-    rows.push_back(passwordGroup("PWDFACTORYRESET", "FRPW", {300, 150}));
+                                    &C::MASSERASECMDACCESS, kOtherDisables)));
+    rows.push_back(passwordGroup(Id::PWDMASSERASE, "PWDMASSERASE", {300, 150}));
+    rows.push_back(passwordGroup(Id::PWDFACTORYRESET, "PWDFACTORYRESET", {300, 150}));
     const QString protectedSectors =
         "When sectors are protected, they may not be erased or programmed by application code or the BSL.";
-    rows.push_back(singleWord("FLASHSWP0", "FLASHSWP0", "FLASHSWP0", {700, 200}, {300, 20}, "FLASHSWP0",
+    rows.push_back(singleWord(Id::FLASHSWP0, "FLASHSWP0", "FLASHSWP0", {700, 200}, {300, 20}, "FLASHSWP0",
                               {.help = {{9, "Flash memory static write protection policy for the lower 32 sectors "
                                             "of the flash memory (1 bit per sector)."},
                                         {0, protectedSectors}}},
                               false, ffff));
-    rows.push_back(singleWord("FLASHSWP1", "FLASHSWP1", "FLASHSWP1", {700, 200}, {300, 20}, "FLASHSWP1",
+    rows.push_back(singleWord(Id::FLASHSWP1, "FLASHSWP1", "FLASHSWP1", {700, 200}, {300, 20}, "FLASHSWP1",
                               {.help = {{9, "Flash memory static write protection policy for the remaining sectors "
                                             "of flash memory(1 bit per 8 sectors)."},
                                         {0, protectedSectors}}},
                               false, ffff));
-    rows.push_back(twoChoice(
-        "BOOTCFG4", {700, 200}, {200, 20},
+    rows.push_back(twoChoice(Id::BOOTCFG4, "BOOTCFG4", {700, 200}, {200, 20},
         choice("APPCRCMODE",
                {{9, "APPCRCMODE enables or disables the boot time CRC check of a segement of"},
                 {9, "MAIN flash memory.(0xAABB:Enabled; Other value(default:0x5566):Disabled)"}},
-               kDisabledEnabled, &C::APPCRCMODE),
+               kDisabledEnabled, &C::APPCRCMODE, kOtherDisables),
         choice("NONMAINLOCK",
                {{9, "NONMAINLOCK specifies whether the NONMAIN configuration memory"},
                 {5, "may be modified by application code or the BSL.:(0:locked; 1:unlocked)"}},
-               {{"locked", "FFFE"}, {"unlocked", "FFFF"}}, &C::NONMAINLOCK)));
-    rows.push_back(singleWord("APPCRCSTART", "APPCRCSTART", "APPCRCSTART", {500, 100}, {200, 10}, "APPCRCSTAR",
+               {{"locked", "FFFE"}, {"unlocked", "FFFF"}}, &C::NONMAINLOCK,
+               {.mask = 1, .meaning = "bit 0 decides: 0 locks, 1 leaves unlocked"})));
+    rows.push_back(singleWord(Id::APPCRCSTART, "APPCRCSTART", "APPCRCSTART", {500, 100}, {200, 10}, "APPCRCSTAR",
                               typedWord(0, "Start address of the application CRC check (must be an address in a "
                                            "MAIN flash region)."),
                               true, ffff));
-    rows.push_back(singleWord("APPCRCLEN", "APPCRCLEN", "APPCRCLEN", {500, 100}, {200, 10}, "APPCRCLEN",
+    rows.push_back(singleWord(Id::APPCRCLEN, "APPCRCLEN", "APPCRCLEN", {500, 100}, {200, 10}, "APPCRCLEN",
                               typedWord(0, "Length of the application CRC check."), true, ffff));
-    rows.push_back(singleWord("APPCRC", "APPCRC", "APPCRC", {500, 100}, {200, 10}, "APPCRC",
+    rows.push_back(singleWord(Id::APPCRC, "APPCRC", "APPCRC", {500, 100}, {200, 10}, "APPCRC",
                               typedWord(0, "Result of the application CRC check."), true, ffff));
 
     // ---- Bootloader configuration structure ----------------------------------------------------
-    rows.push_back(singleWord("BSLCONFIGID", "BSLID", "BSLCONFIGID", {500, 100}, {200, 10}, "BSLCONFIGID",
+    rows.push_back(singleWord(Id::BSLCONFIGID, "BSLCONFIGID", "BSLCONFIGID", {500, 100}, {200, 10}, "BSLCONFIGID",
                               typedWord(0, "BSL configuration ID."), false, "0x00000001"));
-    rows.push_back({.registerName = "BSLPINCFG0",
-                    .openOperation = "BSLPINCFG0_call",
-                    .applyOperation = "BSLPINCFG0_OK",
+    rows.push_back({.id = Id::BSLPINCFG0,
+                    .registerName = "BSLPINCFG0",
                     .title = "BSLPINCFG0",
                     .size = {500, 260},
                     .okMargins = {200, 20},
@@ -191,9 +199,8 @@ std::vector<WordDialogRow> buildTable()
                         pinByte("UARTRX_MUX_SEL", "UART RX IOMUX PINCM mux selection", nullptr, &C::D_UARTRX_MUX_SEL, {}),
                         pinByte("UARTRX_PAD_NUM", "UART RX IOMUX PINCM registe", nullptr, &C::D_UARTRX_PAD_NUM, {}),
                     }});
-    rows.push_back({.registerName = "BSLPINCFG1",
-                    .openOperation = "BSLPINCFG1_call",
-                    .applyOperation = "BSLPINCFG1_OK",
+    rows.push_back({.id = Id::BSLPINCFG1,
+                    .registerName = "BSLPINCFG1",
                     .title = "BSLPINCFG1",
                     .size = {500, 260},
                     .okMargins = {200, 20},
@@ -206,9 +213,8 @@ std::vector<WordDialogRow> buildTable()
                         pinByte("I2CSDA_PAD_NUM", "I2C SDA IOMUX PINCM register", &C::I2CSDA_PAD_NUM, nullptr, "01"),
                     }});
     rows.push_back(
-        {.registerName = "BSLCONFIG0",
-         .openOperation = "BSLCFG_call",
-         .applyOperation = "BSLCFG_OK",
+        {.id = Id::BSLCONFIG0,
+         .registerName = "BSLCONFIG0",
          .title = "BSLCONFIG0",
          .size = {800, 300},
          .okMargins = {300, 20},
@@ -218,34 +224,35 @@ std::vector<WordDialogRow> buildTable()
              choice("READOUTEN",
                     {{9, "Sets the memory read-out policy for the BSL interface:(0xAABB:Enabled; Other "
                          "value(default:0x5566):Disabled)"}},
-                    {{"disabled", {}}, {"enabled", {}}}, &C::READOUTEN),
+                    {{"disabled", "FFFF"}, {"enabled", "AABB"}}, &C::READOUTEN, kOtherDisables),
              choice("BSLIVK_GPIOPORT",
                     {{9, "The BSL_invoke GPIO port index corresponding to the pad used for BSL_invoke."}},
-                    {{"PA", {}}, {"PB", {}}}, &C::BSLIVK_GPIOPORT),
+                    {{"PA", {}}, {"PB", {}}}, &C::BSLIVK_GPIOPORT, {}),
              {.name = "BSLIVK_GPIOPIN",
               .help = {{9, "The BSL_invoke GPIO pin index corresponding to the pad used for BSL_invoke."}},
               .subField = &C::BSLIVK_GPIOPIN,
+              .max = 31,
               .fallbackPreset = &C::D_BSLIVK_GPIOPIN},
              choice("BSLIVK_LVL", {{9, "The BSL_invoke input logic level which shall invoke the BSL."}},
-                    {{"high", {}}, {"low", {}}}, &C::BSLIVK_LVL),
+                    {{"high", {}}, {"low", {}}}, &C::BSLIVK_LVL, {}),
              {.name = "BSLIVK_PAD_NUM",
               .help = {{9, "The IOMUX PINCM register corresponding to the pad to be used for BSL_invoke."}},
               .subField = &C::BSLIVK_PAD_NUM,
+              .max = 127,  // and below the family's D_iomux_max
               .fallbackPreset = &C::D_BSLIVK_PAD_NUM},
          }});
-    rows.push_back({.registerName = "BSLPW",
-                    .openOperation = "input_BSLPW",
-                    .applyOperation = "BSLPW_OK",
+    rows.push_back({.id = Id::BSLPW,
+                    .registerName = "BSLPW",
                     .title = "BSLPW Configure",
                     .size = {300, 250},
                     .okMargins = {80, 10},
                     .rule = WordRule::wordGroup,
                     .messageName = "BSLPW",
-                    .inputs = captioned(kBslPasswordCaptions)});
+                    .inputs = captioned(kBslPasswordCaptions),
+                    .secret = true});
     rows.push_back(
-        {.registerName = "BSLPLUGINCFG",
-         .openOperation = "BSLPLUGINCFG_call",
-         .applyOperation = "BSLPLUGINCFG_OK",
+        {.id = Id::BSLPLUGINCFG,
+         .registerName = "BSLPLUGINCFG",
          .title = "BSLPLUGINCFG",
          .size = {850, 220},
          .okMargins = {400, 20},
@@ -263,16 +270,17 @@ std::vector<WordDialogRow> buildTable()
                            "other values) - Only ROM plugins will be used."}},
               .choices = {{"exist", "BB"}, {"not exist", "FF"}},
               .subField = &C::PLUGINEXISTS,
+              .otherCodes = {.choice = "not exist", .meaning = "all other values: only ROM plugins are used"},
               .digits = {2, 2}},
              {.name = "PLUGINTYPE",
               .help = {{0, "The type code for the BSL plug-in.(0x1000: UART.0x2000: I2C.0xFFFF: none)"}},
               .choices = {{"UART", "1000"}, {"I2C", "2000"}, {"none", "FFFF"}},
               .subField = &C::PLUGINTYPE,
+              .otherCodes = {.choice = "none", .meaning = "only 0x1000 and 0x2000 name a type"},
               .digits = {4, 4}},
          }});
-    rows.push_back({.registerName = "BSLPLUGINHOOK",
-                    .openOperation = "input_BSLPLUGINHOOK",
-                    .applyOperation = "BSLPLUGINHOOK_OK",
+    rows.push_back({.id = Id::BSLPLUGINHOOK,
+                    .registerName = "BSLPLUGINHOOK",
                     .title = "BSLPLUGINHOOK Configure",
                     .size = {300, 150},
                     .okMargins = {80, 10},
@@ -280,9 +288,8 @@ std::vector<WordDialogRow> buildTable()
                     .messageName = "BSLPLUGINHOOK",
                     .inputs = captioned({"Plugin init:", "Plugin receive:", "Plugin transmit:", "Plugin de-init:"}),
                     .fallback = ffff});
-    rows.push_back({.registerName = "PATCHHOOKID",
-                    .openOperation = "BSLALTCFG_call",
-                    .applyOperation = "BSLALTCFG_OK",
+    rows.push_back({.id = Id::PATCHHOOKID,
+                    .registerName = "PATCHHOOKID",
                     .title = "PATCHHOOKID",
                     .size = {700, 200},
                     .okMargins = {300, 20},
@@ -291,18 +298,18 @@ std::vector<WordDialogRow> buildTable()
                     .inputs = {choice("ID",
                                       {{0, "Alternate BSL configuration. ID field to invoke an alternate BSL."},
                                        {0, "0xAABB:Use the alternate BSL; Other value:Do not use the alternate BSL"}},
-                                      {{"use", "AABB"}, {"not use", "FFFF"}}, &C::ID)},
+                                      {{"use", "AABB"}, {"not use", "FFFF"}}, &C::ID,
+                                      {.choice = "not use", .meaning = "any other value: the alternate BSL is not used"})},
                     .codePrefix = "FFFF"});
-    rows.push_back(singleWord("SBLADDRESS", "BSLALTADDR", "BSLALTADDR", {500, 100}, {200, 10}, "BSLALTADDR",
+    rows.push_back(singleWord(Id::SBLADDRESS, "SBLADDRESS", "BSLALTADDR", {500, 100}, {200, 10}, "BSLALTADDR",
                               typedWord(0, "Entry address of the alternate BSL(must be an address in a MAIN flash "
                                            "region)."),
                               false, ffff));
-    rows.push_back(singleWord("BSLAPPVER", "BSLAPPVER", "BSLAPPVER", {500, 100}, {200, 10}, "BSLAPPVER",
+    rows.push_back(singleWord(Id::BSLAPPVER, "BSLAPPVER", "BSLAPPVER", {500, 100}, {200, 10}, "BSLAPPVER",
                               typedWord(0, "Address of the application version word."), false, ffff));
     rows.push_back(
-        {.registerName = "BSLCONFIG1",
-         .openOperation = "BSLSECCFG_call",
-         .applyOperation = "BSLSECCFG_OK",
+        {.id = Id::BSLCONFIG1,
+         .registerName = "BSLCONFIG1",
          .title = "BSLCONFIG1",
          .size = {600, 200},
          .okMargins = {200, 20},
@@ -321,8 +328,12 @@ std::vector<WordDialogRow> buildTable()
                        {0, "Other value:Ignore the security alert condition"}},
               .choices = {{"Trigger a factory reset", "AABB"}, {"disable the BSL", "CCDD"}, {"ignore", "FFFF"}},
               .subField = &C::ALERTACTION,
+              .otherCodes = {.choice = "ignore", .meaning = "any other value ignores the alert"},
               .digits = {4, 4}},
          }});
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        Q_ASSERT(rows[i].id == WordDialogId(i));
+    Q_ASSERT(rows.size() == kWordDialogCount);
     return rows;
 }
 
@@ -513,6 +524,11 @@ const std::vector<WordDialogRow>& wordDialogs()
 {
     static const std::vector<WordDialogRow> rows = buildTable();
     return rows;
+}
+
+const WordDialogRow& wordDialog(WordDialogId id)
+{
+    return wordDialogs()[std::size_t(id)];
 }
 
 const WordDialogRow* findWordDialog(const QString& registerName)

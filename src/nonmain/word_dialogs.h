@@ -11,9 +11,20 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <vector>
 
 namespace pellidor {
+
+// The 25 dialogs, one per editor button, in the editor's column order: the boot configuration
+// row, then the bootloader row. Front ends bind their operations to these.
+enum class WordDialogId {
+    BCRCONFIGID, BOOTCFG0, BOOTCFG1, PWDDEBUGLOCK, BOOTCFG2, BOOTCFG3, PWDMASSERASE, PWDFACTORYRESET,
+    FLASHSWP0, FLASHSWP1, BOOTCFG4, APPCRCSTART, APPCRCLEN, APPCRC,
+    BSLCONFIGID, BSLPINCFG0, BSLPINCFG1, BSLCONFIG0, BSLPW, BSLPLUGINCFG, BSLPLUGINHOOK, PATCHHOOKID,
+    SBLADDRESS, BSLAPPVER, BSLCONFIG1,
+};
+inline constexpr std::size_t kWordDialogCount = std::size_t(WordDialogId::BSLCONFIG1) + 1;
 
 // How OK turns a dialog's inputs into its word.
 enum class WordRule {
@@ -35,6 +46,14 @@ struct Choice {
     QString code;  // hex digits it writes (empty where the rule knows its meaning)
 };
 
+// How a drop-down reads a code that matches none of its choices: the nearest meaning its help text
+// gives ("any other value disables").
+struct OtherCodes {
+    QString choice;     // the choice such a code counts as ...
+    quint32 mask = 0;   // ... or, when set, the choice whose code agrees with it on these bits
+    QString meaning;    // the help text's words for it
+};
+
 using RecordText = QString NonMainConfig::*;
 
 struct DialogInput {
@@ -45,8 +64,9 @@ struct DialogInput {
     std::vector<Choice> choices;     // the drop-down's choices in order; empty for an entry
     RecordText subField = nullptr;   // the sub-field value it shows and stores, if any
     RecordText opensWith = nullptr;  // a preset it shows on opening instead (and stores nowhere)
+    OtherCodes otherCodes;           // drop-downs: how a code that matches no choice reads
     Digits digits{0, 0};             // numberAndCodes: where its number or code goes in the word
-    qint64 max = 0;                  // numberAndCodes: largest accepted number
+    qint64 max = 0;                  // entries of a number: largest accepted number (the smallest is 0)
     QString fallback;                // sub-field value after a rejection ...
     RecordText fallbackPreset = nullptr;  // ... or the preset that takes its place
 
@@ -56,9 +76,8 @@ struct DialogInput {
 };
 
 struct WordDialogRow {
+    WordDialogId id;
     QString registerName;  // the editor's button, the record's word(s) and the value entry
-    QString openOperation;
-    QString applyOperation;
     QString title;
     QSize size;
     QPoint okMargins;  // left margin and vertical margin of the OK band
@@ -68,13 +87,15 @@ struct WordDialogRow {
     QString codePrefix;     // codes: fixed leading code digits
     bool zeroFill = false;  // singleWord: short text is filled with zeros
     QString fallback;       // singleWord and wordGroup: the word(s) after a rejection; empty for the default password
+    bool secret = false;    // the words are passwords: shown only on request
 
     bool hasValueEntry() const { return rule != WordRule::wordGroup; }
 };
 
 // All 25 dialogs: the 14 of the boot configuration row, then the 11 of the bootloader row, in the
-// editor's column order.
+// editor's column order, which is the order of WordDialogId.
 const std::vector<WordDialogRow>& wordDialogs();
+const WordDialogRow& wordDialog(WordDialogId id);
 
 // The row of an editor button (register name), or nullptr.
 const WordDialogRow* findWordDialog(const QString& registerName);

@@ -1,6 +1,7 @@
 #include "nonmain/word_settings.h"
 
 #include "common/error.h"
+#include "nonmain/device_family.h"
 #include "nonmain/word_dialogs.h"
 
 #include <tuple>
@@ -71,6 +72,25 @@ Setting resolve(const QString& assignment)
     return setting;
 }
 
+// A drop-down's choices, or a number's range in decimal.
+QString allowedValues(const DialogInput& input)
+{
+    if (input.isEntry()) {
+        QString range = QStringLiteral("%1 to %2").arg(0).arg(input.max);
+        if (input.subField == &NonMainConfig::BSLIVK_PAD_NUM) {
+            QStringList limits;
+            for (const FamilyPreset& family : familyPresets())
+                limits << QStringLiteral("%1 for %2").arg(family.D_iomux_max).arg(family.family);
+            range += QStringLiteral(", and below the family's D_iomux_max (%1)").arg(limits.join(QStringLiteral(", ")));
+        }
+        return range;
+    }
+    QStringList choices;
+    for (const Choice& choice : input.choices)
+        choices << (choice.text.contains(u' ') ? u'"' + choice.text + u'"' : choice.text);
+    return choices.join(QStringLiteral(" | "));
+}
+
 }  // namespace
 
 QString wordSettingProblem(const QString& assignment)
@@ -78,7 +98,7 @@ QString wordSettingProblem(const QString& assignment)
     return resolve(assignment).problem;
 }
 
-void applyWordSetting(NonMainConfig& config, const QString& assignment, LogSink& log, const QString& defaultPassword)
+bool applyWordSetting(NonMainConfig& config, const QString& assignment, LogSink& log, const QString& defaultPassword)
 {
     const Setting setting = resolve(assignment);
     if (!setting.problem.isEmpty())
@@ -89,8 +109,34 @@ void applyWordSetting(NonMainConfig& config, const QString& assignment, LogSink&
     else
         texts[setting.input] = setting.value;
     const WordDialogOutcome outcome = applyWordDialog(*setting.row, config, texts, defaultPassword);
-    for (const LogLine& line : outcome.lines)
+    bool accepted = true;
+    for (const LogLine& line : outcome.lines) {
         log.log(line.text, line.tag);
+        accepted = accepted && line.tag != tag::errors;
+    }
+    return accepted;
+}
+
+std::vector<SettingDescription> wordSettingList()
+{
+    const QString wordForm = QStringLiteral("0x and eight hex digits");
+    std::vector<SettingDescription> list;
+    for (const WordDialogRow& row : wordDialogs()) {
+        if (row.rule == WordRule::singleWord) {
+            list.push_back({row.registerName, row.zeroFill ? QStringLiteral("0x and up to eight hex digits (zero-filled)")
+                                                           : wordForm});
+            continue;
+        }
+        if (row.rule == WordRule::wordGroup) {
+            list.push_back({row.registerName, QStringLiteral("%1 words of %2, separated by commas")
+                                                  .arg(row.inputs.size())
+                                                  .arg(wordForm)});
+            continue;
+        }
+        for (const DialogInput& input : row.inputs)
+            list.push_back({input.name, allowedValues(input)});
+    }
+    return list;
 }
 
 }  // namespace pellidor

@@ -6,6 +6,7 @@
 #include "nonmain/nonmain_config.h"
 
 #include <QString>
+#include <vector>
 
 namespace pellidor {
 
@@ -18,8 +19,17 @@ namespace pellidor {
 QString wordSettingProblem(const QString& assignment);
 
 // Applies a setting: the other inputs of its dialog keep what the dialog shows on opening from
-// `config`, then OK is applied and its lines are logged. Throws Error for a setting with a problem.
-void applyWordSetting(NonMainConfig& config, const QString& assignment, LogSink& log,
+// `config`, then OK is applied and its lines are logged. Returns false when the dialog rejected a
+// value (its message is among the lines, and the record holds the dialog's fallback). Throws Error
+// for a setting with a problem.
+bool applyWordSetting(NonMainConfig& config, const QString& assignment, LogSink& log,
                       const QString& defaultPassword = kShippedDefaultPassword);
+
+// Every name a setting accepts, with what its value may be, in the dialogs' order.
+struct SettingDescription {
+    QString name;
+    QString allowed;  // the choices, the range of a number, or the form of a word
+};
+std::vector<SettingDescription> wordSettingList();
 
 }  // namespace pellidor

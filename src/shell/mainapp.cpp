@@ -56,6 +56,7 @@ void MainApp::buildMenu()
     moreOption->setTearOffEnabled(false);
     moreOption->addAction(QStringLiteral("Create Linker Files"), this, [this] { create_linker(); });
     moreOption->addAction(QStringLiteral("Create non-main flash txt firmware"), this, [this] { create_non_main_txt(); });
+    moreOption->addAction(QStringLiteral("Open non-main flash txt firmware\u2026"), this, [this] { open_non_main_txt(); });
 }
 
 void MainApp::buildControls()

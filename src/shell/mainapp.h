@@ -10,6 +10,7 @@
 #include "nonmain/ui/family_dialog.h"
 #include "nonmain/ui/nonmain_editor.h"
 #include "nonmain/ui/word_dialog.h"
+#include "nonmain/word_dialogs.h"
 #include "shell/download_state.h"
 #include "shell/services.h"
 
@@ -54,6 +55,8 @@ public:
 
     // ---- Non-main configuration ----------------------------------------------------------
     void create_non_main_txt();
+    // "Open non-main flash txt firmware…": a chosen non-main image into the record, then the editor.
+    void open_non_main_txt();
     void Device_choose();
     void Device_change_OK();
     void Generate_call();
@@ -62,17 +65,16 @@ public:
     NonMainEditor* nonMainEditor() const { return editor_; }
     // The open editor's log pane, or a sink that drops every message when none is open.
     LogSink& nonMainLog();
-    // A word button of the editor was pressed: opens that word's dialog.
+    // A word button of the editor was pressed: calls that word's opening operation.
     void onWordButton(const QString& registerName);
     QPointer<FamilyDialog> family_dialog;  // the open family dialog, if any
-    // Word dialogs, by the register name of their editor button: open one filled from the record,
-    // and apply the open one's OK. The named operations below forward to these.
-    void openWordDialog(const QString& registerName);
-    void applyWordDialog(const QString& registerName);
-    QHash<QString, QPointer<WordDialog>> word_dialogs;  // the open word dialogs
+    // Word dialogs: open one filled from the record, and apply the open one's OK. The named
+    // operations below forward to these (word_dialog_operations.h binds them to the table's rows).
+    void openWordDialog(WordDialogId dialog);
+    void applyWordDialog(WordDialogId dialog);
+    QHash<QString, QPointer<WordDialog>> word_dialogs;  // the open word dialogs, by register name
 
-public slots:
-    // The opening and apply operation of each word dialog, named as the dialog table names them.
+    // The opening and apply operation of each word dialog.
     void BCRCONFIGID_call(); void BCRCONFIGID_OK();
     void BOOTCFG0_call(); void BOOTCFG0_OK();
     void BOOTCFG1_call(); void BOOTCFG1_OK();
@@ -98,8 +100,6 @@ public slots:
     void BSLALTADDR_call(); void BSLALTADDR_OK();
     void BSLAPPVER_call(); void BSLAPPVER_OK();
     void BSLSECCFG_call(); void BSLSECCFG_OK();
-
-public:
 
     // ---- Linker files --------------------------------------------------------------------
     void create_linker();

@@ -3,7 +3,10 @@
 #include "shell/mainapp.h"
 
 #include "nonmain/device_family.h"
+#include "nonmain/lockout_guard.h"
+#include "nonmain/nonmain_reader.h"
 #include "nonmain/nonmain_writer.h"
+#include "nonmain/ui/lock_confirmation.h"
 
 #include <QMainWindow>
 
@@ -22,6 +25,11 @@ public:
 
 // The value entries a family change rewrites.
 const QString kFamilyWords[] = {QStringLiteral("BSLCONFIG0"), QStringLiteral("BSLPINCFG0"), QStringLiteral("BSLPINCFG1")};
+
+// The chooser of a non-main image to open: the generated files are in kOutputFolder.
+const QString kOpenTitle = QStringLiteral("Choose a non-main flash firmware file");
+const QString kOpenFilterName = QStringLiteral("textfile");
+const QString kOpenPattern = QStringLiteral(".txt");
 
 }  // namespace
 
@@ -43,6 +51,25 @@ void MainApp::create_non_main_txt()
     });
     editor_ = editor;
     editor_->show();
+}
+
+void MainApp::open_non_main_txt()
+{
+    const QString path = seams_.chooser.openFile(kOpenTitle, kOutputFolder, kOpenFilterName, kOpenPattern);
+    if (path.isEmpty())
+        return;
+    // The record changes only when the whole file reads and both CRCs hold; the editor then shows it.
+    RecordingLogSink lines;
+    NonMainConfig loaded = config_;
+    const bool read = reportFailures(lines, tag::errors, [&] {
+        lines.log(QStringLiteral("Open non-main flash firmware file at: %1\n").arg(path));
+        loadNonMainImage(loaded, readNonMainImage(path), path, lines);
+    });
+    if (read)
+        config_ = loaded;
+    create_non_main_txt();
+    for (const LogLine& line : lines.lines())
+        editor_->log().log(line.text, line.tag);
 }
 
 LogSink& MainApp::nonMainLog()
@@ -81,7 +108,14 @@ void MainApp::Generate_call()
 {
     if (!editor_)
         return;
-    reportFailures(editor_->log(), tag::errors, [this] {
+    const LockOutJudgement judgement = judgeLockOut(config_);
+    if (judgement.irreversible() && !confirmIrreversible(editor_, judgement)) {
+        editor_->log().log(QStringLiteral("Generation cancelled: nothing was written.\n"));
+        return;
+    }
+    reportFailures(editor_->log(), tag::errors, [&] {
+        for (const QString& warning : judgement.warnings)
+            editor_->log().log(warning, tag::errors);
         generateNonMainFiles(config_, editor_->version(), kOutputFolder, editor_->log());
     });
 }

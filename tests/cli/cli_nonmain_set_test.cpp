@@ -49,13 +49,10 @@ TEST(CliNonMainSet, EditsAcrossBothStructuresReachTheImage)
                                "--set", "DEBUGACCESS=enabled_Password",
                                "--set", "APPCRCLEN=0x400",
                                "--set=PWDDEBUGLOCK=0x11111111,0x22222222,0x33333333,0x44444444",
-                               "--set", "FLASHSWP0=0x400",
                                "--set", "BSLIVK_PAD_NUM=28",
                                "--set", "UARTTX_PAD_NUM=25",
                                "--set", "PLUGINTYPE=UART",
-                               "--set", "SRAMEXISTS=300",
                                "--set", "BSLPW=" + bslPassword.join(','),
-                               "--set", "TARGETADDR=0x10",
                                "--set", "ALERTACTION=disable the BSL"},
                               work.path());
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -63,14 +60,10 @@ TEST(CliNonMainSet, EditsAcrossBothStructuresReachTheImage)
                        "BOOTCFG0 configuration finished.\n"
                        "APPCRCLEN configuration finished.\n"
                        "PWDDEBUGLOCK configuration finished.\n"
-                       "Input length of FLASHSWP0 is invalid.\n"
                        "BSLCONFIG0 configuration finished.\n"
                        "BSLPINCFG0 configuration finished.\n"
                        "BSLPLUGINCFG configuration finished.\n"
-                       "SRAMEXISTS input value invalid in BSLPLUGINCFG.\n"
-                       "BSLPLUGINCFG configuration finished.\n"
                        "BSLPW configuration finished.\n"
-                       "TARGETADDR input value invalid in BSLCONFIG1.\n"
                        "BSLCONFIG1 configuration finished.\n"
                        "-----Generate Non_main_flash_firmware_v1.txt -----\n"
                        "-----Generate BSL_Password_v1.txt -----\n");
@@ -101,6 +94,32 @@ TEST(CliNonMainSet, EditsAcrossBothStructuresReachTheImage)
     EXPECT_EQ(bcr.mid(92), littleEndian(crc32(bcr.left(92))));
     EXPECT_EQ(bsl.mid(84), littleEndian(crc32(bsl.left(84))));
     EXPECT_TRUE(test::readFile(work.filePath("out/BSL_Password_v1.txt")).contains("D0 C0 B0 A0"));
+}
+
+TEST(CliNonMainSet, AValueTheDialogRejectsPrintsItsMessageWritesNothingAndExitsOne)
+{
+    struct Case {
+        QString set;
+        QString messages;  // the dialog's lines
+    };
+    const std::vector<Case> cases = {
+        {"BCRCONFIGID=0x123", "Input length of BCRCONFIGID is invalid.\n"},
+        {"BSLPW=,,,,,,,", "Input length of BSLPW is invalid.\n"},
+        {"FLASHSWP0=0x400", "Input length of FLASHSWP0 is invalid.\n"},
+        {"SRAMEXISTS=300", "SRAMEXISTS input value invalid in BSLPLUGINCFG.\nBSLPLUGINCFG configuration finished.\n"},
+        {"TARGETADDR=0x10", "TARGETADDR input value invalid in BSLCONFIG1.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set.toStdString());
+        QTemporaryDir work;
+        QDir(work.path()).mkdir("out");
+        const CliRun run = runCli({"nonmain", "--output", "out", "--set", "ID=use", "--set", c.set}, work.path());
+        EXPECT_TRUE(QDir(work.path() + "/out").isEmpty());
+        EXPECT_EQ(run.exitCode, 1);
+        const QString name = c.set.section('=', 0, 0);
+        EXPECT_EQ(run.out, "BSLALTCFG configuration finished.\n" + c.messages + "Error: the dialog rejected the value of --set "
+                               + name + "; nothing was written.\n");
+    }
 }
 
 TEST(CliNonMainSet, UnknownNamesAndChoicesNotOfferedAreUsageErrors)

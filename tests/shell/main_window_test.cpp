@@ -35,7 +35,8 @@ TEST(MainWindow, StartsWithItsControlsTextsAndPictures)
     QStringList commands;
     for (QAction* action : f.app->moreOption->actions())
         commands << action->text();
-    EXPECT_EQ(commands, (QStringList{"Create Linker Files", "Create non-main flash txt firmware"}));
+    EXPECT_EQ(commands, (QStringList{"Create Linker Files", "Create non-main flash txt firmware",
+                                     QString::fromUtf8("Open non-main flash txt firmware\u2026")}));
 
     QStringList buttons;
     for (auto* b : w.findChildren<QPushButton*>())

@@ -2,6 +2,7 @@
 #include "main_app_fixture.h"
 
 #include "common/text.h"
+#include "common/ui/char_width.h"
 #include "nonmain/nonmain_writer.h"
 
 #include <QApplication>
@@ -79,14 +80,14 @@ TEST_F(EditorTest, OpensWithTheStartUpRecordItsBandsAndAFreshLog)
         {"BSLPLUGINCFG", "0xFFFFFFFF"}, {"PATCHHOOKID", "0xFFFFFFFF"}, {"SBLADDRESS", "0xFFFFFFFF"},
         {"BSLAPPVER", "0xFFFFFFFF"},   {"BSLCONFIG1", "0x0048FFFF"},
     };
-    const int twelveWide = editor->valueEntry("BOOTCFG0")->width();
     for (const auto& [name, word] : words) {
         SCOPED_TRACE(name);
         QLineEdit* entry = editor->valueEntry(QLatin1String(name));
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(entry->text(), QLatin1String(word));
         EXPECT_TRUE(entry->isReadOnly());
-        EXPECT_EQ(entry->width() > twelveWide, QLatin1String(name) == QLatin1String("PATCHHOOKID"));
+        // Twelve characters at least (PATCHHOOKID's thirteen); whole words are checked on their own.
+        EXPECT_GE(entry->width(), widthOfChars(entry, QLatin1String(name) == QLatin1String("PATCHHOOKID") ? 13 : 12));
         // The entry stands under its button.
         QPushButton* button = editor->wordButton(QLatin1String(name));
         EXPECT_EQ(entry->mapTo(editor, QPoint(0, 0)).x(), button->mapTo(editor, QPoint(0, 0)).x());
@@ -187,11 +188,17 @@ TEST_F(EditorTest, FamilyDialogStillAppliesToTheRecordAfterTheEditorIsClosed)
 TEST_F(EditorTest, GenerateWritesTheFilesNamedAfterTheVersionEntryAndReopeningShowsTheRecord)
 {
     NonMainEditor* editor = openEditor();
+    // Both command policies of 0x12345678 read as disabled: each gets its warning.
     f_->app->config().BOOTCFG3 = QStringLiteral("0x12345678");
     editor->versionEntry()->setText(QStringLiteral("v7"));
     editor->generateButton()->click();
     EXPECT_EQ(editor->logPane()->taggedRuns(),
               (std::vector<LogLine>{{kOpening, tag::none},
+                                    {"Warning: FACTORYRESETCMDACCESS disabled: the factory reset command will be "
+                                     "refused; the configuration can no longer be reset.\n"
+                                     "Warning: MASSERASECMDACCESS disabled: the mass erase command will be refused; "
+                                     "the flash can no longer be erased as a whole.\n",
+                                     tag::errors},
                                     {"-----Generate Non_main_flash_firmware_v7.txt -----\n"
                                      "-----Generate BSL_Password_v7.txt -----\n",
                                      tag::pass_s}}));
@@ -202,8 +209,8 @@ TEST_F(EditorTest, GenerateWritesTheFilesNamedAfterTheVersionEntryAndReopeningSh
     editor->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(f_->app->nonMainEditor(), nullptr);
+    // A new window: only the opening lines in its log, and the record as it stands.
     NonMainEditor* reopened = openEditor();
-    EXPECT_NE(reopened, editor);
     EXPECT_EQ(reopened->versionEntry()->text(), "v7");
     EXPECT_EQ(reopened->valueEntry("BOOTCFG3")->text(), "0x12345678");
     EXPECT_EQ(reopened->logPane()->taggedRuns(), (std::vector<LogLine>{{kOpening, tag::none}}));

@@ -6,6 +6,7 @@
 #include "nonmain/device_family.h"
 #include "nonmain/nonmain_writer.h"
 #include "nonmain/ui/word_dialog.h"
+#include "shell/word_dialog_operations.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -137,17 +138,23 @@ TEST_F(WordDialogTest, StaysOpenAfterOkAndKeepsTheRejectedTextWhileTheRecordFall
 
 TEST_F(WordDialogTest, EveryNamedOperationOpensAndAppliesItsDialog)
 {
-    for (const WordDialogRow& row : wordDialogs()) {
+    for (const WordDialogOperations& operations : kWordDialogOperations) {
+        const WordDialogRow& row = wordDialog(operations.dialog);
         SCOPED_TRACE(row.registerName.toStdString());
-        ASSERT_TRUE(QMetaObject::invokeMethod(&app(), row.openOperation.toLatin1().constData()));
+        (app().*operations.open)();
         WordDialog* dialog = app().word_dialogs.value(row.registerName);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle(), row.title);
         const qsizetype before = logText().size();
-        ASSERT_TRUE(QMetaObject::invokeMethod(&app(), row.applyOperation.toLatin1().constData()));
+        (app().*operations.apply)();
         EXPECT_TRUE(logText().mid(before).contains(row.messageName)) << logText().mid(before).toStdString();
         dialog->close();
     }
+    // The editor's buttons and the dialogs' OK reach the same operations: one pair by name.
+    app().BSLSECCFG_call();
+    ASSERT_NE(app().word_dialogs.value("BSLCONFIG1"), nullptr);
+    app().word_dialogs.value("BSLCONFIG1")->okButton()->click();
+    EXPECT_TRUE(logText().endsWith("BSLCONFIG1 configuration finished.\n"));
 }
 
 TEST_F(WordDialogTest, OkAfterTheEditorClosedStillChangesTheRecord)

@@ -123,7 +123,9 @@ QWidget* NonMainEditor::buildWordGrid()
             });
             layout->addWidget(button, buttonRow, column);
             if (cell.entryChars > 0) {
-                auto* value = entry(cell.entryChars, true, grid);
+                auto* value = new QLineEdit(grid);
+                setWidthForWords(value, cell.entryChars);
+                value->setReadOnly(true);
                 value->setObjectName(name);
                 layout->addWidget(value, buttonRow + 1, column, Qt::AlignLeft);
                 refreshEntry(name);

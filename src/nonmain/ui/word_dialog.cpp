@@ -92,7 +92,11 @@ QWidget* WordDialog::buildInput(const DialogInput& input, const QString& text, Q
     QWidget* widget = nullptr;
     if (input.isEntry()) {
         auto* entry = new QLineEdit(text, parent);
-        setWidthInChars(entry, kEntryChars);
+        // An entry that is typed a whole word shows the widest word whole; a number needs no more.
+        if (row_.rule == WordRule::singleWord || row_.rule == WordRule::wordGroup)
+            setWidthForWords(entry, kEntryChars);
+        else
+            setWidthInChars(entry, kEntryChars);
         widget = entry;
     } else {
         auto* list = new QComboBox(parent);

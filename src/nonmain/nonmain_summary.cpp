@@ -1,0 +1,49 @@
+#include "nonmain/nonmain_summary.h"
+
+#include "nonmain/nonmain_reader.h"
+#include "nonmain/word_decoding.h"
+
+#include <QStringList>
+
+namespace pellidor {
+
+namespace {
+
+// NAME=value, the value quoted when it holds a blank; a code that matches no choice adds why.
+QString subFieldText(const DecodedInput& decoded)
+{
+    const QString value = decoded.text.contains(u' ') ? u'"' + decoded.text + u'"' : decoded.text;
+    QString text = decoded.input->name + u'=' + value;
+    if (!decoded.note.isEmpty())
+        text += QStringLiteral(" (%1)").arg(decoded.note);
+    return text;
+}
+
+}  // namespace
+
+std::vector<WordSummary> summarizeWords(const NonMainStructures& structures)
+{
+    const std::vector<QString> values = wordTexts(structures);
+    std::vector<WordSummary> words;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const ConfigWord& word = configWords()[i];
+        const WordDialogRow* row = findWordDialog(QLatin1String(word.registerName));
+        QString name = QLatin1String(word.registerName);
+        if (word.index >= 0)
+            name += QStringLiteral("[%1]").arg(word.index);
+        QStringList subFields;
+        for (const DecodedInput& decoded : decodeWord(*row, values[i]))
+            subFields << subFieldText(decoded);
+        words.push_back({name, values[i], subFields.join(u' '), row->secret});
+    }
+    return words;
+}
+
+QString summaryLine(const WordSummary& word, bool showSecrets)
+{
+    const QString line = word.name + QStringLiteral(" = ")
+                         + (word.secret && !showSecrets ? QStringLiteral("<masked>") : word.value);
+    return word.subFields.isEmpty() ? line : line + QStringLiteral("  ") + word.subFields;
+}
+
+}  // namespace pellidor
