@@ -55,18 +55,21 @@ int diffNonMainImages(const QString& a, const QString& b)
     const std::vector<WordSummary> before = summarizeWords(first->structures);
     const std::vector<WordSummary> after = summarizeWords(second->structures);
     QString text;
+    bool wordsDiffer[2] = {false, false};
     for (std::size_t i = 0; i < before.size(); ++i) {
         if (before[i].value == after[i].value)
             continue;
+        wordsDiffer[int(configWords()[i].structure)] = true;
         if (before[i].secret)
             text += before[i].name + QStringLiteral(" differs\n");
         else
             text += QStringLiteral("- %1\n+ %2\n").arg(summaryLine(before[i], false), summaryLine(after[i], false));
     }
+    // Different words make different CRCs; a stored CRC is worth a line only when it alone differs.
     for (std::size_t s = 0; s < first->checks.size(); ++s) {
         const StructureCheck& x = first->checks[s];
         const StructureCheck& y = second->checks[s];
-        if (x.stored != y.stored)
+        if (x.stored != y.stored && !wordsDiffer[s])
             text += QStringLiteral("- %1\n+ %2\n").arg(crcVerdict(x), crcVerdict(y));
     }
     sink.log(text);

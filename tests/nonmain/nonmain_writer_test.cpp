@@ -234,6 +234,9 @@ TEST_F(GenerateFiles, AFailureWritesNothingLogsNothingAndKeepsTheOlderPair)
         {output(), "sub\\v1", "path separator"},
         {output(), "v..1", "path separator"},
         {output(), "v3", "folder is in the way"},
+        {output(), "v1\nv2", "control character"},
+        {output(), "v\x1b[31m", "control character"},
+        {output(), QString::fromLatin1("v\0" "1", 3), "control character"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version.toStdString());
@@ -244,6 +247,9 @@ TEST_F(GenerateFiles, AFailureWritesNothingLogsNothingAndKeepsTheOlderPair)
         } catch (const Error& failure) {
             EXPECT_TRUE(failure.message().contains(c.reason)) << failure.message().toStdString();
             EXPECT_TRUE(failure.message().contains(".txt")) << failure.message().toStdString();
+            // The message shows what it quotes: control characters escaped, never raw.
+            EXPECT_FALSE(std::any_of(failure.message().begin(), failure.message().end(),
+                                     [](QChar c) { return c.category() == QChar::Other_Control; }));
         }
         EXPECT_TRUE(log.lines().empty());
     }

@@ -213,7 +213,11 @@ TEST(WordDialogs, EveryRecordWordHasOneDialogAndEveryChoiceOpensOffered)
         for (std::size_t i = 0; i < row->inputs.size(); ++i)
             EXPECT_TRUE(row->inputs[i].isEntry() || row->inputs[i].offers(texts[int(i)])) << word.registerName;
     }
-    EXPECT_EQ(wordDialogs().size(), 25u);
+    ASSERT_EQ(wordDialogs().size(), kWordDialogCount);
+    for (std::size_t i = 0; i < kWordDialogCount; ++i)  // front ends bind their operations by this order
+        EXPECT_EQ(wordDialogs()[i].id, WordDialogId(i));
+    EXPECT_EQ(wordDialog(WordDialogId::PATCHHOOKID).registerName, "PATCHHOOKID");
+    EXPECT_EQ(wordDialog(WordDialogId::BSLCONFIG1).registerName, "BSLCONFIG1");
     EXPECT_THROW(applyWordDialog(*findWordDialog("BOOTCFG0"), config, {"enabled", "enabled_password"}), Error);
 }
 

@@ -65,5 +65,58 @@ TEST(WordSettings, UsageProblemsChangeNothing)
     }
 }
 
+TEST(WordSettings, TellWhetherTheDialogAcceptedTheValue)
+{
+    const struct {
+        const char* setting;
+        bool accepted;
+    } cases[] = {
+        {"BCRCONFIGID=0x00000002", true},   {"BCRCONFIGID=0x123", false},
+        {"BSLPW=,,,,,,,", false},           {"SRAMEXISTS=300", false},  // rejected, though the rest applies
+        {"TARGETADDR=0x10", false},         {"BSLIVK_GPIOPIN=32", false},
+        {"ALERTACTION=ignore", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        NonMainConfig config;
+        RecordingLogSink log;
+        EXPECT_EQ(applyWordSetting(config, c.setting, log), c.accepted);
+        EXPECT_FALSE(log.lines().empty());
+    }
+}
+
+// Each listed choice is offered, each range holds at its edges, each word form is accepted.
+TEST(WordSettings, TheListShowsWhatEachDialogAccepts)
+{
+    const auto accepts = [](const QString& setting) {
+        NonMainConfig config;
+        RecordingLogSink log;
+        return wordSettingProblem(setting).isEmpty() && applyWordSetting(config, setting, log);
+    };
+    QStringList names;
+    for (const SettingDescription& s : wordSettingList()) {
+        SCOPED_TRACE(s.name.toStdString());
+        names << s.name;
+        if (s.allowed.contains(" | ")) {
+            for (QString choice : s.allowed.split(" | "))
+                EXPECT_TRUE(accepts(s.name + "=" + choice.remove('"'))) << choice.toStdString();
+        } else if (s.allowed.startsWith("0 to ")) {
+            const int max = s.allowed.mid(5).section(',', 0, 0).toInt();
+            EXPECT_TRUE(accepts(s.name + "=0"));
+            EXPECT_TRUE(accepts(s.name + "=" + QString::number(max)));
+            EXPECT_FALSE(accepts(s.name + "=" + QString::number(max + 1)));
+        } else if (s.allowed.contains("words")) {
+            const int count = s.allowed.section(' ', 0, 0).toInt();
+            EXPECT_TRUE(accepts(s.name + "=" + QStringList(count, "0x0000ABCD").join(',')));
+        } else {
+            EXPECT_TRUE(accepts(s.name + "=0x0000ABCD"));
+        }
+    }
+    EXPECT_TRUE(names.contains("BSLIVK_PAD_NUM"));
+    EXPECT_TRUE(names.contains("PWDFACTORYRESET"));
+    EXPECT_TRUE(names.contains("SBLADDRESS"));
+    EXPECT_EQ(names.removeDuplicates(), 0);
+}
+
 }  // namespace
 }  // namespace pellidor
