@@ -233,6 +233,7 @@ TEST_F(EditorTest, GenerateFailuresLogOneErrorLineAndWriteNothing)
         {"v1", true, "does not exist"},
         {"../v1", false, "path separator"},
         {"a/b", false, "path separator"},
+        {"v1\nv2", false, "control character"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
