@@ -258,7 +258,7 @@ TEST_F(CliInsight, UsageErrorsAndVersionsThatNameNoFile)
     }
     EXPECT_EQ(QDir(work.path()).entryList(QDir::Files), QStringList());
 
-    for (const QString version : {QStringLiteral("v1\nv2"), QStringLiteral("v\x1b" "1")}) {
+    for (const QString& version : {QStringLiteral("v1\nv2"), QStringLiteral("v\x1b" "1")}) {
         const CliRun r = run({"--output", "out", "--version", version});
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_TRUE(r.out.contains("control character")) << r.out.toStdString();
