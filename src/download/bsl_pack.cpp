@@ -7,6 +7,8 @@
 
 #include <QtEndian>
 
+#include <cstring>
+
 using namespace pellidor;
 
 namespace {
@@ -18,32 +20,27 @@ void appendLittleEndian32(QByteArray& out, quint32 value)
     out.append(bytes, 4);
 }
 
-BslPacket frame(quint8 command, const QByteArray& payload)
+// A packet of `command` with room for a payload of `payloadSize` bytes at offset 4; the caller
+// writes the payload, then closes it with closeFrame.
+BslPacket openFrame(quint8 command, qsizetype payloadSize)
 {
-    const qsizetype length = payload.size() + 1;
+    const qsizetype length = payloadSize + 1;
     if (length > 0xFFFF)
         throw Error(QStringLiteral("a packet of %1 bytes does not fit its 16-bit length field").arg(length));
-    BslPacket packet;
-    packet.reserve(length + 7);
-    packet.append(static_cast<char>(BSL_Pack::BSL_HEADER));
-    char lengthField[2];
-    qToLittleEndian(static_cast<quint16>(length), lengthField);
-    packet.append(lengthField, 2);
-    packet.append(static_cast<char>(command));
-    packet.append(payload);
-    // The CRC covers the command and the payload.
-    const quint32 crc = pellidor::crc32(QByteArray::fromRawData(packet.constData() + 3, length));
-    appendLittleEndian32(packet, crc);
+    BslPacket packet(length + 7, Qt::Uninitialized);
+    char* bytes = packet.data();
+    bytes[0] = static_cast<char>(BSL_Pack::BSL_HEADER);
+    qToLittleEndian(static_cast<quint16>(length), bytes + 1);
+    bytes[3] = static_cast<char>(command);
     return packet;
 }
 
-BslPacket programPacket(quint64 address, const QByteArray& data)
+// The CRC covers the command and the payload.
+void closeFrame(BslPacket& packet)
 {
-    QByteArray payload;
-    payload.reserve(data.size() + 4);
-    appendLittleEndian32(payload, static_cast<quint32>(address));
-    payload.append(data);
-    return frame(BSL_Pack::CMD_PROGRAM, payload);
+    char* bytes = packet.data();
+    const qsizetype length = packet.size() - 7;
+    qToLittleEndian(pellidor::crc32(QByteArrayView(bytes + 3, length)), bytes + 3 + length);
 }
 
 quint32 addressOfText(const QString& text, const char* which)
@@ -78,7 +75,7 @@ BslPacket BSL_Pack::password_pack(const QByteArray& password) const
     if (password.size() > 254)
         throw Error(QStringLiteral("a password of %1 bytes is too long for its packet (at most 254)")
                         .arg(password.size()));
-    return frame(CMD_PASSWORD, password);
+    return framePacket(CMD_PASSWORD, password);
 }
 
 BslPacket BSL_Pack::range_erase_pack(const QString& start, const QString& end) const
@@ -86,7 +83,7 @@ BslPacket BSL_Pack::range_erase_pack(const QString& start, const QString& end) c
     QByteArray payload;
     appendLittleEndian32(payload, addressOfText(start, "start"));
     appendLittleEndian32(payload, addressOfText(end, "end"));
-    return frame(CMD_RANGE_ERASE, payload);
+    return framePacket(CMD_RANGE_ERASE, payload);
 }
 
 QList<BslPacket> BSL_Pack::firmware_pack(const TxtImage& image) const
@@ -95,22 +92,20 @@ QList<BslPacket> BSL_Pack::firmware_pack(const TxtImage& image) const
     // The shape get_firmware delivers: the start address line, the first data line, the address
     // line 16 bytes on, then the rest of the image.
     if (image.size() < 3)
-        throw Error(QStringLiteral("the image has %1 lines; an image to program needs its start address "
-                                   "line, its first data line and its end line")
-                        .arg(image.size()));
+        throw program_refusal::tooFewLines(image.size());
     if (image_line::kind(image[0]) != Kind::Address)
-        throw Error(QStringLiteral("%1: the image does not begin with an address line").arg(imageLine(1)));
+        throw program_refusal::noStartAddress();
     if (image_line::kind(image[1]) != Kind::Data)
-        throw Error(QStringLiteral("%1: the image's first data line is missing").arg(imageLine(2)));
+        throw program_refusal::noFirstDataLine();
     if (image_line::kind(image[2]) != Kind::Address)
-        throw Error(QStringLiteral("%1: the address line after the first data line is missing").arg(imageLine(3)));
+        throw program_refusal::noAddressAfterFirstLine();
 
     const quint64 start = image_line::address(image[0], {kImage, 1});
     const QByteArray firstLine = image_line::bytes(image[1], {kImage, 2});
     if (firstLine.isEmpty())
-        throw Error(QStringLiteral("%1: the image's first data line holds no bytes").arg(imageLine(2)));
+        throw program_refusal::emptyFirstDataLine();
     if (start + static_cast<quint64>(firstLine.size()) > kAddressSpace)
-        throw Error(QStringLiteral("%1: the data runs past address 0xffffffff").arg(imageLine(2)));
+        throw program_refusal::pastAddressSpace(2);
 
     // From the third line on: a segment is an address and the bytes that follow it. An address
     // line closes a segment that holds bytes and starts a new one; a data line that would take
@@ -121,7 +116,7 @@ QList<BslPacket> BSL_Pack::firmware_pack(const TxtImage& image) const
     QByteArray segment;
     segment.reserve(image_line::kMaxBytes);
     const auto close = [&] {
-        packets.append(programPacket(segmentAddress, segment));
+        packets.append(programPacket(static_cast<quint32>(segmentAddress), segment));
         segment.resize(0);
     };
     for (qsizetype i = 2; i < image.size(); ++i) {
@@ -142,7 +137,7 @@ QList<BslPacket> BSL_Pack::firmware_pack(const TxtImage& image) const
             }
             next += static_cast<quint64>(bytes.size());
             if (next > kAddressSpace)
-                throw Error(QStringLiteral("%1: the data runs past address 0xffffffff").arg(imageLine(place.number)));
+                throw program_refusal::pastAddressSpace(place.number);
             segment.append(bytes);
             break;
         }
@@ -150,23 +145,82 @@ QList<BslPacket> BSL_Pack::firmware_pack(const TxtImage& image) const
     }
     // The segment still open, even without bytes, then the first data line at the start address.
     close();
-    packets.append(programPacket(start, firstLine));
+    packets.append(programPacket(static_cast<quint32>(start), firstLine));
     return packets;
 }
 
+namespace pellidor {
+
+BslPacket framePacket(quint8 command, QByteArrayView payload)
+{
+    BslPacket packet = openFrame(command, payload.size());
+    if (!payload.isEmpty())
+        std::memcpy(packet.data() + 4, payload.data(), static_cast<size_t>(payload.size()));
+    closeFrame(packet);
+    return packet;
+}
+
+BslPacket programPacket(quint32 address, QByteArrayView data)
+{
+    BslPacket packet = openFrame(BSL_Pack::CMD_PROGRAM, data.size() + 4);
+    qToLittleEndian(address, packet.data() + 4);
+    if (!data.isEmpty())
+        std::memcpy(packet.data() + 8, data.data(), static_cast<size_t>(data.size()));
+    closeFrame(packet);
+    return packet;
+}
+
+namespace program_refusal {
+
+Error tooFewLines(qsizetype lines)
+{
+    return Error(QStringLiteral("the image has %1 lines; an image to program needs its start address "
+                                "line, its first data line and its end line")
+                     .arg(lines));
+}
+
+Error noStartAddress()
+{
+    return Error(QStringLiteral("%1: the image does not begin with an address line").arg(imageLine(1)));
+}
+
+Error noFirstDataLine()
+{
+    return Error(QStringLiteral("%1: the image's first data line is missing").arg(imageLine(2)));
+}
+
+Error noAddressAfterFirstLine()
+{
+    return Error(QStringLiteral("%1: the address line after the first data line is missing").arg(imageLine(3)));
+}
+
+Error emptyFirstDataLine()
+{
+    return Error(QStringLiteral("%1: the image's first data line holds no bytes").arg(imageLine(2)));
+}
+
+Error pastAddressSpace(qsizetype line)
+{
+    return Error(QStringLiteral("%1: the data runs past address 0xffffffff").arg(imageLine(line)));
+}
+
+}  // namespace program_refusal
+
+}  // namespace pellidor
+
 BslPacket BSL_Pack::start_app_pack() const
 {
-    return frame(CMD_START_APP, {});
+    return framePacket(CMD_START_APP, {});
 }
 
 BslPacket BSL_Pack::connection_pack() const
 {
-    return frame(CMD_CONNECTION, {});
+    return framePacket(CMD_CONNECTION, {});
 }
 
 BslPacket BSL_Pack::get_ID_pack() const
 {
-    return frame(CMD_GET_ID, {});
+    return framePacket(CMD_GET_ID, {});
 }
 
 quint32 BSL_Pack::crc32(const QByteArray& bytes) const

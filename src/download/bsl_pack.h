@@ -5,9 +5,11 @@
 // the CRC covers the same bytes. The operations are pure; failures (texts that are not addresses,
 // images not as Get_files::get_firmware delivers them) are thrown as pellidor::Error.
 
+#include "common/error.h"
 #include "download/types.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -42,3 +44,23 @@ public:
     // The system's CRC-32 (see download/crc32.h).
     quint32 crc32(const QByteArray& bytes) const;
 };
+
+namespace pellidor {
+
+// One packet of a command and its payload, framed in one piece.
+BslPacket framePacket(quint8 command, QByteArrayView payload);
+// The program packet that writes `data` at `address`.
+BslPacket programPacket(quint32 address, QByteArrayView data);
+
+// Why an image cannot be cut into program packets; lines are counted as in the TxtImage that
+// get_firmware delivers (its inserted address line included).
+namespace program_refusal {
+Error tooFewLines(qsizetype lines);
+Error noStartAddress();
+Error noFirstDataLine();
+Error noAddressAfterFirstLine();
+Error emptyFirstDataLine();
+Error pastAddressSpace(qsizetype line);
+}  // namespace program_refusal
+
+}  // namespace pellidor

@@ -4,10 +4,12 @@
 
 namespace pellidor {
 
-quint32 crc32(const QByteArray& bytes)
+quint32 crc32(QByteArrayView bytes)
 {
-    const auto* data = reinterpret_cast<const Bytef*>(bytes.constData());
-    return ~static_cast<quint32>(::crc32(::crc32(0L, Z_NULL, 0), data, static_cast<uInt>(bytes.size())));
+    // zlib's register starts at 0xFFFFFFFF too and is inverted at the end; its value for no bytes
+    // is 0, so one call from 0 gives the CRC, and inverting it undoes the final inversion.
+    const auto* data = reinterpret_cast<const Bytef*>(bytes.data());
+    return ~static_cast<quint32>(::crc32_z(0, data, static_cast<z_size_t>(bytes.size())));
 }
 
 }  // namespace pellidor

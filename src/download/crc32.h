@@ -3,11 +3,11 @@
 // inversion (CRC-32/JAMCRC). It is the bitwise complement of zlib's crc32.
 // "123456789" gives 0x340BC6D9; no bytes give 0xFFFFFFFF.
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QtGlobal>
 
 namespace pellidor {
 
-quint32 crc32(const QByteArray& bytes);
+quint32 crc32(QByteArrayView bytes);
 
 }  // namespace pellidor

@@ -1,8 +1,10 @@
 #include "download/get_files.h"
 
 #include "common/error.h"
+#include "common/text_file.h"
 #include "download/hex_text.h"
 #include "download/image_lines.h"
+#include "download/image_scan.h"
 #include "download/text_lines.h"
 
 #include <algorithm>
@@ -28,6 +30,42 @@ void fillShortLine(QString& line)
 
 const QString kImage = QStringLiteral("image");
 
+constexpr qsizetype kPasswordBytes = 32;
+
+// The file's lines as text, each with "\n" where the file had a line break, short data lines filled.
+class ImageLines : public image_scan::Visitor {
+public:
+    TxtImage lines;
+
+    void address(const image_scan::Line& line, quint32) override { lines.append(text(line)); }
+    void data(const image_scan::Line& line, const quint8*, qsizetype) override
+    {
+        lines.append(text(line));
+        fillShortLine(lines.last());
+    }
+    void end(const image_scan::Line& line) override { lines.append(text(line)); }
+
+private:
+    static QString text(const image_scan::Line& line)
+    {
+        QString text = QString::fromLatin1(line.text);
+        if (line.hasBreak)
+            text += u'\n';
+        return text;
+    }
+};
+
+// What is wrong with a password line that does not read as digit pairs, without a word of what
+// the line holds: it is a secret.
+QString passwordLineFault(QStringView line, qsizetype badAt)
+{
+    if (!hex::isDigit(line[badAt].unicode()))
+        return QStringLiteral("character %1 is not a hexadecimal digit").arg(badAt + 1);
+    if (badAt + 1 == line.size() || hex::isSpace(line[badAt + 1].unicode()))
+        return QStringLiteral("the digit at character %1 has no second digit to pair with").arg(badAt + 1);
+    return QStringLiteral("character %1 is not a hexadecimal digit").arg(badAt + 2);
+}
+
 }  // namespace
 
 QByteArray Get_files::get_password(const QString& path)
@@ -36,6 +74,7 @@ QByteArray Get_files::get_password(const QString& path)
     const QStringList lines = readLines(path);
     bool markerSeen = false;
     int counted = 0;
+    qsizetype found = 0;
     for (qsizetype i = 0; i < lines.size() && counted < 2; ++i) {
         const QStringView line = trimmedEnd(lines[i]);
         if (line.startsWith(QLatin1String("@password"))) {
@@ -45,27 +84,30 @@ QByteArray Get_files::get_password(const QString& path)
         if (!markerSeen)
             continue;
         ++counted;
-        const auto bytes = hex::digitPairs(line);
-        if (!bytes) {
+        // Bytes past the 32nd are only counted: they make the file's password invalid.
+        quint8 bytes[kPasswordBytes];
+        const qsizetype room = kPasswordBytes - password1.size();
+        const hex::Scan read = hex::digitPairs(line, bytes, room);
+        if (!read.ok()) {
             password1.clear();
-            throw Error(QStringLiteral("%1 line %2: \"%3\" is not a run of hexadecimal digit pairs")
+            throw Error(QStringLiteral("%1 line %2 is not a run of hexadecimal digit pairs: %3")
                             .arg(path)
                             .arg(i + 1)
-                            .arg(line.toString()));
+                            .arg(passwordLineFault(line, read.badAt)));
         }
-        password1 += *bytes;
+        password1.append(reinterpret_cast<const char*>(bytes), std::min(read.count, room));
+        found += read.count;
     }
-    if (password1.size() != 32)
+    if (found != kPasswordBytes)
         password1.clear();
     return password1;
 }
 
 TxtImage Get_files::get_firmware(const QString& path)
 {
-    TxtImage image = readLines(path);
-    for (QString& line : image)
-        fillShortLine(line);
-    image_line::checkAll(image, path);
+    ImageLines read;
+    image_scan::scan(readWholeFile(path), path, read);
+    TxtImage& image = read.lines;
     if (image.size() >= 3 && image_line::kind(image.first()) == image_line::Kind::Address) {
         const quint64 start = image_line::address(image.first(), {path, 1});
         image.insert(2, QStringLiteral("@%1\n").arg(start + 16, 0, 16));

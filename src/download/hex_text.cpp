@@ -1,97 +1,121 @@
 #include "download/hex_text.h"
 
-#include "download/text_lines.h"
-
 #include <array>
 
 namespace pellidor::hex {
 
 namespace {
 
-constexpr auto kDigitValues = [] {
-    std::array<signed char, 128> values{};
-    values.fill(-1);
+// Every character's class: its digit value (0 to 15), kSpace, or kOther.
+constexpr quint8 kSpace = 16;
+constexpr quint8 kOther = 17;
+
+constexpr auto kClass = [] {
+    std::array<quint8, 256> classes{};
+    classes.fill(kOther);
     for (int i = 0; i < 10; ++i)
-        values['0' + i] = static_cast<signed char>(i);
+        classes['0' + i] = static_cast<quint8>(i);
     for (int i = 0; i < 6; ++i) {
-        values['a' + i] = static_cast<signed char>(10 + i);
-        values['A' + i] = static_cast<signed char>(10 + i);
+        classes['a' + i] = static_cast<quint8>(10 + i);
+        classes['A' + i] = static_cast<quint8>(10 + i);
     }
-    return values;
+    for (const char c : {' ', '\t', '\n', '\v', '\f', '\r'})
+        classes[static_cast<quint8>(c)] = kSpace;
+    return classes;
 }();
 
-int value(QChar c)
+// Bytes of a file and characters of a TxtImage line both land here; a character above 0xFF is
+// nothing these files hold.
+inline quint8 classOf(char c)
 {
-    const char16_t u = c.unicode();
-    return u < 128 ? kDigitValues[u] : -1;
+    return kClass[static_cast<quint8>(c)];
+}
+inline quint8 classOf(char16_t c)
+{
+    return c < 256 ? kClass[c] : kOther;
 }
 
-char byteAt(QStringView text, qsizetype i)
+template <class Char>
+std::optional<quint32> readAddress(const Char* text, qsizetype size)
 {
-    return static_cast<char>(value(text[i]) * 16 + value(text[i + 1]));
-}
-
-// Walks the two-digit bytes of text, handing each to onByte; false when text holds anything else.
-// With `separated`, white space or the end of the text must follow each byte.
-template <class OnByte>
-bool scanBytes(QStringView text, bool separated, OnByte onByte)
-{
-    const qsizetype size = text.size();
-    qsizetype i = 0;
-    while (i < size) {
-        if (isSpace(text[i])) {
-            ++i;
-            continue;
-        }
-        if (i + 1 >= size || value(text[i]) < 0 || value(text[i + 1]) < 0
-            || (separated && i + 2 < size && !isSpace(text[i + 2])))
-            return false;
-        onByte(byteAt(text, i));
-        i += 2;
-    }
-    return true;
-}
-
-}  // namespace
-
-std::optional<quint32> address(QStringView digits)
-{
-    if (digits.isEmpty() || digits.size() > 8)
+    if (size == 0 || size > 8)
         return std::nullopt;
     quint32 result = 0;
-    for (const QChar c : digits) {
-        const int v = value(c);
-        if (v < 0)
+    for (qsizetype i = 0; i < size; ++i) {
+        const quint8 v = classOf(text[i]);
+        if (v >= kSpace)
             return std::nullopt;
-        result = result * 16 + static_cast<quint32>(v);
+        result = result * 16 + v;
     }
     return result;
 }
 
-std::optional<QByteArray> spacedBytes(QStringView text)
+// Walks the two-digit bytes of text; with `separated`, white space or the end of the text must
+// follow each byte.
+template <class Char>
+Scan readBytes(const Char* text, qsizetype size, bool separated, quint8* out, qsizetype room)
 {
-    QByteArray bytes(text.size() / 2 + 1, Qt::Uninitialized);
-    char* out = bytes.data();
-    if (!scanBytes(text, true, [&out](char byte) { *out++ = byte; }))
-        return std::nullopt;
-    bytes.truncate(out - bytes.constData());
-    return bytes;
+    Scan scan;
+    qsizetype i = 0;
+    while (i < size) {
+        const quint8 high = classOf(text[i]);
+        if (high == kSpace) {
+            ++i;
+            continue;
+        }
+        const quint8 low = i + 1 < size ? classOf(text[i + 1]) : kOther;
+        if (high >= kSpace || low >= kSpace || (separated && i + 2 < size && classOf(text[i + 2]) != kSpace)) {
+            scan.badAt = i;
+            return scan;
+        }
+        if (scan.count < room)
+            out[scan.count] = static_cast<quint8>(high << 4 | low);
+        ++scan.count;
+        i += 2;
+    }
+    return scan;
 }
 
-std::optional<qsizetype> spacedByteCount(QStringView text)
+}  // namespace
+
+std::optional<quint32> address(QByteArrayView digits)
 {
-    qsizetype count = 0;
-    if (!scanBytes(text, true, [&count](char) { ++count; }))
-        return std::nullopt;
-    return count;
+    return readAddress(digits.data(), digits.size());
 }
 
-std::optional<QByteArray> digitPairs(QStringView text)
+std::optional<quint32> address(QStringView digits)
 {
-    QByteArray bytes;
-    if (!scanBytes(text, false, [&bytes](char byte) { bytes.append(byte); }))
-        return std::nullopt;
-    return bytes;
+    return readAddress(digits.utf16(), digits.size());
+}
+
+Scan spacedBytes(QByteArrayView text, quint8* out, qsizetype room)
+{
+    return readBytes(text.data(), text.size(), true, out, room);
+}
+
+Scan spacedBytes(QStringView text, quint8* out, qsizetype room)
+{
+    return readBytes(text.utf16(), text.size(), true, out, room);
+}
+
+Scan digitPairs(QByteArrayView text, quint8* out, qsizetype room)
+{
+    return readBytes(text.data(), text.size(), false, out, room);
+}
+
+Scan digitPairs(QStringView text, quint8* out, qsizetype room)
+{
+    return readBytes(text.utf16(), text.size(), false, out, room);
+}
+
+bool isDigit(char16_t c)
+{
+    return classOf(c) < kSpace;
+}
+
+bool isSpace(char16_t c)
+{
+    return classOf(c) == kSpace;
 }
 
 }  // namespace pellidor::hex

@@ -1,23 +1,41 @@
 #pragma once
-// Hexadecimal text as the image and password files write it.
+// Hexadecimal text as the image and password files write it, read from bytes (the files) or from
+// the text lines of a TxtImage, with one table for both.
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QStringView>
+#include <QtGlobal>
 #include <optional>
 
 namespace pellidor::hex {
 
 // 1 to 8 hexadecimal digits of either case, nothing else: an address of the device.
+std::optional<quint32> address(QByteArrayView digits);
 std::optional<quint32> address(QStringView digits);
 
-// Two-digit bytes, each digit of either case, separated by white space:
-// "00 1f A0". Nothing else may stand between the bytes.
-std::optional<QByteArray> spacedBytes(QStringView text);
-// How many bytes spacedBytes would give, without building them.
-std::optional<qsizetype> spacedByteCount(QStringView text);
+// The outcome of reading a run of bytes: how many were found, and where reading stopped when the
+// text holds something else (the offset of the first character that does not fit, -1 when all
+// of it was read).
+struct Scan {
+    qsizetype count = 0;
+    qsizetype badAt = -1;
+    bool ok() const { return badAt < 0; }
+};
+
+// Two-digit bytes, each digit of either case, separated by white space: "00 1f A0". Nothing else
+// may stand between the bytes. The first `room` bytes are stored at out (which may be null when
+// room is 0); all are counted.
+Scan spacedBytes(QByteArrayView text, quint8* out, qsizetype room);
+Scan spacedBytes(QStringView text, quint8* out, qsizetype room);
 
 // Hexadecimal digit pairs with white space allowed before, between and after the pairs:
 // "001fA0", " 00 1f A0 ". A pair split by white space or a lone digit is refused.
-std::optional<QByteArray> digitPairs(QStringView text);
+Scan digitPairs(QByteArrayView text, quint8* out, qsizetype room);
+Scan digitPairs(QStringView text, quint8* out, qsizetype room);
+
+// Whether the character is a hexadecimal digit; white space in these files (blank, tab, line
+// break, vertical tab, form feed).
+bool isDigit(char16_t c);
+bool isSpace(char16_t c);
 
 }  // namespace pellidor::hex

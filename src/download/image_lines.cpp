@@ -1,10 +1,9 @@
 #include "download/image_lines.h"
 
 #include "common/error.h"
+#include "common/quoted_text.h"
 #include "download/hex_text.h"
 #include "download/text_lines.h"
-
-#include <QStringList>
 
 namespace pellidor::image_line {
 
@@ -15,15 +14,37 @@ QString where(const Place& place)
     return QStringLiteral("%1 line %2").arg(place.source).arg(place.number);
 }
 
+// The bytes of a data line, checked; the first `room` of them stored at out.
+qsizetype readBytes(const QString& line, const Place& place, quint8* out, qsizetype room)
+{
+    const hex::Scan scan = hex::spacedBytes(QStringView(line), out, room);
+    if (!scan.ok())
+        throw dataRefusal(place, quoted(QStringView(line).chopped(line.endsWith(u'\n') ? 1 : 0)));
+    if (scan.count > kMaxBytes)
+        throw byteCountRefusal(place, scan.count);
+    return scan.count;
+}
+
 }  // namespace
 
-Kind kind(const QString& line)
+Error addressRefusal(const Place& place, const QString& quotedDigits)
 {
-    if (line.startsWith(u'@'))
-        return Kind::Address;
-    if (line.startsWith(u'q'))
-        return Kind::End;
-    return Kind::Data;
+    return Error(QStringLiteral("%1: address %2 is not a hexadecimal number of 1 to 8 digits")
+                    .arg(where(place), quotedDigits));
+}
+
+Error dataRefusal(const Place& place, const QString& quotedLine)
+{
+    return Error(QStringLiteral("%1: %2 is not a line of hexadecimal bytes separated by blanks")
+                    .arg(where(place), quotedLine));
+}
+
+Error byteCountRefusal(const Place& place, qsizetype count)
+{
+    return Error(QStringLiteral("%1: %2 bytes on one line, at most %3 fit in a packet")
+                    .arg(where(place))
+                    .arg(count)
+                    .arg(kMaxBytes));
 }
 
 quint32 address(const QString& line, const Place& place)
@@ -31,62 +52,19 @@ quint32 address(const QString& line, const Place& place)
     const QStringView digits = trimmedEnd(QStringView(line).mid(1));
     if (const auto value = hex::address(digits))
         return *value;
-    throw Error(QStringLiteral("%1: address \"%2\" is not a hexadecimal number of 1 to 8 digits")
-                    .arg(where(place), digits.toString()));
+    throw addressRefusal(place, quoted(digits));
 }
-
-namespace {
-
-[[noreturn]] void refuseData(const QString& line, const Place& place)
-{
-    throw Error(QStringLiteral("%1: \"%2\" is not a line of hexadecimal bytes separated by blanks")
-                    .arg(where(place), trimmedEnd(line).toString()));
-}
-
-qsizetype checkedCount(qsizetype count, const Place& place)
-{
-    if (count > kMaxBytes)
-        throw Error(QStringLiteral("%1: %2 bytes on one line, at most %3 fit in a packet")
-                        .arg(where(place))
-                        .arg(count)
-                        .arg(kMaxBytes));
-    return count;
-}
-
-}  // namespace
 
 QByteArray bytes(const QString& line, const Place& place)
 {
-    const auto value = hex::spacedBytes(line);
-    if (!value)
-        refuseData(line, place);
-    checkedCount(value->size(), place);
-    return *value;
+    QByteArray bytes(kMaxBytes, Qt::Uninitialized);
+    bytes.truncate(readBytes(line, place, reinterpret_cast<quint8*>(bytes.data()), kMaxBytes));
+    return bytes;
 }
 
 qsizetype byteCount(const QString& line, const Place& place)
 {
-    const auto count = hex::spacedByteCount(line);
-    if (!count)
-        refuseData(line, place);
-    return checkedCount(*count, place);
-}
-
-void checkAll(const QStringList& lines, const QString& source)
-{
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const Place place{source, i + 1};
-        switch (kind(lines[i])) {
-        case Kind::Address:
-            address(lines[i], place);
-            break;
-        case Kind::Data:
-            byteCount(lines[i], place);
-            break;
-        case Kind::End:
-            break;
-        }
-    }
+    return readBytes(line, place, nullptr, 0);
 }
 
 }  // namespace pellidor::image_line

@@ -1,10 +1,13 @@
 // Reading TXT images and password files.
 #include "common/error.h"
 #include "download/get_files.h"
+#include "download/image_packets.h"
 #include "download/text_lines.h"
 #include "image_test_support.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
 
 using namespace pellidor;
 using pellidor::test::fullLine;
@@ -176,7 +179,7 @@ TEST_F(GetFilesTest, UnreadableOrMalformedImagesFailNamingFileAndLine)
         {"start address empty", "@ \n" + fullLine(0) + "q\n", "image.txt line 1: address \"\""},
         {"start address of nine digits", "@000004000\n" + fullLine(0) + "q\n", "image.txt line 1: address \"000004000\""},
         {"later address not hex", "@4000\n" + fullLine(0) + "@80x0\n" + fullLine(0) + "q\n", "image.txt line 3"},
-        {"data byte not hex", "@4000\n01 0G\nq\n", "image.txt line 2: \"01 0G"},
+        {"data byte not hex", "@4000\n01 0G\nq\n", "image.txt line 2: \"01 0G\" is not"},
         {"data bytes without blanks", "@4000\n" + fullLine(0) + "0102\nq\n", "image.txt line 3: \"0102"},
         {"a password file", "@password\n" + fullLine(0) + fullLine(0) + "q\n", "image.txt line 1: address \"password\""},
         {"more bytes than a packet holds", "@4000\n" + QStringLiteral("00 ").repeated(129) + "\nq\n",
@@ -252,7 +255,8 @@ TEST_F(GetFilesTest, PasswordLineNotInHexDigitPairsFailsAndForgetsTheLastPasswor
         QString text;
         QString message;
     } cases[] = {
-        {"32 bytes followed by the end line", "@password\n" + kHalf1 + " " + kHalf2 + "\nq\n", "password.txt line 3: \"q\""},
+        {"32 bytes followed by the end line", "@password\n" + kHalf1 + " " + kHalf2 + "\nq\n",
+         "password.txt line 3 is not a run of hexadecimal digit pairs: character 1 is not a hexadecimal digit"},
         {"odd number of digits", "@password\n" + kHalf1 + " 0\n" + kHalf2 + "\n", "password.txt line 2"},
         {"pair split by a blank", "@password\n0 0" + kHalf1.mid(2) + "\n" + kHalf2 + "\n", "password.txt line 2"},
         {"not a digit", "@password\n" + kHalf1 + "\n" + kHalf2.left(45) + "x\n", "password.txt line 3"},
@@ -273,6 +277,101 @@ TEST_F(GetFilesTest, PasswordLineNotInHexDigitPairsFailsAndForgetsTheLastPasswor
     }
     EXPECT_THROW(reader.get_password(files.path() + "/missing.txt"), Error);
     EXPECT_TRUE(reader.password1.isEmpty());
+}
+
+// A password line is a secret even when it is malformed: the message tells where and what, but
+// shows none of its bytes.
+TEST_F(GetFilesTest, PasswordMessagesNeverShowTheFilesBytes)
+{
+    const QString secret = "A1 B2 C3 D4 E5 F6 A7 B8 C9 D0 E1 F2 A3 B4 C5";
+    const struct {
+        const char* name;
+        QString line;
+        QString fault;
+    } cases[] = {
+        {"a character that is no digit", secret + " G6", "character 46 is not a hexadecimal digit"},
+        {"a lone digit", secret + " 6", "the digit at character 46 has no second digit to pair with"},
+        {"a pair split by a blank", secret + " 6 F", "the digit at character 46 has no second digit to pair with"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            reader.get_password(files.write("password.txt", "@password\n" + kHalf1 + "\n" + c.line + "\nq\n"));
+            ADD_FAILURE() << "no failure";
+        } catch (const Error& e) {
+            const QString message = e.message();
+            EXPECT_TRUE(message.contains("password.txt line 3 is not a run of hexadecimal digit pairs: " + c.fault))
+                << message.toStdString();
+            for (const QString& pair : secret.split(u' '))
+                EXPECT_FALSE(message.contains(pair, Qt::CaseInsensitive)) << message.toStdString();
+        }
+    }
+}
+
+// A bad line is quoted as it stands in the file, shortened and with every byte that is not
+// printable ASCII escaped, so that the message stays one short line of plain text.
+TEST_F(GetFilesTest, ImageMessagesQuoteTheBadLineShortAndEscaped)
+{
+    const QString longLine = QStringLiteral("00 ").repeated(700000) + "ZZ";
+    const struct {
+        const char* name;
+        QString line;
+        QString quote;
+    } cases[] = {
+        {"control bytes and a NUL", QStringLiteral("01 \x1b[31m 02") + QChar(0) + " 03 \\ " + QChar(0xE9),
+         "line 2: \"01 \\x1b[31m 02\\x00 03 \\\\ \\xe9\" is not a line of hexadecimal bytes"},
+        {"a short line, not filled with FF", "01 0G", "line 2: \"01 0G\" is not"},
+        {"a 2 MB line", longLine, "line 2: \"" + QStringLiteral("00 ").repeated(20) + QChar(0x2026) + "\" is not"},
+        {"an address", "@40\x1b" "00\t", "line 2: address \"40\\x1b00\" is not"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            firmware("@4000\n" + c.line + "\n" + fullLine(0) + "q\n");
+            ADD_FAILURE() << "no failure";
+        } catch (const Error& e) {
+            const QString message = e.message();
+            EXPECT_TRUE(message.contains(c.quote)) << message.toStdString();
+            EXPECT_LT(message.size(), files.path().size() + 150);
+            EXPECT_FALSE(std::any_of(message.begin(), message.end(), [](QChar ch) { return ch < u' ' || ch == u'\x7f'; }));
+        }
+    }
+}
+
+// No file the program reads is near 256 MiB; a larger one is refused without being read whole,
+// and a device that has no size as soon as it passes the limit (shown here with a lower one).
+TEST_F(GetFilesTest, FilesPastTheSizeLimitAreRefused)
+{
+    const QString sparse = files.write("huge.txt", QByteArray("@4000\n"));
+    {
+        QFile file(sparse);
+        ASSERT_TRUE(file.resize(kMaxFileSize + 1));
+    }
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> read;
+    } readers[] = {
+        {"image", [this](const QString& path) { reader.get_firmware(path); }},
+        {"image in one pass", [](const QString& path) { readImagePackets(path); }},
+        {"password file", [this](const QString& path) { reader.get_password(path); }},
+    };
+    for (const auto& r : readers) {
+        SCOPED_TRACE(r.name);
+        try {
+            r.read(sparse);
+            ADD_FAILURE() << "no failure";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), sparse + " is larger than 256 MiB, more than any file the program reads");
+        }
+    }
+    if (QFile::exists("/dev/zero")) {
+        try {
+            readWholeFile("/dev/zero", 1 << 20);
+            ADD_FAILURE() << "no failure";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), "/dev/zero is larger than 1 MiB, more than any file the program reads");
+        }
+    }
 }
 
 }  // namespace

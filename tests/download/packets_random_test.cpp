@@ -5,101 +5,14 @@
 #include "download/bsl_pack.h"
 #include "download/get_files.h"
 #include "image_test_support.h"
+#include "random_text.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
-#include <random>
 
 using namespace pellidor;
 
 namespace {
-
-class RandomText {
-public:
-    explicit RandomText(quint32 seed) : rng_(seed) {}
-
-    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
-    bool chance(int percent) { return below(100) < percent; }
-
-    QByteArray hexDigits(int count)
-    {
-        static const char digits[] = "0123456789abcdefABCDEF";
-        QByteArray text;
-        for (int i = 0; i < count; ++i)
-            text += digits[below(22)];
-        return text;
-    }
-
-    QByteArray lineBreak()
-    {
-        static const char* breaks[] = {"\n", "\r\n", "\r", ""};
-        return breaks[chance(90) ? 0 : below(4)];
-    }
-
-    // Something that breaks a line: a stray character, a byte outside ASCII, a NUL.
-    QByteArray noise()
-    {
-        static const char* noise[] = {"G", "x", "0x", "\xFF", "\x80", " ", "\t", "@", "q", "-", "+"};
-        if (chance(10))
-            return QByteArray(1, '\0');
-        return noise[below(11)];
-    }
-
-    QByteArray addressLine()
-    {
-        QByteArray line = "@" + hexDigits(chance(90) ? 1 + below(8) : below(11));
-        if (chance(20))
-            line += " ";
-        return line;
-    }
-
-    QByteArray dataLine()
-    {
-        const int count = chance(70) ? 16 : chance(95) ? below(20) : 120 + below(20);
-        QByteArray line;
-        for (int i = 0; i < count; ++i)
-            line += hexDigits(2) + (i + 1 < count || chance(60) ? " " : "");
-        return line;
-    }
-
-    QByteArray image()
-    {
-        QByteArray text;
-        if (chance(90))
-            text += addressLine() + lineBreak();
-        const int lines = below(30);
-        for (int i = 0; i < lines; ++i) {
-            QByteArray line = chance(8) ? addressLine() : chance(3) ? "q" : dataLine();
-            if (chance(5))
-                line.insert(below(int(line.size()) + 1), noise());
-            text += line + lineBreak();
-        }
-        if (chance(90))
-            text += "q" + lineBreak();
-        return text;
-    }
-
-    QByteArray passwordFile()
-    {
-        QByteArray text;
-        if (chance(20))
-            text += dataLine() + "\n";
-        if (chance(90))
-            text += QByteArray(chance(80) ? "@password" : "@passwor") + lineBreak();
-        for (int i = below(4); i > 0; --i) {
-            QByteArray line = hexDigits(2 * below(33));
-            for (int blanks = below(4); blanks > 0; --blanks)
-                line.insert(below(int(line.size()) + 1), ' ');
-            if (chance(10))
-                line.insert(below(int(line.size()) + 1), noise());
-            text += line + lineBreak();
-        }
-        return text + (chance(50) ? "q\n" : "");
-    }
-
-private:
-    std::mt19937 rng_;
-};
 
 quint64 parseAddressText(const QString& text)
 {
@@ -134,7 +47,7 @@ void checkPackets(const TxtImage& image, const QList<BslPacket>& packets, const 
 
 TEST(RandomInput, ImagesEitherPackCleanlyOrFailWithAnError)
 {
-    RandomText random(20240601);
+    test::RandomText random(20240601);
     test::ScratchFiles files;
     const BSL_Pack pack;
     int packed = 0;
@@ -168,7 +81,7 @@ TEST(RandomInput, ImagesEitherPackCleanlyOrFailWithAnError)
 
 TEST(RandomInput, PasswordFilesGiveThirtyTwoBytesNothingOrAnError)
 {
-    RandomText random(7);
+    test::RandomText random(7);
     test::ScratchFiles files;
     int found = 0;
     const int rounds = 3000;

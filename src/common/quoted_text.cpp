@@ -1,0 +1,52 @@
+#include "common/quoted_text.h"
+
+#include <type_traits>
+
+namespace pellidor {
+
+namespace {
+
+template <class Char>
+QString quote(const Char* text, qsizetype size)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    QString out = QStringLiteral("\"");
+    qsizetype shown = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = static_cast<char32_t>(static_cast<std::make_unsigned_t<Char>>(text[i]));
+        char escaped[8];
+        qsizetype length = 0;
+        if (c == u'\\') {
+            escaped[length++] = '\\';
+            escaped[length++] = '\\';
+        } else if (c >= 0x20 && c < 0x7F) {
+            escaped[length++] = static_cast<char>(c);
+        } else {
+            escaped[length++] = '\\';
+            escaped[length++] = c > 0xFF ? 'u' : 'x';
+            for (int shift = c > 0xFF ? 12 : 4; shift >= 0; shift -= 4)
+                escaped[length++] = kDigits[(c >> shift) & 0xF];
+        }
+        if (shown + length > kQuoteLength) {
+            out += QChar(0x2026);  // …
+            break;
+        }
+        out += QLatin1StringView(escaped, length);
+        shown += length;
+    }
+    return out + u'"';
+}
+
+}  // namespace
+
+QString quoted(QByteArrayView text)
+{
+    return quote(text.data(), text.size());
+}
+
+QString quoted(QStringView text)
+{
+    return quote(text.utf16(), text.size());
+}
+
+}  // namespace pellidor

@@ -1,0 +1,20 @@
+#pragma once
+// Input quoted in a message, made safe to show: at most about 60 characters of it, then "…"; every
+// byte that is not printable ASCII shown escaped ("\x1b", "\x00"), and a backslash as "\\". So a
+// quoted line can neither steer a terminal, nor cut a message short, nor make it megabytes long.
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace pellidor {
+
+// How many characters of the input a quote shows at most, escapes counted as they are shown.
+inline constexpr qsizetype kQuoteLength = 60;
+
+// text in double quotes, shortened and escaped as above. Characters of a QStringView above 0xFF
+// are shown as "\u" and four hexadecimal digits.
+QString quoted(QByteArrayView text);
+QString quoted(QStringView text);
+
+}  // namespace pellidor

@@ -1,0 +1,45 @@
+#pragma once
+// The one reader of TXT image files: a single pass over the file's bytes that hands every line on
+// in order, checked, without copying it. A line is a view into the bytes; the bytes of a data line
+// are decoded through one table into one buffer that serves every line.
+//
+// Lines end at CR LF, LF or a lone CR. A line's first character tells its kind (image_lines.h):
+// an address line must hold 1 to 8 hexadecimal digits after "@" (trailing white space allowed),
+// a data line two-digit bytes separated by white space, at most 128 of them; the end line "q" is
+// not read past its first character. The first line that does not read throws Error naming the
+// source and the line number, quoting the line as it stands in the file.
+
+#include "download/image_lines.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace pellidor::image_scan {
+
+// A line as it stands in the file.
+struct Line {
+    QByteArrayView text;  // without its line break
+    bool hasBreak;        // whether a line break ended it (the last line may have none)
+    qsizetype number;     // from 1
+
+    // The line's length as the image format counts it: the line break as one character.
+    qsizetype length() const { return text.size() + (hasBreak ? 1 : 0); }
+};
+
+// What the walk hands on, line by line.
+class Visitor {
+public:
+    virtual ~Visitor() = default;
+    virtual void address(const Line& line, quint32 address) = 0;
+    // The line's bytes, `count` of them (at most image_line::kMaxBytes); valid during the call.
+    virtual void data(const Line& line, const quint8* bytes, qsizetype count) = 0;
+    virtual void end(const Line& line) = 0;
+};
+
+// text without its trailing white space (blank, tab, vertical tab, form feed).
+QByteArrayView trimmedEnd(QByteArrayView text);
+
+// Walks every line of `text` in order; `source` names it in failure messages.
+void scan(QByteArrayView text, const QString& source, Visitor& visitor);
+
+}  // namespace pellidor::image_scan
