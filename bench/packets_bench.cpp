@@ -1,8 +1,10 @@
-// Choosing an image: reading a 1 MiB TXT image and turning it into packets (target under 50 ms),
-// and the CRC-32 that frames every packet (target at least 1 GB/s).
+// Choosing an image: reading a 1 MiB TXT image and turning it into packets, through the TxtImage
+// line by line and through the one-pass reader that the download and pellidor-cli use; and the
+// CRC-32 that frames every packet (target at least 1 GB/s on a 140-byte packet).
 #include "download/bsl_pack.h"
 #include "download/crc32.h"
 #include "download/get_files.h"
+#include "download/image_packets.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -42,6 +44,17 @@ void ReadAndPackImage(benchmark::State& state)
     }
 }
 BENCHMARK(ReadAndPackImage)->Unit(benchmark::kMillisecond);
+
+void ReadImagePacketsInOnePass(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = writeImage(dir);
+    for (auto _ : state) {
+        const pellidor::ImagePackets image = pellidor::readImagePackets(path);
+        benchmark::DoNotOptimize(image.program.data());
+    }
+}
+BENCHMARK(ReadImagePacketsInOnePass)->Unit(benchmark::kMillisecond);
 
 void Crc32(benchmark::State& state)
 {

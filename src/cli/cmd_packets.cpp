@@ -4,18 +4,66 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/stdout_sink.h"
-#include "download/bsl_pack.h"
-#include "download/get_files.h"
+#include "common/error.h"
+#include "download/image_packets.h"
 
+#include <array>
+#include <cstdio>
+#include <cstring>
 
 namespace pellidor::cli {
 
 namespace {
 
-QString packetLine(const BslPacket& packet)
-{
-    return QString::fromLatin1(packet.toHex(' ').toUpper()) + u'\n';
-}
+// Every byte's text: two upper-case digits and a blank.
+constexpr auto kByteText = [] {
+    std::array<char, 3 * 256> text{};
+    const char* digits = "0123456789ABCDEF";
+    for (int i = 0; i < 256; ++i) {
+        text[3 * i] = digits[i >> 4];
+        text[3 * i + 1] = digits[i & 0xF];
+        text[3 * i + 2] = ' ';
+    }
+    return text;
+}();
+
+// The listing, formatted into one buffer and written to stdout whenever it fills.
+class Listing {
+public:
+    void add(const BslPacket& packet)
+    {
+        const auto* bytes = reinterpret_cast<const quint8*>(packet.constData());
+        for (qsizetype i = 0; i < packet.size(); ++i) {
+            if (used_ + 3 > sizeof buffer_)
+                flush();
+            std::memcpy(buffer_ + used_, &kByteText[3 * bytes[i]], 3);
+            used_ += 3;
+        }
+        // The last byte's blank becomes the line break.
+        if (!packet.isEmpty())
+            buffer_[used_ - 1] = '\n';
+    }
+
+    // Writes what is left; throws when stdout did not take all of the listing.
+    void finish()
+    {
+        flush();
+        if (std::fflush(stdout) != 0 || failed_)
+            throw Error(QStringLiteral("the listing could not be written to the standard output"));
+    }
+
+private:
+    void flush()
+    {
+        if (std::fwrite(buffer_, 1, used_, stdout) != used_)
+            failed_ = true;
+        used_ = 0;
+    }
+
+    char buffer_[64 * 1024];
+    size_t used_ = 0;
+    bool failed_ = false;
+};
 
 }  // namespace
 
@@ -35,15 +83,12 @@ int packets(const QStringList& args)
 
     StdoutSink sink;
     const bool done = reportFailures(sink, tag::error, [&] {
-        Get_files files;
-        const BSL_Pack pack;
-        const TxtImage image = files.get_firmware(parser.value(imageOption));
-        const BslPacket erase = pack.range_erase_pack(files.get_app_start(image), files.get_app_end(image));
-        const QList<BslPacket> program = pack.firmware_pack(image);
-        QString text = packetLine(erase);
-        for (const BslPacket& packet : program)
-            text += packetLine(packet);
-        sink.log(text);
+        const ImagePackets image = readImagePackets(parser.value(imageOption));
+        Listing listing;
+        listing.add(image.erase);
+        for (const BslPacket& packet : image.program)
+            listing.add(packet);
+        listing.finish();
     });
     return done ? 0 : 1;
 }

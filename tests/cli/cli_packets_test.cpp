@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include "cli_run.h"
+#include "download/bsl_pack.h"
+#include "download/get_files.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,42 @@ TEST_F(CliPackets, PrintsTheEraseThenEveryProgramPacketInSendingOrder)
         EXPECT_EQ(lines[i].size(), expected[i].bytes * 3 - 1);
         EXPECT_EQ(lines[i], lines[i].toUpper());
     }
+}
+
+// The listing is written in chunks; one many chunks long still holds every packet byte for byte.
+TEST_F(CliPackets, ListingHoldsEveryPacketByteForByte)
+{
+    QString image = QStringLiteral("@10000\r\n");
+    for (int i = 0; i < 3000; ++i)
+        image += i % 97 == 5 ? QStringLiteral("01 02 03\r\n") : fullLine(i);
+    const QString path = write("big.txt", image + "@20000\n" + fullLine(7) + "q\n");
+
+    Get_files files;
+    const BSL_Pack pack;
+    const TxtImage lines = files.get_firmware(path);
+    QList<BslPacket> packets = pack.firmware_pack(lines);
+    packets.prepend(pack.range_erase_pack(files.get_app_start(lines), files.get_app_end(lines)));
+    QString expected;
+    for (const BslPacket& packet : packets)
+        expected += QString::fromLatin1(packet.toHex(' ').toUpper()) + u'\n';
+
+    const CliRun run = runPackets({"--image", path});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_GT(run.out.size(), 128 * 1024);
+    EXPECT_TRUE(run.out == expected);
+}
+
+// A listing that does not reach its reader is a failure, not a success.
+TEST_F(CliPackets, ListingThatCannotBeWrittenGivesStatusOne)
+{
+    if (!QFile::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    QProcess cli;
+    cli.setStandardOutputFile(QStringLiteral("/dev/full"));
+    cli.start(QStringLiteral(PELLIDOR_CLI), {"packets", "--image", write("app.txt", "@4000\n" + fullLine(0) + "q\n")});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli.exitCode(), 1);
 }
 
 TEST_F(CliPackets, UnreadableOrRefusedImagesGiveOneErrorLineAndStatusOne)
