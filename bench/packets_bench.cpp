@@ -62,6 +62,10 @@ void Crc32(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(pellidor::crc32(bytes));
     state.SetBytesProcessed(state.iterations() * state.range(0));
+    // bytes_per_second counts in units of 1024; the goal is set in units of 1000.
+    state.counters["decimal_bytes_per_second"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * state.range(0)), benchmark::Counter::kIsRate,
+        benchmark::Counter::OneK::kIs1000);
 }
 BENCHMARK(Crc32)->Arg(140)->Arg(1 << 20);
 

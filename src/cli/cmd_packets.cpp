@@ -15,14 +15,14 @@ namespace pellidor::cli {
 
 namespace {
 
-// Every byte's text: two upper-case digits and a blank.
+// Every byte's text, four characters apart: two upper-case digits and a blank.
 constexpr auto kByteText = [] {
-    std::array<char, 3 * 256> text{};
+    std::array<char, 4 * 256> text{};
     const char* digits = "0123456789ABCDEF";
     for (int i = 0; i < 256; ++i) {
-        text[3 * i] = digits[i >> 4];
-        text[3 * i + 1] = digits[i & 0xF];
-        text[3 * i + 2] = ' ';
+        text[4 * i] = digits[i >> 4];
+        text[4 * i + 1] = digits[i & 0xF];
+        text[4 * i + 2] = ' ';
     }
     return text;
 }();
@@ -34,9 +34,10 @@ public:
     {
         const auto* bytes = reinterpret_cast<const quint8*>(packet.constData());
         for (qsizetype i = 0; i < packet.size(); ++i) {
-            if (used_ + 3 > sizeof buffer_)
+            // Four characters copied at once, the fourth overwritten by the next byte's.
+            if (used_ + 4 > sizeof buffer_)
                 flush();
-            std::memcpy(buffer_ + used_, &kByteText[3 * bytes[i]], 3);
+            std::memcpy(buffer_ + used_, &kByteText[4 * bytes[i]], 4);
             used_ += 3;
         }
         // The last byte's blank becomes the line break.

@@ -2,46 +2,59 @@
 
 #include "common/error.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 
 namespace pellidor {
 
-QByteArray readWholeFile(const QString& path, qint64 maxSize)
+namespace {
+
+Error tooLarge(const QString& path, qint64 maxSize)
+{
+    return Error(QStringLiteral("%1 is larger than %2 MiB, more than any file the program reads")
+                     .arg(path)
+                     .arg(maxSize >> 20));
+}
+
+}  // namespace
+
+FileReader::FileReader(const QString& path, qint64 maxSize) : path_(path), maxSize_(maxSize), file_(path)
 {
     const QFileInfo info(path);
     if (!info.exists())
         throw Error(QStringLiteral("%1 does not exist").arg(path));
     if (info.isDir())
         throw Error(QStringLiteral("%1 is a folder, not a file").arg(path));
-    const auto tooLarge = [&] {
-        return Error(QStringLiteral("%1 is larger than %2 MiB, more than any file the program reads")
-                         .arg(path)
-                         .arg(maxSize >> 20));
-    };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("%1 cannot be read (%2)").arg(path, file.errorString()));
-    const qint64 known = file.isSequential() ? 0 : file.size();
-    if (known > maxSize)
-        throw tooLarge();
+    if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw Error(QStringLiteral("%1 cannot be read (%2)").arg(path, file_.errorString()));
+    knownSize_ = file_.isSequential() ? 0 : file_.size();
+    if (knownSize_ > maxSize_)
+        throw tooLarge(path_, maxSize_);
+}
+
+qint64 FileReader::read(char* to, qint64 room)
+{
+    const qint64 got = file_.read(to, room);
+    if (got < 0)
+        throw Error(QStringLiteral("%1 cannot be read (%2)").arg(path_, file_.errorString()));
+    done_ += got;
+    if (done_ > maxSize_)
+        throw tooLarge(path_, maxSize_);
+    return got;
+}
+
+QByteArray readWholeFile(const QString& path, qint64 maxSize)
+{
+    FileReader file(path, maxSize);
     // One byte more than the known size, so that the read that finds the end needs no new room.
-    constexpr qint64 kChunk = 64 * 1024;
-    QByteArray bytes(known + (known > 0 ? 1 : kChunk), Qt::Uninitialized);
+    const qint64 known = file.knownSize();
+    QByteArray bytes(known > 0 ? known + 1 : 64 * 1024, Qt::Uninitialized);
     qint64 used = 0;
-    for (;;) {
+    while (const qint64 got = file.read(bytes.data() + used, bytes.size() - used)) {
+        used += got;
         if (used == bytes.size())
             bytes.resize(std::min(2 * used, maxSize + 1));
-        const qint64 got = file.read(bytes.data() + used, bytes.size() - used);
-        if (got < 0)
-            throw Error(QStringLiteral("%1 cannot be read (%2)").arg(path, file.errorString()));
-        if (got == 0)
-            break;
-        used += got;
-        if (used > maxSize)
-            throw tooLarge();
     }
     bytes.truncate(used);
     return bytes;

@@ -1,8 +1,9 @@
 #pragma once
-// Reading the text files the program is given: read whole, split into lines. CR LF, LF and a lone
-// CR each end a line.
+// Reading the files the program is given: whole, or in chunks as they come; and splitting text into
+// lines. CR LF, LF and a lone CR each end a line.
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -12,9 +13,29 @@ namespace pellidor {
 // space is far smaller. Larger files are refused before they are read whole.
 inline constexpr qint64 kMaxFileSize = qint64(256) << 20;
 
-// The whole file; throws Error naming the path when it is missing, a folder, unreadable or larger
-// than maxSize (a whole number of MiB). A file that reports no size (a device, a pipe) is read in
-// chunks and refused as soon as it passes the limit.
+// A file opened for reading, in chunks. Opening throws Error naming the path when the file is
+// missing, a folder, unreadable or known to be larger than maxSize (a whole number of MiB); read
+// throws when reading fails or, for a file that reports no size (a device, a pipe), as soon as
+// more than maxSize bytes have come.
+class FileReader {
+public:
+    explicit FileReader(const QString& path, qint64 maxSize = kMaxFileSize);
+
+    // The size the file reports: 0 for a device or a pipe.
+    qint64 knownSize() const { return knownSize_; }
+
+    // Up to `room` bytes into `to`; 0 at the end of the file.
+    qint64 read(char* to, qint64 room);
+
+private:
+    QString path_;
+    qint64 maxSize_;
+    QFile file_;
+    qint64 knownSize_ = 0;
+    qint64 done_ = 0;
+};
+
+// The whole file, with FileReader's checks.
 QByteArray readWholeFile(const QString& path, qint64 maxSize = kMaxFileSize);
 
 // The lines of a text, each keeping its end as one "\n"; a last line without a line break stays

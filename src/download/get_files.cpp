@@ -1,7 +1,6 @@
 #include "download/get_files.h"
 
 #include "common/error.h"
-#include "common/text_file.h"
 #include "download/hex_text.h"
 #include "download/image_lines.h"
 #include "download/image_scan.h"
@@ -48,9 +47,11 @@ public:
 private:
     static QString text(const image_scan::Line& line)
     {
-        QString text = QString::fromLatin1(line.text);
+        QString text;
+        text.reserve(line.length());
+        text.append(QLatin1StringView(line.text));
         if (line.hasBreak)
-            text += u'\n';
+            text.append(u'\n');
         return text;
     }
 };
@@ -106,7 +107,7 @@ QByteArray Get_files::get_password(const QString& path)
 TxtImage Get_files::get_firmware(const QString& path)
 {
     ImageLines read;
-    image_scan::scan(readWholeFile(path), path, read);
+    image_scan::scanFile(path, read);
     TxtImage& image = read.lines;
     if (image.size() >= 3 && image_line::kind(image.first()) == image_line::Kind::Address) {
         const quint64 start = image_line::address(image.first(), {path, 1});

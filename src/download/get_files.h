@@ -6,8 +6,10 @@
 // holds, after a line that begins with "@password", two lines with the 32 password bytes as
 // hexadecimal digit pairs, then "q".
 //
-// Failures (a file that cannot be read, text that is not hexadecimal where a number must stand)
-// are thrown as pellidor::Error naming the file and line; nothing partial is returned.
+// Failures (a file that cannot be read or is larger than 256 MiB, text that is not hexadecimal
+// where a number must stand) are thrown as pellidor::Error naming the file and line; nothing
+// partial is returned. A bad image line is quoted short and escaped; a password line is never
+// quoted, only where it goes wrong.
 
 #include "download/types.h"
 

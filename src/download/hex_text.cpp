@@ -6,9 +6,11 @@ namespace pellidor::hex {
 
 namespace {
 
-// Every character's class: its digit value (0 to 15), kSpace, or kOther.
+// Every character's class: its digit value (0 to 15), kSpace, kBreak (CR, LF: white space, or
+// the end of a line in a file's bytes) or kOther.
 constexpr quint8 kSpace = 16;
-constexpr quint8 kOther = 17;
+constexpr quint8 kBreak = 17;
+constexpr quint8 kOther = 18;
 
 constexpr auto kClass = [] {
     std::array<quint8, 256> classes{};
@@ -19,8 +21,10 @@ constexpr auto kClass = [] {
         classes['a' + i] = static_cast<quint8>(10 + i);
         classes['A' + i] = static_cast<quint8>(10 + i);
     }
-    for (const char c : {' ', '\t', '\n', '\v', '\f', '\r'})
+    for (const char c : {' ', '\t', '\v', '\f'})
         classes[static_cast<quint8>(c)] = kSpace;
+    classes['\n'] = kBreak;
+    classes['\r'] = kBreak;
     return classes;
 }();
 
@@ -43,7 +47,7 @@ std::optional<quint32> readAddress(const Char* text, qsizetype size)
     quint32 result = 0;
     for (qsizetype i = 0; i < size; ++i) {
         const quint8 v = classOf(text[i]);
-        if (v >= kSpace)
+        if (v > 0xF)
             return std::nullopt;
         result = result * 16 + v;
     }
@@ -51,28 +55,38 @@ std::optional<quint32> readAddress(const Char* text, qsizetype size)
 }
 
 // Walks the two-digit bytes of text; with `separated`, white space or the end of the text must
-// follow each byte.
+// follow each byte. With `toBreak`, a line break ends the text.
 template <class Char>
-Scan readBytes(const Char* text, qsizetype size, bool separated, quint8* out, qsizetype room)
+Scan readBytes(const Char* text, qsizetype size, bool separated, bool toBreak, quint8* out, qsizetype room)
 {
     Scan scan;
     qsizetype i = 0;
     while (i < size) {
         const quint8 high = classOf(text[i]);
-        if (high == kSpace) {
+        if (high > 0xF) {
+            if (high == kOther) {
+                scan.badAt = i;
+                return scan;
+            }
+            if (high == kBreak && toBreak)
+                break;
             ++i;
             continue;
         }
         const quint8 low = i + 1 < size ? classOf(text[i + 1]) : kOther;
-        if (high >= kSpace || low >= kSpace || (separated && i + 2 < size && classOf(text[i + 2]) != kSpace)) {
+        // What follows the pair; the end of the text counts as a line break.
+        const quint8 after = i + 2 < size ? classOf(text[i + 2]) : kBreak;
+        if (low > 0xF || (separated && (after <= 0xF || after == kOther))) {
             scan.badAt = i;
             return scan;
         }
         if (scan.count < room)
             out[scan.count] = static_cast<quint8>(high << 4 | low);
         ++scan.count;
-        i += 2;
+        // A blank after the byte is passed over at once; a line break stays to end the text.
+        i += after == kSpace && separated ? 3 : 2;
     }
+    scan.end = i;
     return scan;
 }
 
@@ -90,32 +104,37 @@ std::optional<quint32> address(QStringView digits)
 
 Scan spacedBytes(QByteArrayView text, quint8* out, qsizetype room)
 {
-    return readBytes(text.data(), text.size(), true, out, room);
+    return readBytes(text.data(), text.size(), true, false, out, room);
 }
 
 Scan spacedBytes(QStringView text, quint8* out, qsizetype room)
 {
-    return readBytes(text.utf16(), text.size(), true, out, room);
+    return readBytes(text.utf16(), text.size(), true, false, out, room);
+}
+
+Scan spacedBytesToBreak(QByteArrayView text, quint8* out, qsizetype room)
+{
+    return readBytes(text.data(), text.size(), true, true, out, room);
 }
 
 Scan digitPairs(QByteArrayView text, quint8* out, qsizetype room)
 {
-    return readBytes(text.data(), text.size(), false, out, room);
+    return readBytes(text.data(), text.size(), false, false, out, room);
 }
 
 Scan digitPairs(QStringView text, quint8* out, qsizetype room)
 {
-    return readBytes(text.utf16(), text.size(), false, out, room);
+    return readBytes(text.utf16(), text.size(), false, false, out, room);
 }
 
 bool isDigit(char16_t c)
 {
-    return classOf(c) < kSpace;
+    return classOf(c) <= 0xF;
 }
 
 bool isSpace(char16_t c)
 {
-    return classOf(c) == kSpace;
+    return classOf(c) == kSpace || classOf(c) == kBreak;
 }
 
 }  // namespace pellidor::hex

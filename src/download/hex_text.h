@@ -13,12 +13,13 @@ namespace pellidor::hex {
 std::optional<quint32> address(QByteArrayView digits);
 std::optional<quint32> address(QStringView digits);
 
-// The outcome of reading a run of bytes: how many were found, and where reading stopped when the
-// text holds something else (the offset of the first character that does not fit, -1 when all
-// of it was read).
+// The outcome of reading a run of bytes: how many were found; where the text holds something else
+// (the offset of the first character that does not fit, -1 when all of it read); and where
+// reading ended when it did read (the text's size, or the line break that ended it).
 struct Scan {
     qsizetype count = 0;
     qsizetype badAt = -1;
+    qsizetype end = 0;
     bool ok() const { return badAt < 0; }
 };
 
@@ -27,6 +28,8 @@ struct Scan {
 // room is 0); all are counted.
 Scan spacedBytes(QByteArrayView text, quint8* out, qsizetype room);
 Scan spacedBytes(QStringView text, quint8* out, qsizetype room);
+// The same for the data line at the start of a file's text: reading ends at the first CR or LF.
+Scan spacedBytesToBreak(QByteArrayView text, quint8* out, qsizetype room);
 
 // Hexadecimal digit pairs with white space allowed before, between and after the pairs:
 // "001fA0", " 00 1f A0 ". A pair split by white space or a lone digit is refused.

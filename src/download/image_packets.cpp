@@ -3,8 +3,9 @@
 #include "common/quoted_text.h"
 #include "common/text_file.h"
 #include "download/bsl_pack.h"
-#include "download/hex_text.h"
 #include "download/image_scan.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -88,7 +89,7 @@ public:
         endSeen_ = true;
     }
 
-    // Called once the walk is over; throws the first refusal, in the order of the specified path.
+    // Called once the walk is over; throws the first refusal in the order the line-by-line path meets it.
     ImagePackets finish(const BSL_Pack& pack)
     {
         if (endError_)
@@ -202,10 +203,9 @@ private:
 
 ImagePackets readImagePackets(const QString& path)
 {
-    const QByteArray text = readWholeFile(path);
     // A full line is 49 characters, and eight of them fill a packet.
-    ProgramWalk walk(text.size() / (kFullLineLength * 8) + 2);
-    image_scan::scan(text, path, walk);
+    ProgramWalk walk(std::min(QFileInfo(path).size(), kMaxFileSize) / (kFullLineLength * 8) + 2);
+    image_scan::scanFile(path, walk);
     return walk.finish(BSL_Pack());
 }
 

@@ -1,10 +1,19 @@
 #include "download/image_scan.h"
 
 #include "common/quoted_text.h"
+#include "common/text_file.h"
 #include "download/hex_text.h"
 
+#include <cstring>
 
 namespace pellidor::image_scan {
+
+QByteArrayView trimmedEnd(QByteArrayView text)
+{
+    while (!text.isEmpty() && hex::isSpace(static_cast<quint8>(text.back())))
+        text.chop(1);
+    return text;
+}
 
 namespace {
 
@@ -17,26 +26,32 @@ const char* lineEnd(const char* from, const char* end)
     return end;
 }
 
-}  // namespace
-
-QByteArrayView trimmedEnd(QByteArrayView text)
-{
-    while (!text.isEmpty() && hex::isSpace(static_cast<quint8>(text.back())))
-        text.chop(1);
-    return text;
-}
-
-void scan(QByteArrayView text, const QString& source, Visitor& visitor)
+// Walks the complete lines at the start of `text` and returns how many bytes they took. A line is
+// complete when its line break is in the text, or when `last` says that the file ends with the
+// text. A CR at the very end may be the first half of a CR LF, so it waits for what follows.
+qsizetype scanLines(QByteArrayView text, bool last, const QString& source, qsizetype& number, Visitor& visitor)
 {
     quint8 bytes[image_line::kMaxBytes];
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    for (qsizetype number = 1; p < end; ++number) {
-        const char* const stop = lineEnd(p, end);
-        const Line line{QByteArrayView(p, stop - p), stop < end, number};
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    // Whether the line that ends at `stop` (its line break, or the end of the text) is whole.
+    const auto complete = [&](const char* stop) {
+        if (last)
+            return true;
+        if (stop == end)
+            return false;
+        return *stop == '\n' || stop + 1 < end;
+    };
+    const char* p = begin;
+    while (p < end) {
         const image_line::Place place{source, number};
-        switch (image_line::kindOf(line.text.isEmpty() ? u'\0' : static_cast<quint8>(line.text.front()))) {
+        const char* stop;
+        switch (image_line::kindOf(static_cast<quint8>(*p))) {
         case image_line::Kind::Address: {
+            stop = lineEnd(p, end);
+            if (!complete(stop))
+                return p - begin;
+            const Line line{QByteArrayView(p, stop - p), stop < end, number};
             const QByteArrayView digits = trimmedEnd(line.text.sliced(1));
             const auto address = hex::address(digits);
             if (!address)
@@ -45,22 +60,62 @@ void scan(QByteArrayView text, const QString& source, Visitor& visitor)
             break;
         }
         case image_line::Kind::Data: {
-            const hex::Scan read = hex::spacedBytes(line.text, bytes, image_line::kMaxBytes);
-            if (!read.ok())
-                throw image_line::dataRefusal(place, quoted(line.text));
+            // Decoding the bytes finds the line's end (an empty line begins with its line break).
+            const hex::Scan read = hex::spacedBytesToBreak(QByteArrayView(p, end - p), bytes, image_line::kMaxBytes);
+            if (!read.ok()) {
+                // The fault is certain once the pair and what follows it are in the text; what a
+                // quote shows of the line is here once the line has ended or the text holds more
+                // than a quote shows.
+                const bool certain = last || read.badAt + 2 < end - p;
+                stop = lineEnd(p + read.badAt, end);
+                if (!certain || (!complete(stop) && stop - p <= kQuoteLength))
+                    return p - begin;
+                throw image_line::dataRefusal(place, quoted(QByteArrayView(p, stop - p)));
+            }
+            stop = p + read.end;
+            if (!complete(stop))
+                return p - begin;
             if (read.count > image_line::kMaxBytes)
                 throw image_line::byteCountRefusal(place, read.count);
-            visitor.data(line, bytes, read.count);
+            visitor.data(Line{QByteArrayView(p, stop - p), stop < end, number}, bytes, read.count);
             break;
         }
         case image_line::Kind::End:
-            visitor.end(line);
+            stop = lineEnd(p, end);
+            if (!complete(stop))
+                return p - begin;
+            visitor.end(Line{QByteArrayView(p, stop - p), stop < end, number});
             break;
         }
+        ++number;
         // CR LF is one line break.
         p = stop;
         if (p < end && *p++ == '\r' && p < end && *p == '\n')
             ++p;
+    }
+    return p - begin;
+}
+
+}  // namespace
+
+void scanFile(const QString& path, Visitor& visitor, qsizetype chunkSize)
+{
+    FileReader file(path);
+    // The file goes through one buffer a chunk at a time; the line that a chunk cuts waits at the
+    // buffer's start for the rest of it (the buffer grows only for a line longer than itself).
+    QByteArray buffer(chunkSize, Qt::Uninitialized);
+    qsizetype held = 0;
+    qsizetype number = 1;
+    for (;;) {
+        const qint64 got = file.read(buffer.data() + held, buffer.size() - held);
+        held += got;
+        const qsizetype taken = scanLines(QByteArrayView(buffer.constData(), held), got == 0, path, number, visitor);
+        if (got == 0)
+            return;
+        held -= taken;
+        std::memmove(buffer.data(), buffer.constData() + taken, static_cast<size_t>(held));
+        if (held == buffer.size())
+            buffer.resize(2 * buffer.size());
     }
 }
 

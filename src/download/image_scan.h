@@ -1,7 +1,8 @@
 #pragma once
 // The one reader of TXT image files: a single pass over the file's bytes that hands every line on
-// in order, checked, without copying it. A line is a view into the bytes; the bytes of a data line
-// are decoded through one table into one buffer that serves every line.
+// in order, checked, without copying it. A line is a view into the bytes read; the bytes of a data
+// line are decoded through one table into one buffer that serves every line, and the decoding
+// finds the line's end.
 //
 // Lines end at CR LF, LF or a lone CR. A line's first character tells its kind (image_lines.h):
 // an address line must hold 1 to 8 hexadecimal digits after "@" (trailing white space allowed),
@@ -39,7 +40,10 @@ public:
 // text without its trailing white space (blank, tab, vertical tab, form feed).
 QByteArrayView trimmedEnd(QByteArrayView text);
 
-// Walks every line of `text` in order; `source` names it in failure messages.
-void scan(QByteArrayView text, const QString& source, Visitor& visitor);
+// Walks every line of the file at path in order, reading the file once, in chunks of chunkSize
+// bytes (files past common/text_file.h's limit are refused). Failures name the path. Where the
+// chunks fall changes nothing of what the visitor is handed.
+inline constexpr qsizetype kChunkSize = 256 * 1024;
+void scanFile(const QString& path, Visitor& visitor, qsizetype chunkSize = kChunkSize);
 
 }  // namespace pellidor::image_scan

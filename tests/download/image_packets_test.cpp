@@ -5,10 +5,12 @@
 #include "download/bsl_pack.h"
 #include "download/get_files.h"
 #include "download/image_packets.h"
+#include "download/image_scan.h"
 #include "image_test_support.h"
 #include "random_text.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace pellidor;
 using pellidor::test::fullLine;
@@ -65,15 +67,17 @@ QString lines(const QString& line, int count)
     return line.repeated(count);
 }
 
-TEST(OnePassReader, MatchesTheLineByLinePathOnEdgeCases)
+struct EdgeCase {
+    const char* name;
+    QString text;
+    bool refused;
+};
+
+std::vector<EdgeCase> edgeCases()
 {
     const QString full = fullLine(0);
     const QString fullWithoutBlank = full.left(47) + u'\n';
-    const struct {
-        const char* name;
-        QString text;
-        bool refused;
-    } cases[] = {
+    return {
         {"one block of 40 full lines", test::imageText("12000", 40), false},
         {"short lines", "@4000\n01 02 03\n" + lines(full, 9) + "0A\n" + full + "01 02 03 04 05 \nq\n", false},
         {"short line at the end of the file without a line break", "@4000\n" + full + full + "01 02", false},
@@ -109,9 +113,14 @@ TEST(OnePassReader, MatchesTheLineByLinePathOnEdgeCases)
         {"129 bytes on a line", "@4000\n" + full + QStringLiteral("00 ").repeated(129) + "\nq\n", true},
         {"a password file", "@password\n" + full + full + "q\n", true},
         {"a byte outside ASCII", "@4000\n" + full + "01 " + QChar(0xE9) + "\nq\n", true},
+        {"a long bad line", "@4000\n" + full + QStringLiteral("00 ").repeated(40) + "0\r\nq\n", true},
     };
+}
+
+TEST(OnePassReader, MatchesTheLineByLinePathOnEdgeCases)
+{
     test::ScratchFiles files;
-    for (const auto& c : cases) {
+    for (const auto& c : edgeCases()) {
         SCOPED_TRACE(c.name);
         const QString path = files.write("image.txt", c.text);
         const Outcome expected = lineByLine(path);
@@ -135,6 +144,62 @@ TEST(OnePassReader, MatchesTheLineByLinePathOnRandomImages)
         packed += expected.refusal.isEmpty() ? 1 : 0;
     }
     EXPECT_GT(packed, rounds / 10);
+}
+
+// Everything the scanner hands on, in order, or its refusal.
+class Recorder : public image_scan::Visitor {
+public:
+    QStringList events;
+
+    void address(const image_scan::Line& line, quint32 address) override
+    {
+        record(line, QStringLiteral("@%1").arg(address, 0, 16));
+    }
+    void data(const image_scan::Line& line, const quint8* bytes, qsizetype count) override
+    {
+        record(line, QByteArray(reinterpret_cast<const char*>(bytes), count).toHex());
+    }
+    void end(const image_scan::Line& line) override { record(line, QStringLiteral("q")); }
+
+private:
+    void record(const image_scan::Line& line, const QString& value)
+    {
+        events.append(QStringLiteral("%1 %2 [%3]%4")
+                          .arg(line.number)
+                          .arg(value, QString::fromLatin1(line.text.toByteArray().toHex()))
+                          .arg(line.hasBreak ? "\\n" : ""));
+    }
+};
+
+std::string scanned(const QString& path, qsizetype chunkSize)
+{
+    Recorder recorder;
+    try {
+        image_scan::scanFile(path, recorder, chunkSize);
+    } catch (const Error& e) {
+        recorder.events.append(QStringLiteral("refused: ") + e.message());
+    }
+    return recorder.events.join(u'\n').toStdString();
+}
+
+// The file is read in chunks; lines cut by a chunk's end, a CR LF cut between its two bytes and
+// lines longer than a chunk come out as if the file were read whole.
+TEST(OnePassReader, LinesDoNotDependOnWhereTheChunksFall)
+{
+    test::ScratchFiles files;
+    std::vector<QByteArray> texts;
+    for (const auto& c : edgeCases())
+        texts.push_back(c.text.toLatin1());
+    test::RandomText random(99);
+    for (int i = 0; i < 200; ++i)
+        texts.push_back(random.image());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "image " << i << ": " << texts[i].toStdString());
+        const QString path = files.write(QStringLiteral("image%1.txt").arg(i), texts[i]);
+        const std::string whole = scanned(path, 1 << 20);
+        for (const qsizetype chunk : {1, 2, 3, 7, 50})
+            ASSERT_EQ(scanned(path, chunk), whole) << "chunks of " << chunk;
+    }
 }
 
 }  // namespace
