@@ -3,30 +3,13 @@
 #include "common/error.h"
 #include "download/bsl_pack.h"
 #include "download/get_files.h"
+#include "download/image_packets.h"
 
 #include <QtEndian>
 
 namespace pellidor {
 
 namespace {
-
-// What the download needs of an image file.
-struct ImageContent {
-    QString start;
-    QString end;  // empty when the image has no "q" end line
-    QList<BslPacket> program;
-};
-
-// Reads the image at path. The one place where the preparation reads an image.
-ImageContent readImage(const QString& path)
-{
-    Get_files files;
-    const TxtImage image = files.get_firmware(path);
-    QString start = files.get_app_start(image);
-    if (start.isEmpty())
-        throw Error(QStringLiteral("%1 does not begin with an address line (@...).").arg(path));
-    return {std::move(start), files.get_app_end(image), BSL_Pack().firmware_pack(image)};
-}
 
 // An address text ("0x" and hex digits, either case) as a number; throws when it is none.
 quint64 addressValue(const QString& text, const QString& what)
@@ -93,7 +76,8 @@ void checkInsideErase(const QList<BslPacket>& program, const QString& startText,
 PreparedImage prepareImage(const QString& path, const AppStatus& status, LogSink& log)
 {
     log.log(QStringLiteral("Choose a firmware file at:") + path + QLatin1Char('\n'), tag::normal);
-    ImageContent image = readImage(path);
+    // The one place where the preparation reads an image.
+    ImagePackets image = readImagePackets(path);
     checkIdleSlot(image.start, status);
     if (image.end.isEmpty())
         throw Error(QStringLiteral("%1 has no end line (q), so the end of the range to erase is unknown.").arg(path));
@@ -106,8 +90,7 @@ PreparedImage prepareImage(const QString& path, const AppStatus& status, LogSink
             throw Error(QStringLiteral("The firmware ends at %1, past the start of the running App2 at %2.").arg(image.end, limit));
     }
     checkInsideErase(image.program, image.start, image.end);
-    BslPacket erase = BSL_Pack().range_erase_pack(image.start, image.end);
-    return {std::move(image.start), std::move(image.end), std::move(erase), std::move(image.program)};
+    return {std::move(image.start), std::move(image.end), std::move(image.erase), std::move(image.program)};
 }
 
 PreparedPassword preparePassword(const QString& path, LogSink& log)

@@ -90,13 +90,14 @@ public:
     }
 
     // Called once the walk is over; throws the first refusal in the order the line-by-line path meets it.
-    ImagePackets finish(const BSL_Pack& pack)
+    ImagePackets finish(const QString& path, const BSL_Pack& pack)
     {
+        if (firstKind_ != Kind::Address)
+            throw Error(QStringLiteral("%1 does not begin with an address line (@...).").arg(path));
         if (endError_)
             throw *endError_;
         ImagePackets result;
-        if (firstKind_ == Kind::Address)
-            result.start = QStringLiteral("0x") + startDigits_;
+        result.start = QStringLiteral("0x") + startDigits_;
         if (endSeen_)
             result.end = QStringLiteral("0x%1").arg(highest_, 0, 16);
         result.erase = pack.range_erase_pack(result.start, result.end);
@@ -206,7 +207,7 @@ ImagePackets readImagePackets(const QString& path)
     // A full line is 49 characters, and eight of them fill a packet.
     ProgramWalk walk(std::min(QFileInfo(path).size(), kMaxFileSize) / (kFullLineLength * 8) + 2);
     image_scan::scanFile(path, walk);
-    return walk.finish(BSL_Pack());
+    return walk.finish(path, BSL_Pack());
 }
 
 }  // namespace pellidor

@@ -1,9 +1,10 @@
 #pragma once
 // What a download needs of an application image, read from its file in one pass: the start and
 // end address texts, the range-erase packet and the program packets. The results are those of
-// Get_files::get_firmware, get_app_start and get_app_end followed by BSL_Pack::range_erase_pack
-// and firmware_pack on the same file, refusals included (and in the same order), without the
-// TxtImage in between: the file is read once as bytes and every line is walked once, as a view.
+// Get_files::get_firmware and get_app_start (an image without a start address is refused), then
+// get_app_end, BSL_Pack::range_erase_pack and firmware_pack on the same file, refusals included
+// and in the same order, without the TxtImage in between: the file is read once, in chunks, and
+// every line is walked once, as a view.
 
 #include "download/types.h"
 

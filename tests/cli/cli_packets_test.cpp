@@ -113,7 +113,7 @@ TEST_F(CliPackets, UnreadableOrRefusedImagesGiveOneErrorLineAndStatusOne)
         {"missing file", QDir(dir.path()).filePath("none.txt"), "none.txt"},
         {"address not hex", write("a.txt", "@12G00\n" + fullLine(0) + "q\n"), "a.txt line 1"},
         {"data not hex", write("b.txt", "@4000\n" + fullLine(0) + "01 ZZ\nq\n"), "b.txt line 3"},
-        {"no start address", write("c.txt", fullLine(0) + fullLine(0) + "q\n"), "image line 1"},
+        {"no start address", write("c.txt", fullLine(0) + fullLine(0) + "q\n"), "c.txt does not begin with an address line"},
         {"too short", write("d.txt", "@8000\nq\n"), "2 lines"},
         {"nine-digit address", write("e.txt", "@000012000\n" + fullLine(0) + "q\n"), "e.txt line 1"},
         {"binary", write("f.txt", QString::fromLatin1("\x7f" "ELF\x02\x01\x00\xff\r\n", 10)), "f.txt line 1"},

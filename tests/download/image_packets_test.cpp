@@ -1,6 +1,7 @@
 // The one-pass reader of application images against the line-by-line path (get_firmware,
-// get_app_start, get_app_end, range_erase_pack, firmware_pack): the same start and end texts, the
-// same packets byte for byte, and the same refusal, over edge cases and random images.
+// get_app_start, which must find a start address, get_app_end, range_erase_pack, firmware_pack):
+// the same start and end texts, the same packets byte for byte, and the same refusal, over edge
+// cases and random images.
 #include "common/error.h"
 #include "download/bsl_pack.h"
 #include "download/get_files.h"
@@ -43,6 +44,8 @@ Outcome lineByLine(const QString& path)
         const BSL_Pack pack;
         const TxtImage image = files.get_firmware(path);
         outcome.start = files.get_app_start(image);
+        if (outcome.start.isEmpty())
+            throw Error(path + " does not begin with an address line (@...).");
         outcome.end = files.get_app_end(image);
         outcome.erase = pack.range_erase_pack(outcome.start, outcome.end);
         outcome.program = pack.firmware_pack(image);
