@@ -102,11 +102,6 @@ std::optional<quint32> address(QStringView digits)
     return readAddress(digits.utf16(), digits.size());
 }
 
-Scan spacedBytes(QByteArrayView text, quint8* out, qsizetype room)
-{
-    return readBytes(text.data(), text.size(), true, false, out, room);
-}
-
 Scan spacedBytes(QStringView text, quint8* out, qsizetype room)
 {
     return readBytes(text.utf16(), text.size(), true, false, out, room);
@@ -115,11 +110,6 @@ Scan spacedBytes(QStringView text, quint8* out, qsizetype room)
 Scan spacedBytesToBreak(QByteArrayView text, quint8* out, qsizetype room)
 {
     return readBytes(text.data(), text.size(), true, true, out, room);
-}
-
-Scan digitPairs(QByteArrayView text, quint8* out, qsizetype room)
-{
-    return readBytes(text.data(), text.size(), false, false, out, room);
 }
 
 Scan digitPairs(QStringView text, quint8* out, qsizetype room)
