@@ -42,7 +42,11 @@ public:
         lines.append(text(line));
         fillShortLine(lines.last());
     }
-    void end(const image_scan::Line& line) override { lines.append(text(line)); }
+    bool end(const image_scan::Line& line) override
+    {
+        lines.append(text(line));
+        return true;
+    }
 
 private:
     static QString text(const image_scan::Line& line)

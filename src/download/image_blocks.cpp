@@ -1,44 +1,58 @@
 #include "download/image_blocks.h"
 
 #include "common/error.h"
-#include "download/image_lines.h"
-#include "download/text_lines.h"
+#include "download/image_scan.h"
 
 namespace pellidor {
 
+namespace {
+
+// The blocks as the scanner hands the lines on; after the end line only whether text follows.
+class BlockReader : public image_scan::Visitor {
+public:
+    explicit BlockReader(const QString& path) : path_(path) {}
+
+    ImageBlocks image;
+
+    void address(const image_scan::Line& line, quint32 address) override
+    {
+        image.blocks.push_back({address, QByteArray(), line.number});
+    }
+
+    void data(const image_scan::Line& line, const quint8* bytes, qsizetype count) override
+    {
+        if (count == 0)
+            return;
+        if (image.blocks.empty())
+            throw Error(QStringLiteral("%1 line %2: data before the first address line").arg(path_).arg(line.number));
+        image.blocks.back().bytes.append(reinterpret_cast<const char*>(bytes), count);
+    }
+
+    bool end(const image_scan::Line& line) override
+    {
+        image.endLine = line.number;
+        return false;
+    }
+
+    bool trailing(const image_scan::Line& line) override
+    {
+        if (image_scan::trimmedEnd(line.text).isEmpty())
+            return true;
+        image.textAfterEnd = line.number;
+        return false;
+    }
+
+private:
+    const QString& path_;
+};
+
+}  // namespace
+
 ImageBlocks readImageBlocks(const QString& path)
 {
-    const QStringList lines = readLines(path);
-    ImageBlocks image;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        const image_line::Place place{path, i + 1};
-        if (image.endLine > 0) {
-            if (!trimmedEnd(line).isEmpty()) {
-                image.textAfterEnd = i + 1;
-                break;
-            }
-            continue;
-        }
-        switch (image_line::kind(line)) {
-        case image_line::Kind::Address:
-            image.blocks.push_back({image_line::address(line, place), QByteArray(), i + 1});
-            break;
-        case image_line::Kind::Data: {
-            const QByteArray bytes = image_line::bytes(line, place);
-            if (bytes.isEmpty())
-                break;
-            if (image.blocks.empty())
-                throw Error(QStringLiteral("%1 line %2: data before the first address line").arg(path).arg(i + 1));
-            image.blocks.back().bytes += bytes;
-            break;
-        }
-        case image_line::Kind::End:
-            image.endLine = i + 1;
-            break;
-        }
-    }
-    return image;
+    BlockReader reader(path);
+    image_scan::scanFile(path, reader);
+    return std::move(reader.image);
 }
 
 }  // namespace pellidor

@@ -83,10 +83,11 @@ public:
         count_ += filled;
     }
 
-    void end(const Line& line) override
+    bool end(const Line& line) override
     {
         before(line, Kind::End);
         endSeen_ = true;
+        return true;
     }
 
     // Called once the walk is over; throws the first refusal in the order the line-by-line path meets it.

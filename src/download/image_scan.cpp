@@ -26,12 +26,18 @@ const char* lineEnd(const char* from, const char* end)
     return end;
 }
 
+// How far the walk has come, from one chunk to the next.
+struct Progress {
+    qsizetype number = 1;   // of the next line
+    bool trailing = false;  // past an end line after which the visitor takes lines unchecked
+    bool done = false;      // the visitor wants no more lines
+};
+
 // Walks the complete lines at the start of `text` and returns how many bytes they took. A line is
 // complete when its line break is in the text, or when `last` says that the file ends with the
 // text. A CR at the very end may be the first half of a CR LF, so it waits for what follows.
-qsizetype scanLines(QByteArrayView text, bool last, const QString& source, qsizetype& number, Visitor& visitor)
+qsizetype scanLines(QByteArrayView text, bool last, const QString& source, Progress& progress, Visitor& visitor)
 {
-    quint8 bytes[image_line::kMaxBytes];
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     // Whether the line that ends at `stop` (its line break, or the end of the text) is whole.
@@ -42,22 +48,30 @@ qsizetype scanLines(QByteArrayView text, bool last, const QString& source, qsize
             return false;
         return *stop == '\n' || stop + 1 < end;
     };
-    const char* p = begin;
-    while (p < end) {
+    quint8 bytes[image_line::kMaxBytes];
+    // Hands on the line that begins at p; returns where it ends, or null while it is not complete.
+    const auto walkLine = [&](const char* p) -> const char* {
+        const qsizetype number = progress.number;
+        if (progress.trailing) {
+            const char* stop = lineEnd(p, end);
+            if (!complete(stop))
+                return nullptr;
+            progress.done = !visitor.trailing(Line{QByteArrayView(p, stop - p), stop < end, number});
+            return stop;
+        }
         const image_line::Place place{source, number};
-        const char* stop;
         switch (image_line::kindOf(static_cast<quint8>(*p))) {
         case image_line::Kind::Address: {
-            stop = lineEnd(p, end);
+            const char* stop = lineEnd(p, end);
             if (!complete(stop))
-                return p - begin;
+                return nullptr;
             const Line line{QByteArrayView(p, stop - p), stop < end, number};
             const QByteArrayView digits = trimmedEnd(line.text.sliced(1));
             const auto address = hex::address(digits);
             if (!address)
                 throw image_line::addressRefusal(place, quoted(digits));
             visitor.address(line, *address);
-            break;
+            return stop;
         }
         case image_line::Kind::Data: {
             // Decoding the bytes finds the line's end (an empty line begins with its line break).
@@ -67,27 +81,35 @@ qsizetype scanLines(QByteArrayView text, bool last, const QString& source, qsize
                 // quote shows of the line is here once the line has ended or the text holds more
                 // than a quote shows.
                 const bool certain = last || read.badAt + 2 < end - p;
-                stop = lineEnd(p + read.badAt, end);
+                const char* stop = lineEnd(p + read.badAt, end);
                 if (!certain || (!complete(stop) && stop - p <= kQuoteLength))
-                    return p - begin;
+                    return nullptr;
                 throw image_line::dataRefusal(place, quoted(QByteArrayView(p, stop - p)));
             }
-            stop = p + read.end;
+            const char* stop = p + read.end;
             if (!complete(stop))
-                return p - begin;
+                return nullptr;
             if (read.count > image_line::kMaxBytes)
                 throw image_line::byteCountRefusal(place, read.count);
             visitor.data(Line{QByteArrayView(p, stop - p), stop < end, number}, bytes, read.count);
-            break;
+            return stop;
         }
-        case image_line::Kind::End:
-            stop = lineEnd(p, end);
+        case image_line::Kind::End: {
+            const char* stop = lineEnd(p, end);
             if (!complete(stop))
-                return p - begin;
-            visitor.end(Line{QByteArrayView(p, stop - p), stop < end, number});
-            break;
+                return nullptr;
+            progress.trailing = !visitor.end(Line{QByteArrayView(p, stop - p), stop < end, number});
+            return stop;
         }
-        ++number;
+        }
+        return nullptr;
+    };
+    const char* p = begin;
+    while (p < end && !progress.done) {
+        const char* stop = walkLine(p);
+        if (!stop)
+            break;
+        ++progress.number;
         // CR LF is one line break.
         p = stop;
         if (p < end && *p++ == '\r' && p < end && *p == '\n')
@@ -105,12 +127,12 @@ void scanFile(const QString& path, Visitor& visitor, qsizetype chunkSize)
     // buffer's start for the rest of it (the buffer grows only for a line longer than itself).
     QByteArray buffer(chunkSize, Qt::Uninitialized);
     qsizetype held = 0;
-    qsizetype number = 1;
+    Progress progress;
     for (;;) {
         const qint64 got = file.read(buffer.data() + held, buffer.size() - held);
         held += got;
-        const qsizetype taken = scanLines(QByteArrayView(buffer.constData(), held), got == 0, path, number, visitor);
-        if (got == 0)
+        const qsizetype taken = scanLines(QByteArrayView(buffer.constData(), held), got == 0, path, progress, visitor);
+        if (got == 0 || progress.done)
             return;
         held -= taken;
         std::memmove(buffer.data(), buffer.constData() + taken, static_cast<size_t>(held));

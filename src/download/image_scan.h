@@ -34,7 +34,11 @@ public:
     virtual void address(const Line& line, quint32 address) = 0;
     // The line's bytes, `count` of them (at most image_line::kMaxBytes); valid during the call.
     virtual void data(const Line& line, const quint8* bytes, qsizetype count) = 0;
-    virtual void end(const Line& line) = 0;
+    // The end line. The walk goes on over the lines after it like over any other, unless end()
+    // returns false: then each later line goes to trailing() as it stands, unchecked, until
+    // trailing() returns false or the file ends.
+    virtual bool end(const Line& line) = 0;
+    virtual bool trailing(const Line&) { return false; }
 };
 
 // text without its trailing white space (blank, tab, vertical tab, form feed).

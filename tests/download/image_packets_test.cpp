@@ -36,6 +36,13 @@ void PrintTo(const Outcome& o, std::ostream* os)
     *os << o.start.toStdString() << ".." << o.end.toStdString() << ", " << o.program.size() << " packets";
 }
 
+Outcome refused(const Error& e)
+{
+    Outcome outcome;
+    outcome.refusal = e.message();
+    return outcome;
+}
+
 Outcome lineByLine(const QString& path)
 {
     Outcome outcome;
@@ -50,7 +57,7 @@ Outcome lineByLine(const QString& path)
         outcome.erase = pack.range_erase_pack(outcome.start, outcome.end);
         outcome.program = pack.firmware_pack(image);
     } catch (const Error& e) {
-        return {.refusal = e.message()};
+        return refused(e);
     }
     return outcome;
 }
@@ -61,7 +68,7 @@ Outcome onePass(const QString& path)
         ImagePackets image = readImagePackets(path);
         return {image.start, image.end, image.erase, image.program, {}};
     } catch (const Error& e) {
-        return {.refusal = e.message()};
+        return refused(e);
     }
 }
 
@@ -149,9 +156,11 @@ TEST(OnePassReader, MatchesTheLineByLinePathOnRandomImages)
     EXPECT_GT(packed, rounds / 10);
 }
 
-// Everything the scanner hands on, in order, or its refusal.
+// Everything the scanner hands on, in order, or its refusal; with `unchecked`, the lines after the
+// first end line come as they stand.
 class Recorder : public image_scan::Visitor {
 public:
+    explicit Recorder(bool unchecked) : unchecked_(unchecked) {}
     QStringList events;
 
     void address(const image_scan::Line& line, quint32 address) override
@@ -162,9 +171,20 @@ public:
     {
         record(line, QByteArray(reinterpret_cast<const char*>(bytes), count).toHex());
     }
-    void end(const image_scan::Line& line) override { record(line, QStringLiteral("q")); }
+    bool end(const image_scan::Line& line) override
+    {
+        record(line, QStringLiteral("q"));
+        return !unchecked_;
+    }
+    bool trailing(const image_scan::Line& line) override
+    {
+        record(line, QStringLiteral("after the end"));
+        return true;
+    }
 
 private:
+    bool unchecked_;
+
     void record(const image_scan::Line& line, const QString& value)
     {
         events.append(QStringLiteral("%1 %2 [%3]%4")
@@ -174,9 +194,9 @@ private:
     }
 };
 
-std::string scanned(const QString& path, qsizetype chunkSize)
+std::string scanned(const QString& path, qsizetype chunkSize, bool unchecked)
 {
-    Recorder recorder;
+    Recorder recorder(unchecked);
     try {
         image_scan::scanFile(path, recorder, chunkSize);
     } catch (const Error& e) {
@@ -186,7 +206,8 @@ std::string scanned(const QString& path, qsizetype chunkSize)
 }
 
 // The file is read in chunks; lines cut by a chunk's end, a CR LF cut between its two bytes and
-// lines longer than a chunk come out as if the file were read whole.
+// lines longer than a chunk come out as if the file were read whole, checked or, after the end
+// line, unchecked.
 TEST(OnePassReader, LinesDoNotDependOnWhereTheChunksFall)
 {
     test::ScratchFiles files;
@@ -199,9 +220,11 @@ TEST(OnePassReader, LinesDoNotDependOnWhereTheChunksFall)
     for (size_t i = 0; i < texts.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "image " << i << ": " << texts[i].toStdString());
         const QString path = files.write(QStringLiteral("image%1.txt").arg(i), texts[i]);
-        const std::string whole = scanned(path, 1 << 20);
-        for (const qsizetype chunk : {1, 2, 3, 7, 50})
-            ASSERT_EQ(scanned(path, chunk), whole) << "chunks of " << chunk;
+        for (const bool unchecked : {false, true}) {
+            const std::string whole = scanned(path, 1 << 20, unchecked);
+            for (const qsizetype chunk : {1, 2, 3, 7, 50})
+                ASSERT_EQ(scanned(path, chunk, unchecked), whole) << "chunks of " << chunk << ", unchecked " << unchecked;
+        }
     }
 }
 
