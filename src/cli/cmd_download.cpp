@@ -1,64 +1,94 @@
-// pellidor-cli download: the status query, then the image and the password prepared from the
-// paths given, then the download, with the main window's log lines.
+// pellidor-cli download: on every board at once, the status query, the image for the board's idle
+// slot and the password prepared, the download and, with --confirm, the check that the new image
+// starts; with the main window's log lines.
 #include "cli/arguments.h"
+#include "cli/board_report.h"
+#include "cli/boards.h"
 #include "cli/commands.h"
-#include "cli/port_option.h"
-#include "cli/stdout_sink.h"
-#include "download/bsl_pack.h"
-#include "download/download_session.h"
+#include "download/board_download.h"
 
-#include <cstdio>
+#include <QElapsedTimer>
+
+#include <cmath>
 
 namespace pellidor::cli {
 
-int download(const QStringList& args)
+namespace {
+
+constexpr int kMaxImages = 2;  // one per slot
+
+}  // namespace
+
+int download(const QStringList& args, const BoardAccess& access)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Writes an application image into the device's idle slot: status query, image choice, password\n"
-        "choice and download, with the same log lines as the main window.\n"
-        "Exit status: 0 after \"Download finished\", 1 otherwise (the last line says why), 2 for a usage error."));
-    const QCommandLineOption image(QStringLiteral("image"), QStringLiteral("The application image (TXT image file)."),
-                                   QStringLiteral("FILE"));
+        "Writes an application image into the idle slot of each board: status query, image choice, password\n"
+        "choice and download, with the same log lines as the main window. Several boards (--port repeated, or\n"
+        "--all-probes) are written at once; every line then starts with its port, and a summary table ends\n"
+        "the output. Errors go to stderr, the other lines to stdout.\n"
+        "Exit status: 0 when every board finished (and, with --confirm, runs its new image), 1 otherwise (the\n"
+        "last error line says why), 2 for a usage error, 130 after Ctrl-C and 143 after SIGTERM."));
+    const QCommandLineOption image(
+        QStringLiteral("image"),
+        QStringLiteral("The application image (TXT image file). Give it twice, once per slot build, and each board "
+                       "gets the image that starts at its idle slot."),
+        QStringLiteral("FILE"));
     const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("The bootloader password file."),
                                       QStringLiteral("FILE"));
-    parser.addOption(image);
-    parser.addOption(password);
-    addPortOption(parser);
-    if (const auto done = parseArguments(parser, QStringLiteral("download"), args))
+    const QCommandLineOption confirm(
+        QStringLiteral("confirm"),
+        QStringLiteral("After the start packet, ask the status every 0.5 s until the written slot runs; a new image "
+                       "that does not start fails the board."));
+    const QCommandLineOption confirmTimeout(QStringLiteral("confirm-timeout"),
+                                            QStringLiteral("How long --confirm waits (default 10)."),
+                                            QStringLiteral("SECONDS"));
+    parser.addOptions({image, password, confirm, confirmTimeout});
+    Boards::addOptions(parser);
+    const QString name = QStringLiteral("download");
+    if (const auto done = parseArguments(parser, name, args))
         return *done;
-    if (parser.value(image).isEmpty() || parser.value(password).isEmpty())
-        return usageError(QStringLiteral("download needs --image FILE and --password FILE"), parser.helpText());
 
-    StdoutSink sink;
-    const UART_send uart = serialLink(parser);
-    SystemClock clock;
-
-    const bool showProgress = isTerminal(stderr);
-    auto progress = [showProgress](int done, int total) {
-        if (!showProgress)
-            return;
-        std::fprintf(stderr, "\rprogram packets sent: %d/%d", done, total);
-        if (done == total)
-            std::fputc('\n', stderr);
-        std::fflush(stderr);
-    };
-
-    std::optional<AppStatus> status;
-    if (!reportFailures(sink, tag::error, [&] { status = queryAppStatus(*openProbeLink(uart, sink), sink).status; }))
-        return 1;
-    if (!status) {
-        sink.log(QStringLiteral("Error: Please check the app status first.\n"), tag::error);
-        return 1;
+    DownloadPlan plan{parser.values(image), parser.value(password), parser.isSet(confirm), 10000};
+    if (plan.images.isEmpty() || plan.password.isEmpty())
+        return usageError(parser, name, QStringLiteral("download needs --image FILE and --password FILE"));
+    if (plan.images.size() > kMaxImages)
+        return usageError(parser, name, QStringLiteral("--image may be given at most twice, once per slot"));
+    if (parser.isSet(confirmTimeout)) {
+        bool ok = false;
+        const double seconds = parser.value(confirmTimeout).toDouble(&ok);
+        if (!ok || !(seconds > 0) || seconds > 3600)
+            return usageError(parser, name, QStringLiteral("--confirm-timeout needs a number of seconds above 0"));
+        if (!plan.confirm)
+            return usageError(parser, name, QStringLiteral("--confirm-timeout needs --confirm"));
+        plan.confirmTimeoutMs = static_cast<int>(std::lround(seconds * 1000));
     }
-    bool finished = false;
-    reportFailures(sink, tag::error, [&] {
-        const PreparedImage firmware = prepareImage(parser.value(image), *status, sink);
-        const PreparedPassword unlock = preparePassword(parser.value(password), sink);
-        const auto link = openProbeLink(uart, sink);
-        finished = runDownload(*link, firmware, unlock, BSL_Pack().start_app_pack(), clock, sink, progress).finished;
+
+    Boards boards(parser, name, access);
+    if (boards.refused())
+        return *boards.refused();
+    std::vector<DownloadRow> rows(boards.ports().size());
+    boards.run([&](const Board& board, std::stop_token stop) {
+        QElapsedTimer timer;
+        timer.start();
+        DownloadRow& row = rows[board.index];
+        row.port = board.port;
+        row.outcome = downloadBoard(board.uart, plan, access.clock, board.log, board.progress, std::move(stop));
+        row.seconds = timer.elapsed() / 1000.0;
+        if (boards.json())
+            boards.console().write(downloadJson(row));
     });
-    return finished ? 0 : 1;
+    if (rows.size() > 1 && !boards.json())
+        boards.console().write(summaryTable(rows));
+    if (boards.interrupted())
+        return *boards.interrupted();
+    const bool all = std::all_of(rows.begin(), rows.end(), [](const DownloadRow& row) { return row.outcome.succeeded; });
+    return all ? 0 : 1;
+}
+
+int download(const QStringList& args)
+{
+    return download(args, systemBoardAccess());
 }
 
 }  // namespace pellidor::cli

@@ -2,11 +2,10 @@
 // and Linker_template from the working directory and prints the window's log lines.
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "cli/stdout_sink.h"
+#include "cli/console.h"
 #include "common/clock.h"
 #include "linker/linker_generation.h"
 
-#include <cstdio>
 
 namespace pellidor::cli {
 
@@ -27,15 +26,14 @@ int linker(const QStringList& args)
     if (const auto done = parseArguments(parser, QStringLiteral("linker"), args))
         return *done;
     if (!parser.isSet(deviceOption) || !parser.isSet(outputOption))
-        return usageError(QStringLiteral("linker needs --device NAME and --output DIR"), parser.helpText());
+        return usageError(parser, QStringLiteral("linker"), QStringLiteral("linker needs --device NAME and --output DIR"));
 
     const SystemClock clock;
     const Generate_link generator(clock);
-    StdoutSink sink;
+    ConsoleSink sink;
     const bool generated =
         generateLinkerFiles(generator, sink, parser.value(deviceOption), parser.value(outputOption));
-    if (!sink.lastText().endsWith(u'\n'))
-        std::fputs("\n", stdout);  // the window's messages without a line break end the output
+    sink.endLine();  // the window's messages without a line break end the output
     return generated ? 0 : 1;
 }
 

@@ -5,7 +5,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/nonmain_views.h"
-#include "cli/stdout_sink.h"
+#include "cli/console.h"
 #include "nonmain/default_password.h"
 #include "nonmain/device_family.h"
 #include "nonmain/lockout_guard.h"
@@ -65,7 +65,7 @@ void warn(const QString& line)
 
 int generate(const Generation& job)
 {
-    StdoutSink sink;
+    ConsoleSink sink;
     const DefaultPassword defaultPassword = readDefaultPassword();
     if (!defaultPassword.problem.isEmpty())
         sink.log(defaultPassword.problem, tag::errors);

@@ -3,7 +3,7 @@
 // one packet a line, as two upper-case hexadecimal digits a byte separated by blanks.
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "cli/stdout_sink.h"
+#include "cli/console.h"
 #include "common/error.h"
 #include "download/image_packets.h"
 
@@ -80,9 +80,9 @@ int packets(const QStringList& args)
     if (const auto done = parseArguments(parser, QStringLiteral("packets"), args))
         return *done;
     if (!parser.isSet(imageOption))
-        return usageError(QStringLiteral("packets needs --image FILE"), parser.helpText());
+        return usageError(parser, QStringLiteral("packets"), QStringLiteral("packets needs --image FILE"));
 
-    StdoutSink sink;
+    ConsoleSink sink;
     const bool done = reportFailures(sink, tag::error, [&] {
         const ImagePackets image = readImagePackets(parser.value(imageOption));
         Listing listing;

@@ -1,7 +1,7 @@
 // pellidor-cli ports
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "cli/port_option.h"
+#include "cli/port_listing.h"
 
 #include <cstdio>
 

@@ -1,26 +1,50 @@
-// pellidor-cli status
+// pellidor-cli status: the status query on every board at once.
 #include "cli/arguments.h"
+#include "cli/board_report.h"
+#include "cli/boards.h"
 #include "cli/commands.h"
-#include "cli/port_option.h"
-#include "cli/stdout_sink.h"
 #include "download/download_session.h"
+#include "download/last_error_sink.h"
+
+#include <atomic>
 
 namespace pellidor::cli {
 
-int status(const QStringList& args)
+int status(const QStringList& args, const BoardAccess& access)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Asks the device which application slot runs and where both slots start.\n"
-        "Exit status: 0 when a status reply came, 1 when a failure was reported, 2 for a usage error."));
-    addPortOption(parser);
-    if (const auto done = parseArguments(parser, QStringLiteral("status"), args))
+        "Asks each board which application slot runs and where both slots start. Several boards (--port\n"
+        "repeated, or --all-probes) are asked at once; every line then starts with its port.\n"
+        "Exit status: 0 when every board gave a status reply, 1 when a failure was reported, 2 for a usage\n"
+        "error, 130 after Ctrl-C and 143 after SIGTERM."));
+    Boards::addOptions(parser);
+    const QString name = QStringLiteral("status");
+    if (const auto done = parseArguments(parser, name, args))
         return *done;
-    StdoutSink sink;
-    const UART_send uart = serialLink(parser);
-    bool known = false;
-    reportFailures(sink, tag::error, [&] { known = queryAppStatus(*openProbeLink(uart, sink), sink).status.has_value(); });
-    return known ? 0 : 1;
+    Boards boards(parser, name, access);
+    if (boards.refused())
+        return *boards.refused();
+    std::atomic<bool> allKnown = true;
+    boards.run([&](const Board& board, std::stop_token) {
+        LastErrorSink log(board.log);
+        StatusReport report;
+        reportFailures(log, tag::error, [&] { report = queryAppStatus(*openProbeLink(board.uart, log), log); });
+        if (!report.status)
+            allKnown = false;
+        if (boards.json())
+            boards.console().write(statusJson(board.port, report, log.lastError));
+    });
+    if (boards.interrupted()) {
+        boards.console().write(QStringLiteral("Error: Interrupted.\n"), tag::error);
+        return *boards.interrupted();
+    }
+    return allKnown ? 0 : 1;
+}
+
+int status(const QStringList& args)
+{
+    return status(args, systemBoardAccess());
 }
 
 }  // namespace pellidor::cli

@@ -1,5 +1,6 @@
 // pellidor-cli: Pellidor's core on the command line, for scripted and production-line use.
 #include "cli/commands.h"
+#include "cli/version.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -24,7 +25,8 @@ const Subcommand kSubcommands[] = {
 
 void printUsage(FILE* to)
 {
-    std::fprintf(to, "usage: pellidor-cli <command> [options]   (pellidor-cli <command> --help)\n\ncommands:\n");
+    std::fprintf(to, "usage: pellidor-cli <command> [options]   (pellidor-cli <command> --help)\n"
+                     "       pellidor-cli --version\n\ncommands:\n");
     for (const auto& sub : kSubcommands)
         std::fprintf(to, "  %-9s %s\n", sub.name, sub.summary);
 }
@@ -42,6 +44,10 @@ int main(int argc, char** argv)
     const QString name = args.takeFirst();
     if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
         printUsage(stdout);
+        return 0;
+    }
+    if (name == QLatin1String("--version")) {
+        std::printf("pellidor-cli %s\n", pellidorVersion());
         return 0;
     }
     for (const auto& sub : kSubcommands)

@@ -1,6 +1,6 @@
 #include "cli/nonmain_views.h"
 
-#include "cli/stdout_sink.h"
+#include "cli/console.h"
 #include "nonmain/nonmain_reader.h"
 #include "nonmain/nonmain_summary.h"
 #include "nonmain/word_settings.h"
@@ -26,7 +26,7 @@ std::optional<NonMainImage> readImage(const QString& path, LogSink& sink)
 
 int showNonMainImage(const QString& path, bool showSecrets)
 {
-    StdoutSink sink;
+    ConsoleSink sink;
     const std::optional<NonMainImage> image = readImage(path, sink);
     if (!image)
         return 1;
@@ -41,7 +41,7 @@ int showNonMainImage(const QString& path, bool showSecrets)
 
 int diffNonMainImages(const QString& a, const QString& b)
 {
-    StdoutSink sink;
+    ConsoleSink sink;
     const std::optional<NonMainImage> first = readImage(a, sink);
     const std::optional<NonMainImage> second = readImage(b, sink);
     if (!first || !second)
@@ -85,7 +85,7 @@ int listWordSettings()
     QString text;
     for (const SettingDescription& setting : list)
         text += setting.name.leftJustified(width + 2) + setting.allowed + u'\n';
-    StdoutSink().log(text);
+    ConsoleSink().log(text);
     return 0;
 }
 

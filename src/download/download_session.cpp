@@ -1,6 +1,7 @@
 #include "download/download_session.h"
 
 #include "common/error.h"
+#include "download/last_error_sink.h"
 #include "download/reply_codes.h"
 
 namespace pellidor {
@@ -17,22 +18,6 @@ QString line(const QString& text)
 {
     return text + QLatin1Char('\n');
 }
-
-// Passes every line on and remembers the last error line.
-class LastErrorSink : public LogSink {
-public:
-    explicit LastErrorSink(LogSink& to) : to_(to) {}
-    void log(const QString& text, const QString& tag) override
-    {
-        if (tag == tag::error)
-            lastError = text.endsWith(QLatin1Char('\n')) ? text.chopped(1) : text;
-        to_.log(text, tag);
-    }
-    QString lastError;
-
-private:
-    LogSink& to_;
-};
 
 // One download's conversation; each step says whether the download goes on.
 class Conversation {

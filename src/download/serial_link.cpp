@@ -27,7 +27,7 @@ SerialLink::SerialLink(const QString& portName, std::function<void()> whileWaiti
     // Covers RTS/CTS and XON/XOFF; DSR/DTR handshaking is never enabled by QSerialPort.
     port_->setFlowControl(QSerialPort::NoFlowControl);
     if (!port_->open(QIODevice::ReadWrite))
-        throw Error(QStringLiteral("cannot open serial port %1: %2").arg(portName, port_->errorString()));
+        throw Error(openFailureMessage(portName, port_->errorString(), port_->error() == QSerialPort::PermissionError));
 }
 
 SerialLink::~SerialLink() = default;
@@ -57,6 +57,18 @@ QByteArray SerialLink::read(int n, int budgetMs)
             whileWaiting_();
     }
     return port_->read(std::min<qint64>(n, port_->bytesAvailable()));
+}
+
+QString openFailureMessage(const QString& portName, const QString& reason, bool permissionDenied)
+{
+    QString message = QStringLiteral("cannot open serial port %1: %2").arg(portName, reason);
+#ifdef Q_OS_LINUX
+    if (permissionDenied)
+        message += QStringLiteral("\nAdd your user to the dialout group (sudo usermod -aG dialout $USER) and log in again.");
+#else
+    Q_UNUSED(permissionDenied);
+#endif
+    return message;
 }
 
 std::unique_ptr<Link> SerialLinkOpener::open(const QString& portName, const std::function<void()>& whileWaiting) const

@@ -25,6 +25,10 @@ private:
     std::function<void()> whileWaiting_;
 };
 
+// What a port that cannot be opened is reported as: its name and the system's reason. On Linux a
+// port refused for want of permission adds a line that says how to get it.
+QString openFailureMessage(const QString& portName, const QString& reason, bool permissionDenied);
+
 // Opens SerialLinks.
 class SerialLinkOpener : public LinkOpener {
 public:

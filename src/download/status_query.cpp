@@ -43,12 +43,13 @@ StatusReport readStatusReply(const QString& reply)
 {
     if (!reply.startsWith(kStatusMarker))
         return {std::nullopt,
-                {QStringLiteral("Error: No UART data received, please check the UART connection!\n"), tag::error}};
+                {QStringLiteral("Error: No UART data received, please check the UART connection!\n"), tag::error},
+                reply};
     const QString a1 = slotDigits(reply, 4);
     const QString a2 = slotDigits(reply, 10);
     AppStatus status{reply, QStringLiteral("0x") + a1, QStringLiteral("0x") + a2};
     const LogLine message = reportLine(status.runningSlot(), a1, a2);
-    return {std::move(status), message};
+    return {std::move(status), message, reply};
 }
 
 StatusReport queryAppStatus(Link& link, LogSink& log)

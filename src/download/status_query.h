@@ -27,6 +27,7 @@ struct StatusReport {
     // none, leaves no status to act on.
     std::optional<AppStatus> status;
     LogLine message;  // the one line that reports the reply
+    QString reply;    // the reply as it came, lowercase hex; empty when nothing came
 };
 
 // Pure: the status and report line of a reply text (lowercase hex, at most 8 bytes). A slot

@@ -30,30 +30,31 @@ TEST(CliLinker, GeneratesFromTheWorkingDirectoryAndExitsByTheOutcome)
         const char* name;
         QStringList args;
         int exitCode;
-        QString out;  // the whole standard output, or a part of it
-        bool exact;
+        QString out;  // the whole standard output
+        QString err;  // how the error output ends; empty when there is none
     };
     const std::vector<Case> cases{
         {"generated", {"linker", "--device", "NUVRAP4821", "--output", "out"}, 0,
          "You have choose device:nuvrap4821\n-----Generate linker files for DRAV -----\n"
          "-----Generate device.h header file -----\n",
-         true},
-        {"unknown device", {"linker", "--device", "nope", "--output", "out"}, 1, "Error: Can not find device nope\n",
-         true},
-        {"missing output folder", {"linker", "--device", "nuvrap4821", "--output", "none"}, 1, "does not exist\n",
-         false},
-        {"no output given", {"linker", "--device", "nuvrap4821"}, 2, "", true},
+         ""},
+        {"unknown device", {"linker", "--device", "nope", "--output", "out"}, 1, "", "Error: Can not find device nope\n"},
+        {"missing output folder", {"linker", "--device", "nuvrap4821", "--output", "none"}, 1,
+         "You have choose device:nuvrap4821\n", "does not exist\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const CliRun run = runCli(c.args, work.path());
         EXPECT_EQ(run.exitCode, c.exitCode);
-        if (c.exact)
-            EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.out, c.out);
+        if (c.err.isEmpty())
+            EXPECT_EQ(run.err, QString());
         else
-            EXPECT_TRUE(run.out.startsWith("You have choose device:nuvrap4821\nError: ") && run.out.endsWith(c.out))
-                << run.out.toStdString();
+            EXPECT_TRUE(run.err.startsWith("Error: ") && run.err.endsWith(c.err)) << run.err.toStdString();
     }
+    const CliRun usage = runCli({"linker", "--device", "nuvrap4821"}, work.path());
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_TRUE(usage.err.contains("Usage: pellidor-cli linker [options]")) << usage.err.toStdString();
     EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::Files),
               (QStringList{"device.h", "nuvrap4821_App1.cmd", "nuvrap4821_App2.cmd"}));
     EXPECT_TRUE(pellidor::test::readFile(dir.filePath("out/device.h")).contains("(0x12000)"));

@@ -67,6 +67,7 @@ TEST(CliNonMainSet, EditsAcrossBothStructuresReachTheImage)
                        "BSLCONFIG1 configuration finished.\n"
                        "-----Generate Non_main_flash_firmware_v1.txt -----\n"
                        "-----Generate BSL_Password_v1.txt -----\n");
+    EXPECT_EQ(run.err, "");
 
     std::map<QString, QByteArray> sections = imageSections(test::readFile(work.filePath("out/Non_main_flash_firmware_v1.txt")));
     const QByteArray bcr = sections["41c00000"];

@@ -66,7 +66,7 @@ TEST(CliNonMain, ExitsOneOnAFailureAndTwoOnAUsageErrorWritingNothing)
         const char* name;
         QStringList args;
         int exitCode;
-        QString outPart;
+        QString errPart;
     };
     const std::vector<Case> cases = {
         {"missing output folder", {"nonmain", "--output", "none"}, 1, "does not exist\n"},
@@ -82,8 +82,8 @@ TEST(CliNonMain, ExitsOneOnAFailureAndTwoOnAUsageErrorWritingNothing)
         const CliRun run = runCli(c.args, work.path());
         EXPECT_EQ(run.exitCode, c.exitCode);
         if (c.exitCode == 1) {
-            EXPECT_TRUE(run.out.startsWith("Error: ")) << run.out.toStdString();
-            EXPECT_TRUE(run.out.contains(c.outPart)) << run.out.toStdString();
+            EXPECT_TRUE(run.err.startsWith("Error: ")) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(c.errPart)) << run.err.toStdString();
         } else {
             EXPECT_EQ(run.out, QString());
             EXPECT_FALSE(run.err.isEmpty());

@@ -122,10 +122,11 @@ TEST_F(CliPackets, UnreadableOrRefusedImagesGiveOneErrorLineAndStatusOne)
         SCOPED_TRACE(c.name);
         const CliRun run = runPackets({"--image", c.path});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_TRUE(run.out.startsWith("Error: ")) << run.out.toStdString();
-        EXPECT_TRUE(run.out.contains(c.mentions)) << run.out.toStdString();
-        EXPECT_EQ(run.out.count(u'\n'), 1);
-        EXPECT_TRUE(run.out.endsWith(u'\n'));
+        EXPECT_EQ(run.out, QString());
+        EXPECT_TRUE(run.err.startsWith("Error: ")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.mentions)) << run.err.toStdString();
+        EXPECT_EQ(run.err.count(u'\n'), 1);
+        EXPECT_TRUE(run.err.endsWith(u'\n'));
     }
 }
 

@@ -1,5 +1,5 @@
 // How pellidor-cli ports shows the port list.
-#include "cli/port_option.h"
+#include "cli/port_listing.h"
 
 #include <gtest/gtest.h>
 

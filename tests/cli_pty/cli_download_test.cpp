@@ -39,13 +39,15 @@ TEST(CliDownload, WritesTheImageAndExitsByTheOutcome)
         const char* name;
         QString image;
         int exitCode;
-        QString lastLine;
+        QString lastLine;  // of the standard output
+        QString err;
     };
     const std::vector<Case> cases = {
-        {"image for the idle slot", "app2.txt", 0, "-----------Download finished!----------\n"},
+        {"image for the idle slot", "app2.txt", 0, "-----------Download finished!----------\n", ""},
         // After that download App2 runs, so an App2 image is now for the running slot.
-        {"image for the running slot", "app2.txt", 1, "Error: Start address not from 0x04000.\n"},
-        {"image for the idle slot again", "app1.txt", 0, "-----------Download finished!----------\n"},
+        {"image for the running slot", "app2.txt", 1, "Choose a firmware file at:" + files.path("app2.txt") + "\n",
+         "Error: Start address not from 0x04000.\n"},
+        {"image for the idle slot again", "app1.txt", 0, "-----------Download finished!----------\n", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,18 +56,19 @@ TEST(CliDownload, WritesTheImageAndExitsByTheOutcome)
         EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString();
         EXPECT_TRUE(run.out.startsWith("Find NUVR COM port:" + device.path() + "\n"));
         EXPECT_TRUE(run.out.endsWith(c.lastLine)) << run.out.toStdString();
-        EXPECT_TRUE(run.err.isEmpty()) << "no progress on a pipe: " << run.err.toStdString();
+        EXPECT_EQ(run.err, c.err) << "errors only, and no progress on a pipe";
     }
 }
 
 TEST(CliDownload, WrongPasswordAndUsageErrors)
 {
     Files files;
-    DevsimProcess device;  // its password is 32 bytes FF
+    DevsimProcess device;  // its password differs
     const CliRun wrong =
         runCli({"download", "--image", files.path("app2.txt"), "--password", files.path("password.txt"), "--port", device.path()});
     EXPECT_EQ(wrong.exitCode, 1);
-    EXPECT_TRUE(wrong.out.endsWith("Send package successfully!\nError: BSL password error!\n")) << wrong.out.toStdString();
+    EXPECT_TRUE(wrong.out.endsWith("Send the password...\nSend package successfully!\n")) << wrong.out.toStdString();
+    EXPECT_EQ(wrong.err, "Error: BSL password error!\n");
 
     EXPECT_EQ(runCli({"download", "--image", files.path("app2.txt")}).exitCode, 2);
     EXPECT_EQ(runCli({"download", "--help"}).exitCode, 0);

@@ -45,13 +45,13 @@ TEST(CliStatus, ReportsFailuresWithStatusOne)
     devsim::PtyDevice silent;
     silent.setFaults({{devsim::Fault::Kind::Silent}});
     const CliRun noReply = runCli({"status", "--port", silent.path()});
-    EXPECT_EQ(noReply.out, queryLines(silent.path()) + "Error: No UART data received, please check the UART connection!\n");
+    EXPECT_EQ(noReply.out, queryLines(silent.path()));
+    EXPECT_EQ(noReply.err, "Error: No UART data received, please check the UART connection!\n");
     EXPECT_EQ(noReply.exitCode, 1);
 
     const CliRun noPort = runCli({"status", "--port", "/dev/no-such-port"});
-    EXPECT_TRUE(noPort.out.startsWith("Find NUVR COM port:/dev/no-such-port\n"
-                                      "Error: cannot open serial port /dev/no-such-port: "))
-        << noPort.out.toStdString();
+    EXPECT_EQ(noPort.out, "Find NUVR COM port:/dev/no-such-port\n");
+    EXPECT_TRUE(noPort.err.startsWith("Error: cannot open serial port /dev/no-such-port: ")) << noPort.err.toStdString();
     EXPECT_EQ(noPort.exitCode, 1);
 }
 

@@ -140,11 +140,15 @@ TEST(DeviceBootloader, StartApplicationAnswersOneByteAndRunsTheSlotJustWritten)
 {
     struct Case {
         quint32 written;
+        bool failsToBoot;
         quint8 runningAfter;
     };
-    for (const Case& c : std::vector<Case>{{0x12000, 0x02}, {0x4000, 0x01}}) {
+    // A new image that fails to boot leaves App1, which ran before, running.
+    for (const Case& c : std::vector<Case>{{0x12000, false, 0x02}, {0x4000, false, 0x01}, {0x12000, true, 0x01}}) {
         SCOPED_TRACE(c.written);
-        Device device(bootloaderConfig());
+        DeviceConfig config = bootloaderConfig();
+        config.newImageFailsToBoot = c.failsToBoot;
+        Device device(config);
         play(device, {{passwordPacket(), accepted(0x00)},
                       {erasePacket(c.written, c.written + 15), accepted(0x00)},
                       {programPacket(c.written, bytes("01")), accepted(0x00)},

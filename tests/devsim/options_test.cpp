@@ -22,12 +22,15 @@ TEST(DevsimOptions, SetTheDeviceUp)
     EXPECT_EQ(defaults.config.password, QByteArray(32, '\xff'));
     EXPECT_EQ(defaults.pacing, Pacing::None);
 
-    const Options set = parseOptions({"--app2-running", "--app1", "0x8000", "--app2", "1A000", "--pacing", "--bootloader"});
+    const Options set =
+        parseOptions({"--app2-running", "--app1", "0x8000", "--app2", "1A000", "--pacing", "--bootloader", "--fail-boot"});
     EXPECT_EQ(set.config.runningSlot, 0x02);
     EXPECT_EQ(set.config.app1Address, 0x8000u);
     EXPECT_EQ(set.config.app2Address, 0x1a000u);
     EXPECT_EQ(set.config.startsIn, Program::Bootloader);
     EXPECT_EQ(set.pacing, Pacing::Baud9600);
+    EXPECT_FALSE(defaults.config.newImageFailsToBoot);
+    EXPECT_TRUE(set.config.newImageFailsToBoot);
 
     EXPECT_EQ(parseOptions({"--password", hex}).config.password, password);
     EXPECT_EQ(parseOptions({"--password", file}).config.password, password);

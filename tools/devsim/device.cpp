@@ -186,11 +186,14 @@ quint8 Device::execute(quint8 command, const QByteArray& payload, bool& started)
         return result;
     }
     case bsl::cmdStartApp:
-        // The update application starts again, from the slot written last.
-        if (lastProgrammed_ >= config_.app2Address)
-            runningSlot_ = 0x02;
-        else if (lastProgrammed_ >= config_.app1Address)
-            runningSlot_ = 0x01;
+        // The update application starts again, from the slot written last, unless the new image
+        // fails to boot and the slot that ran before takes over again.
+        if (!config_.newImageFailsToBoot) {
+            if (lastProgrammed_ >= config_.app2Address)
+                runningSlot_ = 0x02;
+            else if (lastProgrammed_ >= config_.app1Address)
+                runningSlot_ = 0x01;
+        }
         program_ = Program::UpdateApplication;
         unlocked_ = false;
         started = true;

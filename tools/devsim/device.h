@@ -27,6 +27,7 @@ struct DeviceConfig {
     int maxPacketLength = 133;  // length field of a program packet with 128 data bytes
     Program startsIn = Program::UpdateApplication;
     bool bootloaderAnswersProbe = true;  // false: a bootloader that stays mute after the hand-over
+    bool newImageFailsToBoot = false;    // true: after the start packet the slot that ran before runs on
 };
 
 // A fault to inject. It hits the n-th framed packet the device receives (counted from 1 over

@@ -63,7 +63,8 @@ Options parseOptions(const QStringList& arguments)
     const QCommandLineOption flashSize(QStringLiteral("flash-size"), QStringLiteral("Flash size in bytes (hex, default 0x20000)."), QStringLiteral("size"));
     const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Bootloader password: 64 hex digits or a password file (default 32 bytes FF)."), QStringLiteral("hex|file"));
     const QCommandLineOption pacing(QStringLiteral("pacing"), QStringLiteral("Pace traffic like a 9600-baud line."));
-    parser.addOptions({app2Running, noApp, bootloader, app1, app2, flashSize, password, pacing});
+    const QCommandLineOption failBoot(QStringLiteral("fail-boot"), QStringLiteral("A new image fails to boot: after the start packet the slot that ran before runs on."));
+    parser.addOptions({app2Running, noApp, bootloader, app1, app2, flashSize, password, pacing, failBoot});
     parser.process(QStringList{QStringLiteral("devsim")} + arguments);
 
     Options options;
@@ -83,6 +84,8 @@ Options parseOptions(const QStringList& arguments)
         options.config.password = readPassword(parser.value(password));
     if (parser.isSet(pacing))
         options.pacing = Pacing::Baud9600;
+    if (parser.isSet(failBoot))
+        options.config.newImageFailsToBoot = true;
     return options;
 }
 

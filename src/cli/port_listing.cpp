@@ -1,22 +1,8 @@
-#include "cli/port_option.h"
+#include "cli/port_listing.h"
+
+#include "download/uart_send.h"
 
 namespace pellidor::cli {
-
-namespace {
-const QString kPort = QStringLiteral("port");
-}
-
-void addPortOption(QCommandLineParser& parser)
-{
-    parser.addOption({kPort, QStringLiteral("Serial port to use instead of finding the probe's."), QStringLiteral("PORT")});
-}
-
-UART_send serialLink(const QCommandLineParser& parser)
-{
-    if (parser.isSet(kPort))
-        return UART_send(FixedPortLister::probeAt(parser.value(kPort)));
-    return UART_send();
-}
 
 QString describePorts(const QList<SerialPortEntry>& ports)
 {

@@ -1,0 +1,35 @@
+#pragma once
+// The results of boards for people and for scripts: the summary table after a download on several
+// boards, and one JSON object a board for --json.
+
+#include "download/board_download.h"
+#include "download/status_query.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace pellidor::cli {
+
+struct DownloadRow {
+    QString port;
+    BoardOutcome outcome;
+    double seconds = 0;
+};
+
+// A table with a header line and one row a board: port, result ("ok" or "failed"), the slot
+// written, the image, the duration and the last error.
+QString summaryTable(const std::vector<DownloadRow>& rows);
+
+// {"port", "result": "ok" | "failed", "slot", "image", "seconds", "error": null | text} on one
+// line, with its line break.
+QString downloadJson(const DownloadRow& row);
+
+// {"port", "reply", "running": "App1" | "App2" | null, "app1", "app2"} on one line, with its line
+// break; a board without a status reply also has "error".
+QString statusJson(const QString& port, const StatusReport& report, const QString& error);
+
+// An error line as a result shows it: without "Error: ", on one line.
+QString errorText(const QString& errorLine);
+
+}  // namespace pellidor::cli

@@ -1,0 +1,184 @@
+#include "cli/boards.h"
+
+#include "cli/arguments.h"
+#include "cli/stop_signals.h"
+#include "download/serial_link.h"
+#include "download/trace_link.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace pellidor::cli {
+
+namespace {
+
+const QString kPort = QStringLiteral("port");
+const QString kAllProbes = QStringLiteral("all-probes");
+const QString kQuiet = QStringLiteral("quiet");
+const QString kVerbose = QStringLiteral("verbose");
+const QString kJson = QStringLiteral("json");
+const QString kTrace = QStringLiteral("trace");
+
+// How often the waiting thread looks for a caught signal.
+constexpr int kSignalCheckMs = 20;
+
+}  // namespace
+
+BoardAccess systemBoardAccess()
+{
+    static SystemClock clock;
+    return {std::make_shared<SystemPortLister>(), std::make_shared<SerialLinkOpener>(), clock, Console::standard()};
+}
+
+void Boards::addOptions(QCommandLineParser& parser)
+{
+    parser.addOption({kPort,
+                      QStringLiteral("Serial port of a board, instead of finding the probe's. Repeat it to talk to "
+                                     "several boards at once."),
+                      QStringLiteral("PORT")});
+    parser.addOption({kAllProbes, QStringLiteral("Every port whose description is the probe's, all at once.")});
+    parser.addOption({{QStringLiteral("q"), kQuiet}, QStringLiteral("Write only errors and the final result.")});
+    parser.addOption({{QStringLiteral("v"), kVerbose}, QStringLiteral("Add the decoded trace lines to the log.")});
+    parser.addOption({kJson,
+                      QStringLiteral("Write one JSON object per board, on one line, instead of the log; errors "
+                                     "still go to stderr.")});
+    parser.addOption({kTrace,
+                      QStringLiteral("Write every byte exchange to FILE (the password masked). With several boards, "
+                                     "one file per board, the port name before the extension."),
+                      QStringLiteral("FILE")});
+}
+
+Boards::Boards(const QCommandLineParser& parser, const QString& subcommand, const BoardAccess& access)
+    : access_(access)
+{
+    started_.start();
+    verbose_ = parser.isSet(kVerbose);
+    json_ = parser.isSet(kJson);
+    if (parser.isSet(kQuiet) && verbose_) {
+        refused_ = usageError(parser, subcommand, QStringLiteral("--quiet and --verbose exclude each other"));
+        return;
+    }
+    findPorts(parser, subcommand);
+    if (refused_)
+        return;
+    if (json_ || (parser.isSet(kQuiet) && ports_.size() > 1))
+        mode_ = ConsoleSink::Mode::ErrorsOnly;
+    else if (parser.isSet(kQuiet))
+        mode_ = ConsoleSink::Mode::Quiet;
+    if (parser.isSet(kTrace))
+        openTraces(parser.value(kTrace));
+}
+
+Boards::~Boards() = default;
+
+void Boards::findPorts(const QCommandLineParser& parser, const QString& subcommand)
+{
+    const QStringList given = parser.values(kPort);
+    if (!given.isEmpty() && parser.isSet(kAllProbes)) {
+        refused_ = usageError(parser, subcommand, QStringLiteral("give either --port or --all-probes"));
+        return;
+    }
+    for (const QString& port : given) {
+        if (port.isEmpty()) {
+            refused_ = usageError(parser, subcommand, QStringLiteral("--port needs a port name"));
+            return;
+        }
+        if (ports_.contains(port)) {
+            refused_ = usageError(parser, subcommand, QStringLiteral("port %1 is given twice").arg(port));
+            return;
+        }
+        ports_.append(port);
+    }
+    if (!ports_.isEmpty())
+        return;
+    for (const SerialPortEntry& entry : access_.lister->ports()) {
+        if (!entry.description.contains(kProbePortDescription, Qt::CaseSensitive))
+            continue;
+        ports_.append(entry.name);
+        if (!parser.isSet(kAllProbes))
+            break;  // the first, as the main window takes it
+    }
+    if (ports_.isEmpty()) {
+        access_.console.write(QStringLiteral("Error: Can not find NUVR COM port!\n"), tag::error);
+        refused_ = 1;
+    }
+}
+
+void Boards::openTraces(const QString& path)
+{
+    for (const QString& port : ports_) {
+        auto file = std::make_unique<QFile>(ports_.size() > 1 ? traceFileFor(path, port) : path);
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+            access_.console.write(
+                QStringLiteral("Error: cannot write trace file %1: %2\n").arg(file->fileName(), file->errorString()),
+                tag::error);
+            refused_ = 1;
+            traces_.clear();
+            return;
+        }
+        traces_.push_back(std::move(file));
+    }
+}
+
+void Boards::run(const std::function<void(const Board&, std::stop_token)>& job)
+{
+    const StopSignals stopSignals;
+    std::stop_source stop;
+    // Qt's threads, not bare ones: a serial port watches its line through the thread's event
+    // dispatcher, which only they have.
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int i = 0; i < ports_.size(); ++i) {
+        threads.emplace_back(QThread::create([this, i, &job, token = stop.get_token()] { runOne(i, job, token); }));
+        threads.back()->start();
+    }
+    for (const auto& thread : threads) {
+        while (!thread->wait(QDeadlineTimer(kSignalCheckMs))) {
+            if (stopSignals.received() != 0)
+                stop.request_stop();
+        }
+    }
+    if (stopSignals.received() != 0)
+        interrupted_ = stopSignals.exitStatus();
+}
+
+void Boards::runOne(int index, const std::function<void(const Board&, std::stop_token)>& job, std::stop_token stop)
+{
+    const QString& port = ports_[index];
+    ConsoleSink log(access_.console, ports_.size() > 1 ? QStringLiteral("[%1] ").arg(port) : QString(), mode_);
+    QFile* trace = traces_.empty() ? nullptr : traces_[index].get();
+    std::shared_ptr<const LinkOpener> opener = access_.opener;
+    if (trace || verbose_) {
+        auto writer = [trace, &log, verbose = verbose_](const QString& line) {
+            if (trace) {
+                trace->write((line + QLatin1Char('\n')).toUtf8());
+                trace->flush();
+            }
+            if (verbose)
+                log.log(line + QLatin1Char('\n'), tag::normal);
+        };
+        opener = std::make_shared<TracingOpener>(opener, writer, started_);
+    }
+    const UART_send uart(FixedPortLister::probeAt(port), opener);
+    Console& console = access_.console;
+    const DownloadProgress progress = [&console, &port](int done, int total) { console.progress(port, done, total); };
+    job(Board{index, port, log, uart, progress}, std::move(stop));
+    console.endProgress(port);
+    log.finish();
+}
+
+QString traceFileFor(const QString& path, const QString& port)
+{
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._-]"));
+    QString name = port;
+    if (name.startsWith(QLatin1String("/dev/")))
+        name.remove(0, 5);
+    name.replace(unsafe, QStringLiteral("_"));
+    const QFileInfo info(path);
+    const QString folder = path.left(path.size() - info.fileName().size());
+    const QString suffix = info.suffix();
+    const QString base = suffix.isEmpty() ? info.fileName() : info.completeBaseName();
+    return folder + base + QLatin1Char('-') + name + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+}
+
+}  // namespace pellidor::cli

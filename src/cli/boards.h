@@ -1,0 +1,95 @@
+#pragma once
+// The boards that status and download talk to, all at once.
+//
+// Which boards: --port, which may be repeated, or --all-probes for every port whose description is
+// the probe's; with neither, the probe's port as the main window finds it. How much is written:
+// -q/--quiet, -v/--verbose (the decoded trace lines join the log), --json. --trace FILE records
+// every byte exchange, in one file per board when there are several (the port name goes before
+// the file's extension: trace-ttyACM1.txt). With several boards every line starts with its port.
+//
+// One thread per board, not one child process per board: a session spends nearly all its time
+// waiting on its serial line, so threads run the boards fully at once; they share the console,
+// whose lock keeps every line whole, and one stop source that Ctrl-C sets; they take their links
+// from the same seam as the rest of the program, so tests hand them devices in the same process;
+// and results come back as values, with no second command line to build and no child output to
+// parse. A board's failure stays in its own result and never stops the others.
+
+#include "cli/console.h"
+#include "common/clock.h"
+#include "download/download_session.h"
+#include "download/uart_send.h"
+
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+namespace pellidor::cli {
+
+// What talking to boards takes from outside. The program uses the system's ports and clock and
+// the standard console; tests hand in devices in the same process and a console on files.
+struct BoardAccess {
+    std::shared_ptr<const PortLister> lister;
+    std::shared_ptr<const LinkOpener> opener;
+    Clock& clock;  // the sessions' pauses; shared by the boards, so it must bear several threads
+    Console& console;
+};
+BoardAccess systemBoardAccess();
+
+// One board, as its job sees it.
+struct Board {
+    int index;  // in ports()
+    QString port;
+    ConsoleSink& log;
+    const UART_send& uart;  // finds and opens this board's port, traced as asked
+    DownloadProgress progress;
+};
+
+class Boards {
+public:
+    // Adds --port, --all-probes, -q, -v, --json and --trace.
+    static void addOptions(QCommandLineParser& parser);
+
+    // Reads the options that addOptions added, finds the boards and opens the trace files.
+    Boards(const QCommandLineParser& parser, const QString& subcommand, const BoardAccess& access);
+    ~Boards();
+
+    // The exit status when the boards cannot run: 2 after a usage error, 1 when no probe port is
+    // found or a trace file cannot be written (a line has said why).
+    std::optional<int> refused() const { return refused_; }
+    const QStringList& ports() const { return ports_; }
+    bool json() const { return json_; }
+    Console& console() const { return access_.console; }
+
+    // Runs job for every board at once and returns when every job has ended. A caught SIGINT or
+    // SIGTERM asks every job to stop through its stop token.
+    void run(const std::function<void(const Board&, std::stop_token)>& job);
+    // After run: the exit status that a caught signal asks for, or nothing when none was caught.
+    std::optional<int> interrupted() const { return interrupted_; }
+
+private:
+    void findPorts(const QCommandLineParser& parser, const QString& subcommand);
+    void openTraces(const QString& path);
+    void runOne(int index, const std::function<void(const Board&, std::stop_token)>& job, std::stop_token stop);
+
+    BoardAccess access_;
+    QStringList ports_;
+    ConsoleSink::Mode mode_ = ConsoleSink::Mode::Normal;
+    bool verbose_ = false;
+    bool json_ = false;
+    std::vector<std::unique_ptr<QFile>> traces_;  // one a board, or none
+    std::optional<int> refused_;
+    std::optional<int> interrupted_;
+    QElapsedTimer started_;
+};
+
+// The trace file of port when several boards share the trace option's path: the port's name goes
+// before the extension, with every character other than a letter, a digit, '.', '_' or '-' made '_'.
+QString traceFileFor(const QString& path, const QString& port);
+
+}  // namespace pellidor::cli

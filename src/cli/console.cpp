@@ -1,0 +1,222 @@
+#include "cli/console.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <optional>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+namespace pellidor::cli {
+
+namespace {
+
+const char* const kClearLine = "\r\033[K";
+const char* const kColourEnd = "\033[0m";
+
+bool isTerminal(std::FILE* stream)
+{
+    return isatty(fileno(stream)) != 0;
+}
+
+// Terminals take the escape sequences for colour and for clearing a line; a Windows console only
+// once asked to.
+bool acceptsSequences(std::FILE* stream)
+{
+    if (!isTerminal(stream))
+        return false;
+#ifdef _WIN32
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fileno(stream)));
+    DWORD mode = 0;
+    return GetConsoleMode(handle, &mode) && SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+#else
+    return true;
+#endif
+}
+
+const char* colourOf(const QString& tag)
+{
+    if (isErrorTag(tag))
+        return "\033[31m";
+    if (tag == tag::pass || tag == tag::pass_s)
+        return "\033[32m";
+    return nullptr;
+}
+
+void put(std::FILE* file, const QByteArray& bytes)
+{
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), file);
+}
+
+QString minutesAndSeconds(std::chrono::seconds time)
+{
+    return QStringLiteral("%1:%2").arg(time.count() / 60).arg(time.count() % 60, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+bool isErrorTag(const QString& tag)
+{
+    return tag == tag::error || tag == tag::errors;
+}
+
+Console::Console(std::FILE* out, std::FILE* err)
+    : out_{out, false}, err_{err, false}, showProgress_(acceptsSequences(err))
+{
+    const bool colours = qEnvironmentVariableIsEmpty("NO_COLOR");
+    out_.colour = colours && acceptsSequences(out);
+    err_.colour = colours && showProgress_;
+}
+
+Console& Console::standard()
+{
+    static Console console(stdout, stderr);
+    return console;
+}
+
+void Console::write(const QString& text, const QString& tag)
+{
+    if (text.isEmpty())
+        return;
+    const Stream& stream = isErrorTag(tag) ? err_ : out_;
+    const char* colour = stream.colour ? colourOf(tag) : nullptr;
+    QByteArray bytes = text.toUtf8();
+    if (colour) {
+        // The colour ends before the line break, so nothing after the line is coloured.
+        const bool broken = bytes.endsWith('\n');
+        if (broken)
+            bytes.chop(1);
+        bytes = colour + bytes + kColourEnd + (broken ? "\n" : "");
+    }
+    std::lock_guard lock(mutex_);
+    clearProgress();
+    put(stream.file, bytes);
+    std::fflush(stream.file);
+    midLine_ = !text.endsWith(QLatin1Char('\n'));
+    drawProgress();
+}
+
+void Console::progress(const QString& board, int done, int total)
+{
+    if (!showProgress_)
+        return;
+    std::lock_guard lock(mutex_);
+    Progress& p = progress_[board];
+    if (p.done == 0 || done < p.done)
+        p.firstDone = std::chrono::steady_clock::now();
+    p.done = done;
+    p.total = total;
+    clearProgress();
+    drawProgress();
+}
+
+void Console::endProgress(const QString& board)
+{
+    std::lock_guard lock(mutex_);
+    if (progress_.remove(board) == 0)
+        return;
+    clearProgress();
+    drawProgress();
+}
+
+void Console::clearProgress()
+{
+    if (!progressShown_)
+        return;
+    std::fputs(kClearLine, err_.file);
+    std::fflush(err_.file);
+    progressShown_ = false;
+}
+
+void Console::drawProgress()
+{
+    if (!showProgress_ || progress_.isEmpty() || midLine_)
+        return;
+    put(err_.file, progressLine().toUtf8());
+    std::fflush(err_.file);
+    progressShown_ = true;
+}
+
+QString Console::progressLine() const
+{
+    using namespace std::chrono;
+    int done = 0;
+    int total = 0;
+    std::optional<seconds> left;
+    const auto now = steady_clock::now();
+    for (const Progress& p : progress_) {
+        done += p.done;
+        total += p.total;
+        // The first packet's time is not known, only the time since it was done.
+        if (p.done > 1 && p.done < p.total) {
+            const auto perPacket = (now - p.firstDone) / (p.done - 1);
+            const auto boardLeft = duration_cast<seconds>(perPacket * (p.total - p.done));
+            left = std::max(left.value_or(seconds(0)), boardLeft);
+        }
+    }
+    QString line = QStringLiteral("program packets sent: %1/%2 (%3%)").arg(done).arg(total).arg(total ? done * 100 / total : 0);
+    if (progress_.size() > 1)
+        line += QStringLiteral(" on %1 boards").arg(progress_.size());
+    if (left)
+        line += QStringLiteral(", about %1 left").arg(minutesAndSeconds(*left));
+    return line;
+}
+
+ConsoleSink::ConsoleSink(Console& console, QString prefix, Mode mode)
+    : console_(console), prefix_(std::move(prefix)), mode_(mode)
+{
+}
+
+QString ConsoleSink::prefixed(const QString& text)
+{
+    if (prefix_.isEmpty())
+        return text;
+    QString result;
+    for (const QChar c : text) {
+        if (atLineStart_)
+            result += prefix_;
+        result += c;
+        atLineStart_ = c == QLatin1Char('\n');
+    }
+    return result;
+}
+
+void ConsoleSink::log(const QString& text, const QString& tag)
+{
+    last_ = text;
+    lastTag_ = tag;
+    if (isErrorTag(tag)) {
+        sawError_ = true;
+        held_.clear();
+        console_.write(prefixed(text), tag);
+        return;
+    }
+    if (mode_ == Mode::Normal) {
+        console_.write(prefixed(text), tag);
+    } else if (mode_ == Mode::Quiet) {
+        held_ = text;
+        heldTag_ = tag;
+    }
+}
+
+void ConsoleSink::endLine()
+{
+    if (!last_.isEmpty() && !last_.endsWith(QLatin1Char('\n')))
+        log(QStringLiteral("\n"), lastTag_);
+}
+
+void ConsoleSink::finish()
+{
+    if (!held_.isEmpty())
+        console_.write(prefixed(held_), heldTag_);
+    held_.clear();
+}
+
+}  // namespace pellidor::cli

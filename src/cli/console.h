@@ -1,0 +1,96 @@
+#pragma once
+// Where pellidor-cli writes. Lines tagged as errors go to stderr, the others to stdout; each text
+// is written whole and flushed at once, so ">log 2>&1" keeps the order and the lines of boards
+// that run at once never mix within a line. Colours only on a terminal, and never when NO_COLOR is
+// set. On a terminal, stderr also carries one progress line (packets done, the total, the
+// percentage and the time left), cleared before each text is written and drawn again after it.
+// Safe to use from several threads.
+
+#include "common/log_sink.h"
+
+#include <QHash>
+#include <QString>
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+
+namespace pellidor::cli {
+
+class Console {
+public:
+    // Writes to out and err; whether each is a terminal, and NO_COLOR, decide colours and progress.
+    Console(std::FILE* out, std::FILE* err);
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    // The program's console on stdout and stderr.
+    static Console& standard();
+
+    // Writes text (whole lines; a few messages end without a line break) on tag's stream.
+    void write(const QString& text, const QString& tag = tag::none);
+    // A board has sent done of its total program packets.
+    void progress(const QString& board, int done, int total);
+    // The board's progress ends; the line goes with the last board's.
+    void endProgress(const QString& board);
+
+private:
+    struct Stream {
+        std::FILE* file;
+        bool colour;
+    };
+    struct Progress {
+        int done = 0;
+        int total = 0;
+        std::chrono::steady_clock::time_point firstDone;  // when the first packet was done
+    };
+    void clearProgress();
+    void drawProgress();
+    QString progressLine() const;
+
+    Stream out_;
+    Stream err_;
+    bool showProgress_;
+    std::mutex mutex_;
+    QHash<QString, Progress> progress_;
+    bool progressShown_ = false;
+    bool midLine_ = false;  // the last text ended without a line break
+};
+
+// A log sink on the console for one run: each line gets a prefix (the board's port, when several
+// boards run at once), and the mode decides which lines are written.
+class ConsoleSink : public LogSink {
+public:
+    enum class Mode {
+        Normal,
+        Quiet,       // errors as they come, and when the run ends its last line unless that was an error
+        ErrorsOnly,  // errors only: the caller writes the result (a summary, or JSON)
+    };
+    explicit ConsoleSink(Console& console = Console::standard(), QString prefix = {}, Mode mode = Mode::Normal);
+
+    void log(const QString& text, const QString& tag = tag::none) override;
+    // The run has ended: in quiet mode its last line, unless that was an error, is written now.
+    void finish();
+    // Ends the last text with a line break, on its own stream, when it has none.
+    void endLine();
+
+    bool sawError() const { return sawError_; }
+    QString lastText() const { return last_; }
+
+private:
+    QString prefixed(const QString& text);
+
+    Console& console_;
+    QString prefix_;
+    Mode mode_;
+    bool atLineStart_ = true;
+    bool sawError_ = false;
+    QString last_;
+    QString lastTag_;
+    QString held_;  // quiet mode: the last line that was no error, with its tag
+    QString heldTag_;
+};
+
+bool isErrorTag(const QString& tag);
+
+}  // namespace pellidor::cli

@@ -1,0 +1,104 @@
+#include "download/start_confirmation.h"
+
+#include "download/status_query.h"
+#include "download/uart_send.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace pellidor {
+
+namespace {
+
+const QByteArray kStatusQuery(1, '\x55');
+constexpr int kReplyBytes = 8;
+constexpr int kStopCheckMs = 100;  // how long a wait goes on before it looks for a stop request
+
+QString runningName(const AppStatus& status)
+{
+    if (status.runningSlot() == QLatin1String("01"))
+        return QStringLiteral("App1");
+    if (status.runningSlot() == QLatin1String("02"))
+        return QStringLiteral("App2");
+    return {};
+}
+
+// The running slot's address text from the reply, or nothing when no slot runs.
+std::optional<QString> runningAddress(const AppStatus& status)
+{
+    if (status.runningSlot() == QLatin1String("01"))
+        return status.app_add_flag;
+    if (status.runningSlot() == QLatin1String("02"))
+        return status.app_add_flag2;
+    return std::nullopt;
+}
+
+bool startsAt(const QString& addressText, quint32 start)
+{
+    bool ok = false;
+    const quint32 value = addressText.mid(2).toUInt(&ok, 16);
+    return ok && value == start;
+}
+
+// What the last reply said, as the first half of the failure line.
+QString observed(const QString& reply, const std::optional<AppStatus>& status)
+{
+    if (!status)
+        return reply.isEmpty() ? QStringLiteral("No status reply")
+                               : QStringLiteral("The reply %1 is no status reply").arg(reply);
+    const QString running = runningName(*status);
+    if (running.isEmpty())
+        return QStringLiteral("No App is running");
+    return running + QStringLiteral(" still runs");
+}
+
+class Interrupted {};
+
+void wait(int ms, Clock& clock, const std::stop_token& stop)
+{
+    for (int waited = 0; waited < ms; waited += kStopCheckMs) {
+        if (stop.stop_requested())
+            throw Interrupted();
+        clock.sleepMs(std::min(kStopCheckMs, ms - waited));
+    }
+}
+
+}  // namespace
+
+bool confirmStart(Link& link, const WrittenImage& image, int timeoutMs, Clock& clock, LogSink& log,
+                  std::stop_token stop)
+{
+    const QString newImage = image.slot.isEmpty()
+                                 ? QStringLiteral("the new image at 0x%1").arg(image.start, 0, 16)
+                                 : QStringLiteral("the new ") + image.slot + QStringLiteral(" image");
+    log.log(QStringLiteral("Confirm that %1 starts (up to %2 s).\n").arg(newImage).arg(timeoutMs / 1000.0), tag::normal);
+    const int polls = std::max(1, timeoutMs / kConfirmIntervalMs);
+    QString reply;
+    std::optional<AppStatus> status;
+    try {
+        bool waitedForReply = false;
+        for (int poll = 0; poll < polls; ++poll) {
+            // A reply that did not come in full has already cost the read its half second.
+            if (!waitedForReply)
+                wait(kConfirmIntervalMs, clock, stop);
+            if (stop.stop_requested())
+                throw Interrupted();
+            UART_send::send_data(link, kStatusQuery);
+            reply = UART_send::read_data(link, kReplyBytes);
+            waitedForReply = reply.size() < 2 * kReplyBytes;
+            status = readStatusReply(reply).status;
+            const std::optional<QString> running = status ? runningAddress(*status) : std::nullopt;
+            if (running && startsAt(*running, image.start)) {
+                log.log(QStringLiteral("Confirmed: %1 is running from %2.\n").arg(runningName(*status), *running), tag::pass);
+                return true;
+            }
+        }
+    } catch (const Interrupted&) {
+        log.log(QStringLiteral("Error: Interrupted while confirming; the new image was written and started.\n"), tag::error);
+        return false;
+    }
+    log.log(QStringLiteral("Error: %1; %2 did not start.\n").arg(observed(reply, status), newImage), tag::error);
+    return false;
+}
+
+}  // namespace pellidor

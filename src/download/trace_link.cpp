@@ -1,0 +1,198 @@
+#include "download/trace_link.h"
+
+#include "download/bsl_pack.h"
+
+#include <QtEndian>
+
+namespace pellidor {
+
+namespace {
+
+// The update application's single-byte commands and the answers the trace names.
+constexpr char kStatusQuery = '\x55';
+constexpr char kProbe = '\x11';
+constexpr char kWakeUp = '\xAA';
+constexpr quint8 kStatusMarker = 0x51;
+constexpr quint8 kBootloaderAnswer = 0x51;
+constexpr quint8 kApplicationAnswer = 0x22;
+constexpr quint8 kWakeUpAnswer = 0xBB;
+
+// A framed packet: header, 16-bit length, command, payload, 32-bit CRC.
+constexpr int kCommandAt = 3;
+constexpr int kPayloadAt = 4;
+constexpr int kCrcBytes = 4;
+
+QString hexBytes(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' ').toUpper());
+}
+
+QString byteText(quint8 value)
+{
+    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0'));
+}
+
+QString address(quint32 value)
+{
+    return QStringLiteral("0x%1").arg(value, 0, 16);
+}
+
+quint32 le32(const QByteArray& bytes, int at)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+
+bool isPacket(const QByteArray& bytes)
+{
+    return bytes.size() > kCommandAt && static_cast<quint8>(bytes[0]) == BSL_Pack::BSL_HEADER;
+}
+
+QString packetMeaning(const QByteArray& packet)
+{
+    const QByteArray payload = packet.mid(kPayloadAt, packet.size() - kPayloadAt - kCrcBytes);
+    switch (static_cast<quint8>(packet[kCommandAt])) {
+    case BSL_Pack::CMD_PASSWORD:
+        return QStringLiteral("password");
+    case BSL_Pack::CMD_RANGE_ERASE:
+        if (payload.size() == 8)
+            return QStringLiteral("erase %1..%2").arg(address(le32(payload, 0)), address(le32(payload, 4)));
+        return QStringLiteral("erase, %1 payload bytes").arg(payload.size());
+    case BSL_Pack::CMD_PROGRAM:
+        if (payload.size() >= 4)
+            return QStringLiteral("program at %1 with %2 bytes").arg(address(le32(payload, 0))).arg(payload.size() - 4);
+        return QStringLiteral("program, %1 payload bytes").arg(payload.size());
+    case BSL_Pack::CMD_START_APP:
+        return QStringLiteral("start");
+    case BSL_Pack::CMD_CONNECTION:
+        return QStringLiteral("connection");
+    case BSL_Pack::CMD_GET_ID:
+        return QStringLiteral("get ID");
+    default:
+        return QStringLiteral("packet with command %1").arg(byteText(static_cast<quint8>(packet[kCommandAt])));
+    }
+}
+
+// The password packet shows only its frame: header, length and command.
+QString maskedPasswordPacket(const QByteArray& packet)
+{
+    const qsizetype hidden = packet.size() - kPayloadAt;
+    const QString head = hexBytes(packet.left(kPayloadAt));
+    if (hidden < kCrcBytes)
+        return head + QStringLiteral(" <%1 bytes masked>").arg(hidden);
+    return head + QStringLiteral(" <%1 bytes masked> <CRC masked>").arg(hidden - kCrcBytes);
+}
+
+QString statusReplyMeaning(const QByteArray& reply)
+{
+    if (static_cast<quint8>(reply[0]) != kStatusMarker)
+        return QStringLiteral("not a status reply");
+    QString running = QStringLiteral("no application runs");
+    if (reply.size() > 1 && reply[1] == '\x01')
+        running = QStringLiteral("App1 runs");
+    else if (reply.size() > 1 && reply[1] == '\x02')
+        running = QStringLiteral("App2 runs");
+    return QStringLiteral("status reply: ") + running + (reply.size() < 8 ? QStringLiteral(" (short)") : QString());
+}
+
+QString answerMeaning(quint8 answer, quint8 expected, const char* meaning)
+{
+    return answer == expected ? QString::fromLatin1(meaning) : QStringLiteral("unexpected answer");
+}
+
+}  // namespace
+
+TraceDecoder::Entry TraceDecoder::sent(const QByteArray& bytes)
+{
+    if (bytes.size() == 1 && bytes[0] == kStatusQuery) {
+        last_ = Question::StatusQuery;
+        return {hexBytes(bytes), QStringLiteral("status query")};
+    }
+    if (bytes.size() == 1 && bytes[0] == kProbe) {
+        last_ = Question::Probe;
+        return {hexBytes(bytes), QStringLiteral("probe")};
+    }
+    if (bytes.size() == 1 && bytes[0] == kWakeUp) {
+        last_ = Question::WakeUp;
+        return {hexBytes(bytes), QStringLiteral("wake-up")};
+    }
+    if (isPacket(bytes)) {
+        const quint8 command = static_cast<quint8>(bytes[kCommandAt]);
+        last_ = command == BSL_Pack::CMD_START_APP ? Question::StartApp : Question::Packet;
+        const QString hex = command == BSL_Pack::CMD_PASSWORD ? maskedPasswordPacket(bytes) : hexBytes(bytes);
+        return {hex, packetMeaning(bytes)};
+    }
+    last_ = Question::None;
+    return {hexBytes(bytes), QStringLiteral("%1 bytes").arg(bytes.size())};
+}
+
+TraceDecoder::Entry TraceDecoder::received(const QByteArray& bytes, int n, int budgetMs) const
+{
+    if (bytes.isEmpty())
+        return {QStringLiteral("(nothing)"), QStringLiteral("no reply within %1 ms").arg(budgetMs)};
+    const quint8 first = static_cast<quint8>(bytes[0]);
+    QString meaning;
+    switch (last_) {
+    case Question::StatusQuery:
+        meaning = statusReplyMeaning(bytes);
+        break;
+    case Question::Probe:
+        meaning = first == kBootloaderAnswer ? QStringLiteral("bootloader answers")
+                                             : answerMeaning(first, kApplicationAnswer, "application answers");
+        break;
+    case Question::WakeUp:
+        meaning = answerMeaning(first, kWakeUpAnswer, "wake-up accepted");
+        break;
+    case Question::Packet:
+    case Question::StartApp:
+        // A packet's 1-byte acknowledgement, then its core response with the status fifth.
+        if (n == 1)
+            meaning = QStringLiteral("ack ") + byteText(first);
+        else if (bytes.size() >= 5)
+            meaning = QStringLiteral("status ") + byteText(static_cast<quint8>(bytes[4]));
+        else
+            meaning = QStringLiteral("short response");
+        break;
+    case Question::None:
+        meaning = QStringLiteral("%1 bytes").arg(bytes.size());
+        break;
+    }
+    return {hexBytes(bytes), meaning};
+}
+
+TraceLink::TraceLink(std::unique_ptr<Link> link, LineWriter writer, const QElapsedTimer& started)
+    : link_(std::move(link)), writer_(std::move(writer)), started_(started)
+{
+}
+
+void TraceLink::write(const QByteArray& bytes)
+{
+    record("->", decoder_.sent(bytes));
+    link_->write(bytes);
+}
+
+QByteArray TraceLink::read(int n, int budgetMs)
+{
+    const QByteArray bytes = link_->read(n, budgetMs);
+    record("<-", decoder_.received(bytes, n, budgetMs));
+    return bytes;
+}
+
+void TraceLink::record(const char* direction, const TraceDecoder::Entry& entry) const
+{
+    writer_(QStringLiteral("%1 ms %2 %3 | %4")
+                .arg(started_.elapsed(), 7)
+                .arg(QLatin1String(direction), entry.hex, entry.meaning));
+}
+
+TracingOpener::TracingOpener(std::shared_ptr<const LinkOpener> opener, TraceLink::LineWriter writer,
+                             const QElapsedTimer& started)
+    : opener_(std::move(opener)), writer_(std::move(writer)), started_(started)
+{
+}
+
+std::unique_ptr<Link> TracingOpener::open(const QString& portName, const std::function<void()>& whileWaiting) const
+{
+    return std::make_unique<TraceLink>(opener_->open(portName, whileWaiting), writer_, started_);
+}
+
+}  // namespace pellidor
