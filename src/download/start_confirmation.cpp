@@ -72,27 +72,32 @@ bool confirmStart(Link& link, const WrittenImage& image, int timeoutMs, Clock& c
                                  ? QStringLiteral("the new image at 0x%1").arg(image.start, 0, 16)
                                  : QStringLiteral("the new ") + image.slot + QStringLiteral(" image");
     log.log(QStringLiteral("Confirm that %1 starts (up to %2 s).\n").arg(newImage).arg(timeoutMs / 1000.0), tag::normal);
-    const int polls = std::max(1, timeoutMs / kConfirmIntervalMs);
     QString reply;
     std::optional<AppStatus> status;
     try {
-        bool waitedForReply = false;
-        for (int poll = 0; poll < polls; ++poll) {
-            // A reply that did not come in full has already cost the read its half second.
-            if (!waitedForReply)
+        // The time spent so far: the waits between the queries, and the reads that waited their
+        // whole budget for a reply that did not come in full.
+        int spentMs = 0;
+        bool readWaited = false;
+        do {
+            if (!readWaited) {
                 wait(kConfirmIntervalMs, clock, stop);
+                spentMs += kConfirmIntervalMs;
+            }
             if (stop.stop_requested())
                 throw Interrupted();
             UART_send::send_data(link, kStatusQuery);
             reply = UART_send::read_data(link, kReplyBytes);
-            waitedForReply = reply.size() < 2 * kReplyBytes;
+            readWaited = reply.size() < 2 * kReplyBytes;
+            if (readWaited)
+                spentMs += UART_send::kReadBudgetMs;
             status = readStatusReply(reply).status;
             const std::optional<QString> running = status ? runningAddress(*status) : std::nullopt;
             if (running && startsAt(*running, image.start)) {
                 log.log(QStringLiteral("Confirmed: %1 is running from %2.\n").arg(runningName(*status), *running), tag::pass);
                 return true;
             }
-        }
+        } while (spentMs < timeoutMs);
     } catch (const Interrupted&) {
         log.log(QStringLiteral("Error: Interrupted while confirming; the new image was written and started.\n"), tag::error);
         return false;

@@ -22,11 +22,12 @@ struct WrittenImage {
 inline constexpr int kConfirmIntervalMs = 500;
 
 // Over the link the download used, right after its start packet: logs "Confirm that ..." and asks
-// the status (0x55) about every half second, up to timeoutMs (at least once), until a reply names
-// the written slot as running; then logs "Confirmed: App2 is running from 0x12000." (pass) and
-// returns true. Otherwise logs one "Error: " line with what the last reply said ("Error: App1 still
-// runs; the new App2 image did not start.") and returns false. The waits go through clock in
-// short steps; a stop request ends the wait with an "Error: Interrupted ..." line.
+// the status (0x55) about every half second, the first time half a second after the start, for up
+// to timeoutMs, until a reply names the written slot as running; then logs "Confirmed: App2 is
+// running from 0x12000." (pass) and returns true. Otherwise logs one "Error: " line with what the
+// last reply said ("Error: App1 still runs; the new App2 image did not start.") and returns false.
+// The waits go through clock in short steps; a stop request ends them with an "Error: Interrupted
+// ..." line. Throws Error when the link fails.
 bool confirmStart(Link& link, const WrittenImage& image, int timeoutMs, Clock& clock, LogSink& log,
                   std::stop_token stop = {});
 

@@ -1,6 +1,7 @@
-// pellidor-cli status and ports: help and usage errors.
+// pellidor-cli: the version, and help and usage errors of the subcommands that talk to boards.
 #include "cli_run.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,13 +20,32 @@ TEST(CliStatus, HelpAndUsageErrors)
         {{"status", "--port"}, 2, "--port"},
         {{"status", "COM3"}, 2, "unexpected argument 'COM3'"},
         {{"ports", "extra"}, 2, "unexpected argument 'extra'"},
+        // Every usage error of download names it, and says what is wrong.
+        {{"download", "--bogus"}, 2, "Usage: pellidor-cli download [options]"},
+        {{"download", "--image", "a.txt"}, 2, "download needs --image FILE and --password FILE"},
+        {{"download", "--image", "a", "--image", "b", "--image", "c", "--password", "p"}, 2, "at most twice"},
+        {{"download", "--image", "a", "--password", "p", "--confirm-timeout", "5"}, 2, "--confirm-timeout needs --confirm"},
+        {{"download", "--image", "a", "--password", "p", "--confirm", "--confirm-timeout", "soon"}, 2, "number of seconds"},
+        {{"download", "--image", "a", "--password", "p", "-q", "-v"}, 2, "--quiet and --verbose exclude each other"},
+        {{"status", "--port", "p1", "--all-probes"}, 2, "either --port or --all-probes"},
+        {{"status", "--port", "p1", "--port", "p1"}, 2, "port p1 is given twice"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         const CliRun run = runCli(c.args);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_TRUE((c.exitCode == 0 ? run.out : run.err).contains(c.inOutput)) << (run.out + run.err).toStdString();
+        if (c.exitCode == 2)
+            EXPECT_TRUE(run.err.contains("Usage: pellidor-cli " + c.args.front() + " [options]")) << run.err.toStdString();
     }
+}
+
+TEST(Cli, VersionNamesTheProjectVersion)
+{
+    const CliRun run = runCli({"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    // In a git checkout, what git describe says follows in brackets.
+    EXPECT_TRUE(QRegularExpression(R"(^pellidor-cli \d+\.\d+( \(\S+\))?\n$)").match(run.out).hasMatch()) << run.out.toStdString();
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace {
 
 const QByteArray kPassword = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
@@ -24,6 +26,7 @@ struct Files {
     {
         pellidor::test::writeFile(path("app2.txt"), image("12000", 20));
         pellidor::test::writeFile(path("app1.txt"), image("4000", 20));
+        pellidor::test::writeFile(path("big.txt"), image("12000", 200));
         pellidor::test::writeFile(path("password.txt"), "@password\n" + kPassword.left(16).toHex(' ') + "\n" +
                                                             kPassword.mid(16).toHex(' ') + "\nq\n");
     }
@@ -72,6 +75,39 @@ TEST(CliDownload, WrongPasswordAndUsageErrors)
 
     EXPECT_EQ(runCli({"download", "--image", files.path("app2.txt")}).exitCode, 2);
     EXPECT_EQ(runCli({"download", "--help"}).exitCode, 0);
+}
+
+TEST(CliDownload, ASignalStopsTheDownloadWithAnErrorAndTheNextOneResumes)
+{
+    Files files;
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        // Paced like the real line, the 25 program packets take seconds.
+        DevsimProcess device({"--password", QString::fromLatin1(kPassword.toHex()), "--pacing"});
+        QProcess cli;
+        cli.start(QStringLiteral(PELLIDOR_CLI), {"download", "--image", files.path("big.txt"), "--password",
+                                                 files.path("password.txt"), "--port", device.path()});
+        QByteArray out;
+        while (!out.contains("Send the firmware...\n") && cli.waitForReadyRead(20000))
+            out += cli.readAllStandardOutput();
+        ASSERT_TRUE(out.contains("Send the firmware...\n")) << out.toStdString();
+        ::kill(static_cast<pid_t>(cli.processId()), signal);
+        ASSERT_TRUE(cli.waitForFinished(10000));
+        out += cli.readAllStandardOutput();
+        EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(cli.exitCode(), 128 + signal);
+        EXPECT_EQ(cli.readAllStandardError(), "Error: Interrupted; the device may be left in its bootloader, and the next "
+                                              "download will resume from there.\n");
+        EXPECT_FALSE(out.contains("Download finished")) << out.toStdString();
+
+        // The port was given back, and the device waits in its bootloader.
+        const CliRun next = runCli(
+            {"download", "--image", files.path("app2.txt"), "--password", files.path("password.txt"), "--port", device.path()});
+        EXPECT_EQ(next.exitCode, 0) << next.out.toStdString() << next.err.toStdString();
+        EXPECT_TRUE(next.out.contains("No App is running.\n"));
+        EXPECT_FALSE(next.out.contains("Send 0xAA")) << next.out.toStdString();
+        EXPECT_TRUE(next.out.endsWith("-----------Download finished!----------\n"));
+    }
 }
 
 }  // namespace

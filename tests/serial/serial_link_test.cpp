@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace pellidor {
 namespace {
 
@@ -34,6 +37,29 @@ TEST(SerialLink, OpensWithTheFixedSettingsOrNamesThePortItCannotOpen)
         EXPECT_TRUE(failure.message().startsWith("cannot open serial port /dev/no-such-port: ")) << failure.what();
     }
 }
+
+#ifdef Q_OS_LINUX
+TEST(SerialLink, APortRefusedForWantOfPermissionGetsOneHintLine)
+{
+    const QString hint = "Add your user to the dialout group (sudo usermod -aG dialout $USER) and log in again.";
+    EXPECT_EQ(openFailureMessage("/dev/ttyACM0", "Permission denied", true),
+              "cannot open serial port /dev/ttyACM0: Permission denied\n" + hint);
+    EXPECT_EQ(openFailureMessage("/dev/ttyACM0", "No such file or directory", false),
+              "cannot open serial port /dev/ttyACM0: No such file or directory");
+
+    // A real refusal, where the permission bits bind (not for root).
+    if (geteuid() != 0) {
+        devsim::PtyDevice device;
+        ASSERT_EQ(chmod(device.path().toLocal8Bit().constData(), 0), 0);
+        try {
+            SerialLink link(device.path());
+            ADD_FAILURE() << "opened a port without permission";
+        } catch (const Error& refusal) {
+            EXPECT_TRUE(refusal.message().endsWith("\n" + hint)) << refusal.what();
+        }
+    }
+}
+#endif
 
 TEST(SerialLink, AShortReplyComesBackWhenTheHalfSecondIsUp)
 {

@@ -49,4 +49,11 @@ public:
     void sleepMs(int ms) override { sleptMs += ms; }
 };
 
+// A clock whose sleeps take no time and count nothing, so that threads may share it.
+class InstantClock : public Clock {
+public:
+    QDate today() const override { return {2026, 1, 2}; }
+    void sleepMs(int) override {}
+};
+
 }  // namespace pellidor::test

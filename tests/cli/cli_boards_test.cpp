@@ -1,0 +1,315 @@
+// pellidor-cli status and download on several boards at once, run in this process: the device
+// stand-in behind named ports, the console on files.
+#include "cli/boards.h"
+#include "cli/commands.h"
+#include "cli_run.h"
+#include "support/board_fixture.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <deque>
+
+namespace pellidor {
+namespace {
+
+QString readAll(std::FILE* file)
+{
+    std::rewind(file);
+    QByteArray bytes;
+    char buffer[4096];
+    while (const size_t n = std::fread(buffer, 1, sizeof buffer, file))
+        bytes.append(buffer, static_cast<qsizetype>(n));
+    std::fclose(file);
+    return QString::fromUtf8(bytes);
+}
+
+// Boards on a production line, each a device behind its port, and the files to write them with.
+struct ProductionLine {
+    devsim::Device& add(const QString& port, const devsim::DeviceConfig& config = test::boardConfig())
+    {
+        devsim::Device& device = devices.emplace_back(config);
+        ports->add(port, device);
+        entries.append({port, kProbePortDescription});
+        return device;
+    }
+    CliRun run(const QStringList& args)
+    {
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        int exitCode = -1;
+        {
+            cli::Console console(out, err);
+            const cli::BoardAccess access{std::make_shared<FixedPortLister>(entries), ports, clock, console};
+            exitCode = args.front() == "status" ? cli::status(args.mid(1), access) : cli::download(args.mid(1), access);
+        }
+        return {exitCode, readAll(out), readAll(err)};
+    }
+    // download on the ports with both images and the password, then extra.
+    CliRun download(const QStringList& boardPorts, const QStringList& extra = {})
+    {
+        QStringList args{"download", "--image", files.app1, "--image", files.app2, "--password", files.password};
+        for (const QString& port : boardPorts)
+            args << "--port" << port;
+        return run(args + extra);
+    }
+
+    test::InstantClock clock;
+    std::deque<devsim::Device> devices;
+    QList<SerialPortEntry> entries;
+    std::shared_ptr<devsim::DevicePorts> ports = std::make_shared<devsim::DevicePorts>(clock);
+    test::BoardFiles files;
+};
+
+const QByteArray kErased(640, '\xFF');
+
+// The log lines of one board, its prefix taken off.
+QStringList linesOf(const QString& port, const QStringList& lines)
+{
+    QStringList own;
+    for (const QString& line : lines)
+        if (line.startsWith("[" + port + "] "))
+            own << line.mid(port.size() + 3);
+    return own;
+}
+
+// A summary row: port, result, slot, image, time and the last error, blank-separated.
+QRegularExpression row(const QString& port, const QString& result, const QString& slot, const QString& image,
+                       const QString& error = {})
+{
+    return QRegularExpression("^" + QRegularExpression::escape(port) + " +" + result + " +" + slot + " +" +
+                              QRegularExpression::escape(image) + " +\\d+\\.\\d s" +
+                              (error.isEmpty() ? QString() : " +" + QRegularExpression::escape(error)) + "$");
+}
+
+TEST(CliBoards, EachOfThreeBoardsGetsTheImageForItsIdleSlot)
+{
+    ProductionLine line;
+    devsim::Device& b1 = line.add("b1");
+    devsim::Device& b2 = line.add("b2", test::boardConfig(0x02));
+    devsim::Device& b3 = line.add("b3");
+    const QString trace = line.files.files.path() + "/trace.txt";
+    const CliRun run = line.download({"b1", "b2", "b3"}, {"--trace", trace});
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_EQ(run.err, "");
+
+    struct Written {
+        devsim::Device& device;
+        quint32 idle, running;
+        quint8 runningAfter;
+    };
+    for (const Written& w : std::vector<Written>{{b1, 0x12000, 0x4000, 0x02}, {b2, 0x4000, 0x12000, 0x01}, {b3, 0x12000, 0x4000, 0x02}}) {
+        SCOPED_TRACE(w.idle);
+        EXPECT_EQ(w.device.flash().read(w.idle, 640), test::boardImageBytes());
+        EXPECT_EQ(w.device.flash().read(w.running, 640), kErased);
+        EXPECT_EQ(w.device.runningSlot(), w.runningAfter);
+    }
+
+    // Every line of the log is one board's, whole; the summary table follows.
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 4);
+    const QStringList log = lines.mid(0, lines.size() - 4);
+    const QStringList table = lines.mid(lines.size() - 4);
+    for (const QString& l : log)
+        EXPECT_TRUE(QRegularExpression("^\\[b[123]\\] [^\\[]+$").match(l).hasMatch()) << l.toStdString();
+    for (const QString port : {"b1", "b2", "b3"}) {
+        SCOPED_TRACE(port.toStdString());
+        const QStringList own = linesOf(port, log);
+        EXPECT_EQ(own.size(), linesOf("b1", log).size());
+        ASSERT_FALSE(own.isEmpty());
+        EXPECT_EQ(own.first(), "Find NUVR COM port:" + port);
+        EXPECT_EQ(own.last(), "-----------Download finished!----------");
+    }
+    EXPECT_TRUE(linesOf("b2", log).contains("Erase application area:0x4000 to 0x4280"));
+    EXPECT_TRUE(table[0].startsWith("Port")) << table[0].toStdString();
+    EXPECT_TRUE(row("b1", "ok", "App2", line.files.app2).match(table[1]).hasMatch()) << table[1].toStdString();
+    EXPECT_TRUE(row("b2", "ok", "App1", line.files.app1).match(table[2]).hasMatch()) << table[2].toStdString();
+    EXPECT_TRUE(row("b3", "ok", "App2", line.files.app2).match(table[3]).hasMatch()) << table[3].toStdString();
+
+    // One trace file a board, the port before the extension.
+    EXPECT_TRUE(test::readFile(line.files.files.path() + "/trace-b1.txt").contains("erase 0x12000..0x12280"));
+    EXPECT_TRUE(test::readFile(line.files.files.path() + "/trace-b2.txt").contains("erase 0x4000..0x4280"));
+    EXPECT_TRUE(test::readFile(line.files.files.path() + "/trace-b3.txt").contains("erase 0x12000..0x12280"));
+    EXPECT_FALSE(QFile::exists(trace));
+}
+
+TEST(CliBoards, AFailingBoardLeavesTheOthersAndFailsTheRun)
+{
+    ProductionLine line;
+    devsim::Device& good = line.add("good");
+    devsim::DeviceConfig otherPassword = test::boardConfig();
+    otherPassword.password = QByteArray(32, '\x5A');
+    devsim::Device& locked = line.add("locked", otherPassword);
+    devsim::DeviceConfig otherSlots = test::boardConfig();
+    otherSlots.app1Address = 0x6000;
+    otherSlots.app2Address = 0x14000;
+    devsim::Device& elsewhere = line.add("elsewhere", otherSlots);
+    const CliRun run = line.download({"good", "locked", "elsewhere"});
+    EXPECT_EQ(run.exitCode, 1);
+
+    EXPECT_EQ(good.flash().read(0x12000, 640), test::boardImageBytes());
+    EXPECT_EQ(locked.flash().read(0x12000, 640), kErased);
+    EXPECT_EQ(elsewhere.received(), QByteArray("\x55")) << "only the status query";
+
+    QStringList errors = run.err.split('\n', Qt::SkipEmptyParts);
+    errors.sort();
+    EXPECT_EQ(errors, (QStringList{"[elsewhere] Error: No image fits the idle slot App2 at 0x14000: " + line.files.app1 +
+                                       " starts at 0x4000, " + line.files.app2 + " starts at 0x12000.",
+                                   "[locked] Error: BSL password error!"}));
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(row("good", "ok", "App2", line.files.app2).match(lines[lines.size() - 3]).hasMatch());
+    EXPECT_TRUE(row("locked", "failed", "App2", line.files.app2, "BSL password error!").match(lines[lines.size() - 2]).hasMatch())
+        << lines[lines.size() - 2].toStdString();
+    EXPECT_TRUE(QRegularExpression("^elsewhere +failed +- +- +\\d+\\.\\d s +No image fits the idle slot App2 at 0x14000: ")
+                    .match(lines.last())
+                    .hasMatch())
+        << lines.last().toStdString();
+}
+
+TEST(CliBoards, ConfirmCountsInTheExitStatus)
+{
+    struct Case {
+        const char* name;
+        bool failsToBoot;
+        int exitCode;
+        QString outEnd;
+        QString err;
+    };
+    const std::vector<Case> cases = {
+        {"the new image boots", false, 0,
+         "-----------Download finished!----------\nConfirm that the new App2 image starts (up to 2 s).\n"
+         "Confirmed: App2 is running from 0x12000.\n",
+         ""},
+        {"the new image fails to boot", true, 1,
+         "-----------Download finished!----------\nConfirm that the new App2 image starts (up to 2 s).\n",
+         "Error: App1 still runs; the new App2 image did not start.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProductionLine line;
+        devsim::DeviceConfig config = test::boardConfig();
+        config.newImageFailsToBoot = c.failsToBoot;
+        line.add("b1", config);
+        const CliRun run = line.download({"b1"}, {"--confirm", "--confirm-timeout", "2"});
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(run.out.endsWith(c.outEnd)) << run.out.toStdString();
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+QMap<QString, QJsonObject> jsonByPort(const QString& out)
+{
+    QMap<QString, QJsonObject> objects;
+    for (const QString& text : out.split('\n', Qt::SkipEmptyParts)) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << text.toStdString();
+        objects.insert(document.object().value("port").toString(), document.object());
+    }
+    return objects;
+}
+
+TEST(CliBoards, JsonGivesOneObjectABoard)
+{
+    ProductionLine line;
+    line.add("app1");
+    line.add("app2", test::boardConfig(0x02));
+    line.add("silent").setFaults({{devsim::Fault::Kind::Silent}});
+    const CliRun status = line.run({"status", "--json", "--port", "app1", "--port", "app2", "--port", "silent"});
+    EXPECT_EQ(status.exitCode, 1);
+    EXPECT_EQ(status.out.count('\n'), 3);
+    const QMap<QString, QJsonObject> replies = jsonByPort(status.out);
+    ASSERT_EQ(replies.keys(), (QStringList{"app1", "app2", "silent"}));
+    EXPECT_EQ(replies["app1"], QJsonObject({{"port", "app1"}, {"reply", "5101004000012000"}, {"running", "App1"},
+                                            {"app1", "0x04000"}, {"app2", "0x12000"}}));
+    EXPECT_EQ(replies["app2"].value("running"), "App2");
+    EXPECT_EQ(replies["silent"],
+              QJsonObject({{"port", "silent"}, {"reply", QJsonValue::Null}, {"running", QJsonValue::Null},
+                           {"app1", QJsonValue::Null}, {"app2", QJsonValue::Null},
+                           {"error", "No UART data received, please check the UART connection!"}}));
+    EXPECT_EQ(status.err, "[silent] Error: No UART data received, please check the UART connection!\n");
+
+    ProductionLine second;
+    second.add("good");
+    devsim::DeviceConfig otherPassword = test::boardConfig();
+    otherPassword.password = QByteArray(32, '\x5A');
+    second.add("locked", otherPassword);
+    const CliRun download = second.download({"good", "locked"}, {"--json"});
+    EXPECT_EQ(download.exitCode, 1);
+    EXPECT_EQ(download.out.count('\n'), 2) << "no log, no table";
+    const QMap<QString, QJsonObject> results = jsonByPort(download.out);
+    for (const QString& port : {"good", "locked"}) {
+        SCOPED_TRACE(port.toStdString());
+        const QJsonObject result = results[port];
+        EXPECT_EQ(result.keys(), (QStringList{"error", "image", "port", "result", "seconds", "slot"}));
+        EXPECT_TRUE(result.value("seconds").isDouble());
+        EXPECT_EQ(result.value("slot"), "App2");
+        EXPECT_EQ(result.value("image"), second.files.app2);
+    }
+    EXPECT_EQ(results["good"].value("result"), "ok");
+    EXPECT_EQ(results["good"].value("error"), QJsonValue::Null);
+    EXPECT_EQ(results["locked"].value("result"), "failed");
+    EXPECT_EQ(results["locked"].value("error"), "BSL password error!");
+}
+
+TEST(CliBoards, AllProbesTakesEveryPortThatIsTheProbes)
+{
+    ProductionLine line;
+    line.add("probe1");
+    line.entries.append(SerialPortEntry{"ttyS0", "16550A UART"});
+    line.add("probe2", test::boardConfig(0x02));
+    const CliRun run = line.run({"status", "--all-probes", "--json"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(jsonByPort(run.out).keys(), (QStringList{"probe1", "probe2"}));
+
+    // Without a port, the first probe's, as the main window finds it.
+    const CliRun first = line.run({"status", "--json"});
+    EXPECT_EQ(jsonByPort(first.out).keys(), QStringList{"probe1"});
+}
+
+TEST(CliBoards, QuietWritesErrorsAndTheResultVerboseAddsTheTrace)
+{
+    devsim::DeviceConfig otherPassword = test::boardConfig();
+    otherPassword.password = QByteArray(32, '\x5A');
+    struct Case {
+        const char* name;
+        QStringList args;
+        devsim::DeviceConfig config;
+        int exitCode;
+        QString out;  // a regular expression for the whole output
+        QString err;
+    };
+    const std::vector<Case> cases = {
+        {"quiet download", {"download", "-q"}, test::boardConfig(), 0, "-----------Download finished!----------\n", ""},
+        {"quiet failure", {"download", "--quiet"}, otherPassword, 1, "", "Error: BSL password error!\n"},
+        {"quiet on two boards", {"download", "-q", "--port", "b2"}, test::boardConfig(), 0,
+         "Port +Result .*\nb2 +ok .*\nb1 +ok .*\n", ""},
+        {"quiet status", {"status", "-q"}, test::boardConfig(), 0,
+         "App1\\(Location at: 0x04000 ~ 0x12000\\) is running, .*\n", ""},
+        {"verbose", {"download", "-v"}, test::boardConfig(), 0,
+         "(?s).*\n *\\d+ ms -> 11 \\| probe\n.*<32 bytes masked> <CRC masked> \\| password\n.*"
+         "-> 80 15 00 20 00 20 01 00 .* \\| program at 0x12000 with 16 bytes\n.*Download finished.*",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProductionLine line;
+        line.add("b1", c.config);
+        line.add("b2", c.config);
+        QStringList args = c.args;
+        args << "--port" << "b1";
+        if (args.front() == "download")
+            args << "--image" << line.files.app2 << "--password" << line.files.password;
+        const CliRun run = line.run(args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(QRegularExpression("^" + c.out + "$").match(run.out).hasMatch()) << run.out.toStdString();
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+}  // namespace
+}  // namespace pellidor

@@ -1,0 +1,149 @@
+// pellidor-cli download on a terminal: a pseudo-terminal stands for it, and what it shows at the end
+// is worked out from the bytes written, as a terminal draws them.
+#include "devsim_process.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cctype>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The lines a terminal shows after drawing bytes: carriage return, line feed, "clear to the end of
+// the line" (ESC [ K); other escape sequences (colours) take no room.
+QList<QByteArray> screen(const QByteArray& bytes)
+{
+    QList<QByteArray> lines{QByteArray()};
+    qsizetype column = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        QByteArray& line = lines.last();
+        if (c == '\r') {
+            column = 0;
+        } else if (c == '\n') {
+            lines.append(QByteArray());
+            column = 0;
+        } else if (c == '\033' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+            qsizetype end = i + 2;
+            while (end < bytes.size() && !std::isalpha(static_cast<unsigned char>(bytes[end])))
+                ++end;
+            if (end < bytes.size() && bytes[end] == 'K')
+                line.truncate(column);
+            i = end;
+        } else {
+            if (column < line.size())
+                line[column] = c;
+            else
+                line.append(c);
+            ++column;
+        }
+    }
+    return lines;
+}
+
+// A pseudo-terminal: the program writes to its far end, the test reads what it shows.
+class Terminal {
+public:
+    Terminal()
+    {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        EXPECT_GE(master_, 0);
+        grantpt(master_);
+        unlockpt(master_);
+        path_ = QString::fromLocal8Bit(ptsname(master_));
+        // Held open here too, so the terminal stays up between the program's writes.
+        far_ = ::open(ptsname(master_), O_RDWR | O_NOCTTY);
+        fcntl(master_, F_SETFL, O_NONBLOCK);
+    }
+    ~Terminal()
+    {
+        ::close(far_);
+        ::close(master_);
+    }
+    QString path() const { return path_; }
+    void drain()
+    {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(master_, buffer, sizeof buffer)) > 0)
+            shown_.append(buffer, n);
+    }
+    const QByteArray& shown() const { return shown_; }
+
+private:
+    int master_ = -1;
+    int far_ = -1;
+    QString path_;
+    QByteArray shown_;
+};
+
+TEST(CliTerminal, ProgressNeverGluesToTheLogAndColoursFollowNoColor)
+{
+    QTemporaryDir dir;
+    QByteArray image = "@12000\n";
+    for (int line = 0; line < 40; ++line)
+        image += "00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF \n";
+    pellidor::test::writeFile(dir.filePath("app2.txt"), image + "q\n");
+    const QByteArray passwordLine = QByteArray(16, '\x5A').toHex(' ') + "\n";
+    pellidor::test::writeFile(dir.filePath("password.txt"), "@password\n" + passwordLine + passwordLine + "q\n");
+
+    for (const bool noColor : {false, true}) {
+        SCOPED_TRACE(noColor ? "NO_COLOR" : "colours");
+        DevsimProcess device({"--password", QString("5a").repeated(32)});
+        Terminal terminal;
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("NO_COLOR");
+        if (noColor)
+            env.insert("NO_COLOR", "1");
+        cli.setProcessEnvironment(env);
+        cli.setStandardOutputFile(terminal.path(), QIODevice::Append);
+        cli.setStandardErrorFile(terminal.path(), QIODevice::Append);
+        cli.start(QStringLiteral(PELLIDOR_CLI), {"download", "--image", dir.filePath("app2.txt"), "--password",
+                                                 dir.filePath("password.txt"), "--port", device.path()});
+        while (!cli.waitForFinished(20))
+            terminal.drain();
+        terminal.drain();
+        EXPECT_EQ(cli.exitCode(), 0) << terminal.shown().toStdString();
+
+        QList<QByteArray> expected = {"Find NUVR COM port:" + device.path().toLocal8Bit(),
+                                      "Configure UART: 9600 baudrate, 8 data bits (LSB first), no parity, and 1 stop bit.",
+                                      "Get application running status.",
+                                      "App1(Location at: 0x04000 ~ 0x12000) is running, please choose a      "
+                                      "App2(Start from 0x12000) firmware to download.",
+                                      "Choose a firmware file at:" + dir.filePath("app2.txt").toLocal8Bit(),
+                                      "Choose a password file at:" + dir.filePath("password.txt").toLocal8Bit(),
+                                      "Find NUVR COM port:" + device.path().toLocal8Bit(),
+                                      "Configure UART: 9600 baudrate, 8 data bits (LSB first), no parity, and 1 stop bit.",
+                                      "Bootloader is not run, please trigger the bootloader first.",
+                                      "Send commend to wakeup the bootloader(Send 0xAA).",
+                                      "Send 0xAA successfully.",
+                                      "Bootloader is running.",
+                                      "Send the password...",
+                                      "Send package successfully!",
+                                      "Operation success!",
+                                      "Erase application area:0x12000 to 0x12280",
+                                      "Send package successfully!",
+                                      "Operation success!",
+                                      "Send the firmware..."};
+        for (int packet = 0; packet < 6; ++packet)
+            expected << "Send package successfully!" << "Operation success!";
+        expected << "Send firmware successfully!" << "Boot reset the device to start application ..."
+                 << "-----------Download finished!----------" << "";
+        // Every line whole and alone; the progress line, drawn meanwhile, is gone at the end.
+        EXPECT_EQ(screen(terminal.shown()), expected);
+        EXPECT_TRUE(terminal.shown().contains("program packets sent: 6/6 (100%)"));
+        // Colours on a terminal, unless NO_COLOR is set.
+        EXPECT_EQ(terminal.shown().contains("\033[32m-----------Download finished!"), !noColor);
+        EXPECT_EQ(terminal.shown().contains("\033[3"), !noColor);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// The wire trace of a whole board run (status query, download, confirmation): every exchange decoded,
+// and the password in no form.
+#include "support/board_fixture.h"
+#include "download/board_download.h"
+#include "download/crc32.h"
+#include "download/trace_link.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace pellidor {
+namespace {
+
+QStringList tracedRun(devsim::Device& device, const DownloadPlan& plan)
+{
+    test::FakeClock clock;
+    auto ports = std::make_shared<devsim::DevicePorts>(clock);
+    ports->add(QStringLiteral("board"), device);
+    QStringList trace;
+    QElapsedTimer started;
+    started.start();
+    const UART_send uart(FixedPortLister::probeAt(QStringLiteral("board")),
+                         std::make_shared<TracingOpener>(ports, [&](const QString& line) { trace << line; }, started));
+    RecordingLogSink log;
+    EXPECT_TRUE(downloadBoard(uart, plan, clock, log).succeeded) << log.text().toStdString();
+    return trace;
+}
+
+TEST(Trace, DecodesEveryExchangeOfABoardRun)
+{
+    const test::BoardFiles files;
+    devsim::Device device(test::boardConfig());
+    const QStringList trace = tracedRun(device, {{files.app2}, files.password, true, 2000});
+
+    static const QRegularExpression form(QStringLiteral(R"(^ *\d+ ms (->|<-) (\(nothing\)|[0-9A-F]{2}( [0-9A-F]{2})*.*) \| \S.*$)"));
+    for (const QString& line : trace)
+        EXPECT_TRUE(form.match(line).hasMatch()) << line.toStdString();
+
+    // In this order, with other lines between them.
+    const QStringList expected = {
+        "-> 55 | status query",
+        "<- 51 01 00 40 00 01 20 00 | status reply: App1 runs",
+        "-> 11 | probe",
+        "<- 22 | application answers",
+        "-> AA | wake-up",
+        "<- BB | wake-up accepted",
+        "-> 11 | probe",
+        "<- 51 | bootloader answers",
+        "-> 80 21 00 21 <32 bytes masked> <CRC masked> | password",
+        "<- 00 | ack 00",
+        "| status 00",
+        "-> 80 09 00 23 00 20 01 00 80 22 01 00 FA AA E0 69 | erase 0x12000..0x12280",
+        "| program at 0x12010 with 128 bytes",
+        "| program at 0x12210 with 112 bytes",
+        "| program at 0x12000 with 16 bytes",
+        "| start",
+        "<- 00 | ack 00",
+        "-> 55 | status query",
+        "<- 51 02 00 40 00 01 20 00 | status reply: App2 runs",
+    };
+    qsizetype at = 0;
+    for (const QString& part : expected) {
+        while (at < trace.size() && !trace[at].contains(part))
+            ++at;
+        ASSERT_LT(at, trace.size()) << "not found in order: " << part.toStdString() << "\n"
+                                    << trace.join('\n').toStdString();
+        ++at;
+    }
+}
+
+TEST(Trace, HoldsThePasswordInNoForm)
+{
+    const test::BoardFiles files;
+    devsim::Device device(test::boardConfig());
+    const QByteArray text = tracedRun(device, {{files.app2}, files.password, false, 0}).join('\n').toUtf8();
+
+    const QByteArray password = test::boardPassword();
+    QByteArray crc(4, '\0');
+    qToLittleEndian(crc32(char(0x21) + password), crc.data());
+    // Every four bytes in a row of the password, and its packet's CRC: raw, as hex digits and as
+    // spaced hex pairs, in either case.
+    QList<QByteArray> secrets{crc};
+    for (int i = 0; i + 4 <= password.size(); ++i)
+        secrets << password.mid(i, 4);
+    for (const QByteArray& secret : secrets) {
+        for (const QByteArray& form : {secret, secret.toHex(), secret.toHex().toUpper(), secret.toHex(' '),
+                                       secret.toHex(' ').toUpper()}) {
+            EXPECT_FALSE(text.contains(form)) << form.toStdString();
+        }
+    }
+    EXPECT_TRUE(text.contains("<32 bytes masked> <CRC masked> | password"));
+}
+
+}  // namespace
+}  // namespace pellidor
