@@ -39,6 +39,11 @@ QString orDash(const QString& text)
 
 }  // namespace
 
+QString boardLabel(const QString& port)
+{
+    return port.startsWith(QLatin1String("/dev/")) ? port.mid(5) : port;
+}
+
 QString errorText(const QString& errorLine)
 {
     QString text = errorLine;
@@ -53,7 +58,7 @@ QString summaryTable(const std::vector<DownloadRow>& rows)
     std::vector<Row> table{{QStringLiteral("Port"), QStringLiteral("Result"), QStringLiteral("Slot"),
                             QStringLiteral("Image"), QStringLiteral("Time"), QStringLiteral("Last error")}};
     for (const DownloadRow& row : rows)
-        table.push_back({row.port, resultOf(row.outcome), orDash(row.outcome.slot), orDash(row.outcome.image),
+        table.push_back({boardLabel(row.port), resultOf(row.outcome), orDash(row.outcome.slot), orDash(row.outcome.image),
                          QStringLiteral("%1 s").arg(row.seconds, 0, 'f', 1), errorText(row.outcome.lastError)});
     std::array<qsizetype, 6> widths{};
     for (const Row& row : table)

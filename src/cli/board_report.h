@@ -29,6 +29,10 @@ QString downloadJson(const DownloadRow& row);
 // break; a board without a status reply also has "error".
 QString statusJson(const QString& port, const StatusReport& report, const QString& error);
 
+// How a board is named for people (the log's prefix, the summary table, trace file names): its
+// port without a leading "/dev/", as in "ttyACM1". JSON keeps the port as given.
+QString boardLabel(const QString& port);
+
 // An error line as a result shows it: without "Error: ", on one line.
 QString errorText(const QString& errorLine);
 

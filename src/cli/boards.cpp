@@ -1,6 +1,7 @@
 #include "cli/boards.h"
 
 #include "cli/arguments.h"
+#include "cli/board_report.h"
 #include "cli/stop_signals.h"
 #include "download/serial_link.h"
 #include "download/trace_link.h"
@@ -145,7 +146,8 @@ void Boards::run(const std::function<void(const Board&, std::stop_token)>& job)
 void Boards::runOne(int index, const std::function<void(const Board&, std::stop_token)>& job, std::stop_token stop)
 {
     const QString& port = ports_[index];
-    ConsoleSink log(access_.console, ports_.size() > 1 ? QStringLiteral("[%1] ").arg(port) : QString(), mode_);
+    ConsoleSink log(access_.console, ports_.size() > 1 ? QStringLiteral("[%1] ").arg(boardLabel(port)) : QString(),
+                    mode_);
     QFile* trace = traces_.empty() ? nullptr : traces_[index].get();
     std::shared_ptr<const LinkOpener> opener = access_.opener;
     if (trace || verbose_) {
@@ -170,10 +172,7 @@ void Boards::runOne(int index, const std::function<void(const Board&, std::stop_
 QString traceFileFor(const QString& path, const QString& port)
 {
     static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._-]"));
-    QString name = port;
-    if (name.startsWith(QLatin1String("/dev/")))
-        name.remove(0, 5);
-    name.replace(unsafe, QStringLiteral("_"));
+    const QString name = boardLabel(port).replace(unsafe, QStringLiteral("_"));
     const QFileInfo info(path);
     const QString folder = path.left(path.size() - info.fileName().size());
     const QString suffix = info.suffix();

@@ -5,7 +5,8 @@
 // the probe's; with neither, the probe's port as the main window finds it. How much is written:
 // -q/--quiet, -v/--verbose (the decoded trace lines join the log), --json. --trace FILE records
 // every byte exchange, in one file per board when there are several (the port name goes before
-// the file's extension: trace-ttyACM1.txt). With several boards every line starts with its port.
+// the file's extension: trace-ttyACM1.txt). With several boards every line starts with its port:
+// "[ttyACM1] Send the firmware...".
 //
 // One thread per board, not one child process per board: a session spends nearly all its time
 // waiting on its serial line, so threads run the boards fully at once; they share the console,
@@ -88,7 +89,7 @@ private:
     QElapsedTimer started_;
 };
 
-// The trace file of port when several boards share the trace option's path: the port's name goes
+// The trace file of port when several boards share the trace option's path: the board's label goes
 // before the extension, with every character other than a letter, a digit, '.', '_' or '-' made '_'.
 QString traceFileFor(const QString& path, const QString& port);
 

@@ -26,20 +26,21 @@ int download(const QStringList& args, const BoardAccess& access)
         "Writes an application image into the idle slot of each board: status query, image choice, password\n"
         "choice and download, with the same log lines as the main window. Several boards (--port repeated, or\n"
         "--all-probes) are written at once; every line then starts with its port, and a summary table ends\n"
-        "the output. Errors go to stderr, the other lines to stdout.\n"
+        "the output. Errors go to stderr, the other lines to stdout; on a terminal a progress line shows the\n"
+        "packets sent and the time left.\n"
         "Exit status: 0 when every board finished (and, with --confirm, runs its new image), 1 otherwise (the\n"
         "last error line says why), 2 for a usage error, 130 after Ctrl-C and 143 after SIGTERM."));
     const QCommandLineOption image(
         QStringLiteral("image"),
         QStringLiteral("The application image (TXT image file). Give it twice, once per slot build, and each board "
-                       "gets the image that starts at its idle slot."),
+                       "gets the image that starts at its idle slot (App1's when no application runs)."),
         QStringLiteral("FILE"));
     const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("The bootloader password file."),
                                       QStringLiteral("FILE"));
     const QCommandLineOption confirm(
         QStringLiteral("confirm"),
-        QStringLiteral("After the start packet, ask the status every 0.5 s until the written slot runs; a new image "
-                       "that does not start fails the board."));
+        QStringLiteral("After the start packet, ask the status twice a second until the written slot runs; a new "
+                       "image that does not start fails the board."));
     const QCommandLineOption confirmTimeout(QStringLiteral("confirm-timeout"),
                                             QStringLiteral("How long --confirm waits (default 10)."),
                                             QStringLiteral("SECONDS"));

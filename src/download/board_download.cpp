@@ -65,6 +65,9 @@ QString chooseImage(const QStringList& images, const AppStatus& status)
     QList<QString> starts;
     for (const QString& image : images)
         starts.append(imageStart(image));
+    if (!addressOf(status.app_add_flag) && !addressOf(status.app_add_flag2))
+        throw Error(QStringLiteral("The status reply names no slot address (the device may wait in its bootloader), "
+                                   "so the image for it cannot be chosen; give the one image to write."));
     const QList<Slot> candidates = idleSlots(status);
     for (const Slot& slot : candidates) {
         QStringList fitting;

@@ -271,6 +271,22 @@ TEST(CliBoards, AllProbesTakesEveryPortThatIsTheProbes)
     EXPECT_EQ(jsonByPort(first.out).keys(), QStringList{"probe1"});
 }
 
+TEST(CliBoards, TraceFilesTakeTheBoardBeforeTheExtensionAndStayInTheFolderGiven)
+{
+    const struct {
+        const char* path;
+        const char* port;
+        const char* file;
+    } cases[] = {
+        {"trace.txt", "/dev/ttyACM1", "trace-ttyACM1.txt"},
+        {"logs/run.2.log", "/dev/pts/3", "logs/run.2-pts_3.log"},
+        {"trace", "COM3", "trace-COM3"},
+        {"/tmp/t.txt", "../../etc/x", "/tmp/t-.._.._etc_x.txt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cli::traceFileFor(c.path, c.port), c.file);
+}
+
 TEST(CliBoards, QuietWritesErrorsAndTheResultVerboseAddsTheTrace)
 {
     devsim::DeviceConfig otherPassword = test::boardConfig();

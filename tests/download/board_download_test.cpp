@@ -45,22 +45,31 @@ TEST(ChooseImage, RefusesWhenNoneOrBothFit)
     const QString app2 = files.write("app2.txt", test::imageText("12000", 2));
     const QString app2b = files.write("app2b.txt", test::imageText("012000", 2));
     const AppStatus app1Runs{"5101004000012000", "0x04000", "0x12000"};
+    const AppStatus bootloaderAnswers{"51", "0x", "0x"};
     struct Case {
         const char* name;
         QStringList images;
         QString message;
+        AppStatus status;
     };
     const std::vector<Case> cases = {
         {"none fits", {app1, other},
-         "No image fits the idle slot App2 at 0x12000: " + app1 + " starts at 0x4000, " + other + " starts at 0x8000."},
+         "No image fits the idle slot App2 at 0x12000: " + app1 + " starts at 0x4000, " + other + " starts at 0x8000.",
+         app1Runs},
         {"both fit", {app2, app2b},
          "The images " + app2 + ", " + app2b + " start at the same address 0x12000, the idle slot App2; give one image "
-         "per slot."},
+         "per slot.",
+         app1Runs},
+        // A device left in its bootloader by a stopped download names no slot.
+        {"no slot address", {app1, app2},
+         "The status reply names no slot address (the device may wait in its bootloader), so the image for it cannot "
+         "be chosen; give the one image to write.",
+         bootloaderAnswers},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         try {
-            chooseImage(c.images, app1Runs);
+            chooseImage(c.images, c.status);
             ADD_FAILURE() << "chosen";
         } catch (const Error& refusal) {
             EXPECT_EQ(refusal.message(), c.message);
