@@ -68,7 +68,7 @@ Boards::Boards(const QCommandLineParser& parser, const QString& subcommand, cons
     else if (parser.isSet(kQuiet))
         mode_ = ConsoleSink::Mode::Quiet;
     if (parser.isSet(kTrace))
-        openTraces(parser.value(kTrace));
+        openTraces(parser, subcommand);
 }
 
 Boards::~Boards() = default;
@@ -106,14 +106,23 @@ void Boards::findPorts(const QCommandLineParser& parser, const QString& subcomma
     }
 }
 
-void Boards::openTraces(const QString& path)
+void Boards::openTraces(const QCommandLineParser& parser, const QString& subcommand)
 {
+    const QString path = parser.value(kTrace);
+    QStringList names;
     for (const QString& port : ports_) {
-        auto file = std::make_unique<QFile>(ports_.size() > 1 ? traceFileFor(path, port) : path);
+        const QString name = ports_.size() > 1 ? traceFileFor(path, port) : path;
+        if (names.contains(name)) {
+            refused_ = usageError(parser, subcommand, QStringLiteral("two ports would share the trace file %1").arg(name));
+            return;
+        }
+        names.append(name);
+    }
+    for (const QString& name : names) {
+        auto file = std::make_unique<QFile>(name);
         if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
             access_.console.write(
-                QStringLiteral("Error: cannot write trace file %1: %2\n").arg(file->fileName(), file->errorString()),
-                tag::error);
+                QStringLiteral("Error: cannot write trace file %1: %2\n").arg(name, file->errorString()), tag::error);
             refused_ = 1;
             traces_.clear();
             return;

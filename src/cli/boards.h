@@ -75,7 +75,7 @@ public:
 
 private:
     void findPorts(const QCommandLineParser& parser, const QString& subcommand);
-    void openTraces(const QString& path);
+    void openTraces(const QCommandLineParser& parser, const QString& subcommand);
     void runOne(int index, const std::function<void(const Board&, std::stop_token)>& job, std::stop_token stop);
 
     BoardAccess access_;

@@ -29,6 +29,7 @@ TEST(CliStatus, HelpAndUsageErrors)
         {{"download", "--image", "a", "--password", "p", "-q", "-v"}, 2, "--quiet and --verbose exclude each other"},
         {{"status", "--port", "p1", "--all-probes"}, 2, "either --port or --all-probes"},
         {{"status", "--port", "p1", "--port", "p1"}, 2, "port p1 is given twice"},
+        {{"status", "--port", "/dev/p1", "--port", "p1", "--trace", "t.txt"}, 2, "two ports would share the trace file t-p1.txt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
