@@ -2,7 +2,7 @@
 
 #include "common/error.h"
 #include "download/bsl_pack.h"
-#include "download/get_files.h"
+#include "download/image_packets.h"
 #include "download/last_error_sink.h"
 
 #include <optional>
@@ -24,13 +24,10 @@ std::optional<quint32> addressOf(const QString& text)
     return ok ? std::optional<quint32>(value) : std::nullopt;
 }
 
+// Through the one image reader, which refuses an image without a start address.
 QString imageStart(const QString& path)
 {
-    Get_files files;
-    const QString start = files.get_app_start(files.get_firmware(path));
-    if (start.isEmpty())
-        throw Error(QStringLiteral("%1 does not begin with an address line (@...).").arg(path));
-    return start;
+    return readImagePackets(path).start;
 }
 
 struct Slot {

@@ -148,23 +148,23 @@ TEST_F(CliInsight, ACorruptedByteIsNamedByItsStructureAndNothingIsBuiltOnIt)
         const QString bad = corrupted(image, c.line, c.column);
         const CliRun shown = run({"--show", bad});
         EXPECT_EQ(shown.exitCode, 1);
+        // The words and the verdict that holds on stdout, the mismatch on stderr.
         const QStringList lines = shown.out.split('\n', Qt::SkipEmptyParts);
-        ASSERT_EQ(lines.size(), 46);
-        const QString verdicts = lines[44] + "\n" + lines[45];
-        EXPECT_TRUE(verdicts.contains(QString(c.mismatch))) << verdicts.toStdString();
-        EXPECT_EQ(verdicts.count("MISMATCH"), 1);
-        EXPECT_EQ(verdicts.count(": ok"), 1);
-        EXPECT_TRUE((lines[44].startsWith(c.holds) ? lines[44] : lines[45]).endsWith(": ok"));
+        ASSERT_EQ(lines.size(), 45);
+        EXPECT_TRUE(lines[44].startsWith(c.holds) && lines[44].endsWith(": ok")) << lines[44].toStdString();
+        EXPECT_TRUE(shown.err.contains(QString(c.mismatch))) << shown.err.toStdString();
+        EXPECT_EQ(shown.err.count("MISMATCH"), 1);
+        EXPECT_EQ(shown.err.count('\n'), 1);
 
         QDir(work.path()).mkpath("from_bad");
         const CliRun from = run({"--from", bad, "--output", "from_bad"});
         EXPECT_EQ(from.exitCode, 1);
-        EXPECT_TRUE(from.out.contains("was not loaded: the CRC of the")) << from.out.toStdString();
+        EXPECT_TRUE(from.err.contains("was not loaded: the CRC of the")) << from.err.toStdString();
         EXPECT_TRUE(QDir(path("from_bad")).isEmpty());
     }
     const CliRun unreadable = run({"--show", path("missing.txt")});
     EXPECT_EQ(unreadable.exitCode, 1);
-    EXPECT_TRUE(unreadable.out.startsWith("Error: "));
+    EXPECT_TRUE(unreadable.err.startsWith("Error: "));
 }
 
 TEST_F(CliInsight, DiffPrintsTheWordsThatDifferAndExitsAsDiff)
@@ -184,7 +184,7 @@ TEST_F(CliInsight, DiffPrintsTheWordsThatDifferAndExitsAsDiff)
 
     const CliRun trouble = run({"--diff", a, path("missing.txt")});
     EXPECT_EQ(trouble.exitCode, 2);
-    EXPECT_TRUE(trouble.out.startsWith("Error: ")) << trouble.out.toStdString();
+    EXPECT_TRUE(trouble.err.startsWith("Error: ")) << trouble.err.toStdString();
     EXPECT_EQ(run({"--diff", a}).exitCode, 2);
 }
 
@@ -210,16 +210,16 @@ TEST_F(CliInsight, AConfigurationThatLocksTheDeviceNeedsAllowIrreversible)
     const QStringList lockOuts = {"--set", "NONMAINLOCK=locked", "--set", "BSLMODE=disabled"};
     const CliRun refused = run(QStringList{"--output", "out"} + lockOuts);
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_TRUE(refused.out.contains("Error: NONMAINLOCK locked makes the configuration permanent")) << refused.out.toStdString();
-    EXPECT_TRUE(refused.out.contains("--allow-irreversible"));
+    EXPECT_TRUE(refused.err.contains("Error: NONMAINLOCK locked makes the configuration permanent")) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains("--allow-irreversible"));
     EXPECT_TRUE(QDir(path("out")).isEmpty());
 
     const CliRun closed = run({"--output", "out", "--set", "DEBUGACCESS=disabled", "--set", "BSLMODE=disabled",
                                "--set", "FACTORYRESETCMDACCESS=disabled"});
     EXPECT_EQ(closed.exitCode, 1);
-    EXPECT_TRUE(closed.out.contains("Error: DEBUGACCESS disabled, BSLMODE disabled and FACTORYRESETCMDACCESS disabled "
+    EXPECT_TRUE(closed.err.contains("Error: DEBUGACCESS disabled, BSLMODE disabled and FACTORYRESETCMDACCESS disabled "
                                     "close every way back into the device"))
-        << closed.out.toStdString();
+        << closed.err.toStdString();
     EXPECT_TRUE(QDir(path("out")).isEmpty());
 
     const CliRun allowed = run(QStringList{"--output", "out", "--allow-irreversible"} + lockOuts);
@@ -261,8 +261,8 @@ TEST_F(CliInsight, UsageErrorsAndVersionsThatNameNoFile)
     for (const QString& version : {QStringLiteral("v1\nv2"), QStringLiteral("v\x1b" "1")}) {
         const CliRun r = run({"--output", "out", "--version", version});
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_TRUE(r.out.contains("control character")) << r.out.toStdString();
-        EXPECT_FALSE(r.out.contains(QChar(0x1b)));
+        EXPECT_TRUE(r.err.contains("control character")) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QChar(0x1b)));
         EXPECT_TRUE(QDir(path("out")).isEmpty());
     }
 }

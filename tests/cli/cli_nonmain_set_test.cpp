@@ -67,7 +67,6 @@ TEST(CliNonMainSet, EditsAcrossBothStructuresReachTheImage)
                        "BSLCONFIG1 configuration finished.\n"
                        "-----Generate Non_main_flash_firmware_v1.txt -----\n"
                        "-----Generate BSL_Password_v1.txt -----\n");
-    EXPECT_EQ(run.err, "");
 
     std::map<QString, QByteArray> sections = imageSections(test::readFile(work.filePath("out/Non_main_flash_firmware_v1.txt")));
     const QByteArray bcr = sections["41c00000"];
@@ -101,14 +100,15 @@ TEST(CliNonMainSet, AValueTheDialogRejectsPrintsItsMessageWritesNothingAndExitsO
 {
     struct Case {
         QString set;
-        QString messages;  // the dialog's lines
+        QString refusal;  // the dialog's error line
+        QString after;    // its other lines
     };
     const std::vector<Case> cases = {
-        {"BCRCONFIGID=0x123", "Input length of BCRCONFIGID is invalid.\n"},
-        {"BSLPW=,,,,,,,", "Input length of BSLPW is invalid.\n"},
-        {"FLASHSWP0=0x400", "Input length of FLASHSWP0 is invalid.\n"},
-        {"SRAMEXISTS=300", "SRAMEXISTS input value invalid in BSLPLUGINCFG.\nBSLPLUGINCFG configuration finished.\n"},
-        {"TARGETADDR=0x10", "TARGETADDR input value invalid in BSLCONFIG1.\n"},
+        {"BCRCONFIGID=0x123", "Input length of BCRCONFIGID is invalid.\n", ""},
+        {"BSLPW=,,,,,,,", "Input length of BSLPW is invalid.\n", ""},
+        {"FLASHSWP0=0x400", "Input length of FLASHSWP0 is invalid.\n", ""},
+        {"SRAMEXISTS=300", "SRAMEXISTS input value invalid in BSLPLUGINCFG.\n", "BSLPLUGINCFG configuration finished.\n"},
+        {"TARGETADDR=0x10", "TARGETADDR input value invalid in BSLCONFIG1.\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.set.toStdString());
@@ -118,8 +118,9 @@ TEST(CliNonMainSet, AValueTheDialogRejectsPrintsItsMessageWritesNothingAndExitsO
         EXPECT_TRUE(QDir(work.path() + "/out").isEmpty());
         EXPECT_EQ(run.exitCode, 1);
         const QString name = c.set.section('=', 0, 0);
-        EXPECT_EQ(run.out, "BSLALTCFG configuration finished.\n" + c.messages + "Error: the dialog rejected the value of --set "
-                               + name + "; nothing was written.\n");
+        // The error lines on stderr, the others on stdout.
+        EXPECT_EQ(run.out, "BSLALTCFG configuration finished.\n" + c.after);
+        EXPECT_EQ(run.err, c.refusal + "Error: the dialog rejected the value of --set " + name + "; nothing was written.\n");
     }
 }
 
