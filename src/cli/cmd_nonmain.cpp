@@ -4,8 +4,9 @@
 // and --list (nonmain_views.cpp).
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "cli/nonmain_views.h"
 #include "cli/console.h"
+#include "cli/nonmain_views.h"
+#include "common/workspace.h"
 #include "nonmain/default_password.h"
 #include "nonmain/device_family.h"
 #include "nonmain/lockout_guard.h"
@@ -100,6 +101,7 @@ int generate(const Generation& job)
     for (const QString& warning : judgement.warnings)
         warn(warning);
     const bool generated = reportFailures(sink, tag::errors, [&] {
+        openWorkspace();
         generateNonMainFiles(config, job.version, job.outputFolder, sink);
     });
     return generated ? 0 : 1;

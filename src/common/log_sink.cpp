@@ -26,6 +26,8 @@ bool reportFailures(LogSink& sink, const QString& errorTag, const std::function<
     try {
         body();
         return true;
+    } catch (const Error& failure) {
+        sink.log(failure.logLine(), errorTag);
     } catch (const std::exception& failure) {
         sink.log(QStringLiteral("Error: %1\n").arg(QString::fromUtf8(failure.what())), errorTag);
     }

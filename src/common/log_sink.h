@@ -51,7 +51,8 @@ private:
 namespace pellidor {
 
 // Runs one handler's body; a failure that escapes it is logged as one "Error: " line with
-// errorTag, and the handler ends there. Returns whether the body ran to its end.
+// errorTag (Error::logLine for an Error), and the handler ends there. Returns whether the body ran
+// to its end. Front ends use it at their boundary; the core throws.
 bool reportFailures(LogSink& sink, const QString& errorTag, const std::function<void()>& body);
 
 }  // namespace pellidor

@@ -28,9 +28,11 @@ std::pair<qint64, qint64> memoryNumbers(const QString& commandFile, const QStrin
     const QStringList pair = Generate_link::getAddrLenInFile(commandFile, memory);
     if (pair.isEmpty())
         throw Error(QStringLiteral("%1 has no line with %2 and \": origin =\"").arg(commandFile, memory));
-    const QString what = QStringLiteral("%1: %2 %3").arg(commandFile, memory);
-    return {pellidor::parseHex(pair[0], what.arg(QStringLiteral("origin"))),
-            pellidor::parseHex(pair[1], what.arg(QStringLiteral("length")))};
+    const QString what = QStringLiteral("%1: %2").arg(commandFile, memory);
+    const qint64 origin = pellidor::parseHex(pair[0], what + QStringLiteral(" origin"));
+    const qint64 length = pellidor::parseHex(pair[1], what + QStringLiteral(" length"));
+    pellidor::checkWithinAddressSpace(origin, length, what);
+    return {origin, length};
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "common/error.h"
 #include "linker/linker_paths.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace pellidor {
@@ -16,33 +17,32 @@ void checkStaysInCommandFolder(const QString& device)
         throw Error(QStringLiteral("device name %1 would leave %2").arg(device, kCommandFilesFolder));
 }
 
+Error unknownDevice(const QString& device, const QString& commandFile, const QString& baseFolder)
+{
+    QString message = QStringLiteral("Can not find device ") + device;
+    if (!baseFolder.isEmpty())
+        message += QStringLiteral(" (no %1 in %2)").arg(commandFile, QDir::toNativeSeparators(baseFolder));
+    return Error(message, Error::LineEnd::None);
+}
+
 }  // namespace
 
-bool generateLinkerFiles(const Generate_link& generator, LogSink& log, const QString& deviceName,
+void generateLinkerFiles(const Generate_link& generator, LogSink& log, const QString& deviceName,
                          const QString& outputFolder, const QString& baseFolder)
 {
-    if (deviceName.isEmpty()) {
-        log.log(QStringLiteral("Error: Please input device name first\uff01"), tag::errors);
-        return false;
-    }
+    if (deviceName.isEmpty())
+        throw Error(QStringLiteral("Please input device name first\uff01"), Error::LineEnd::None);
     const QString device = deviceName.toLower();
-    if (!reportFailures(log, tag::errors, [&] { checkStaysInCommandFolder(device); }))
-        return false;
+    checkStaysInCommandFolder(device);
     const QString commandFile = commandFilePath(device);
-    if (!QFileInfo::exists(underBase(baseFolder, commandFile))) {
-        log.log(QStringLiteral("Error: Can not find device ") + device, tag::errors);
-        return false;
-    }
+    if (!QFileInfo::exists(underBase(baseFolder, commandFile)))
+        throw unknownDevice(device, commandFile, baseFolder);
     log.log(QStringLiteral("You have choose device:") + device + QLatin1Char('\n'));
-    if (outputFolder.isEmpty()) {
-        log.log(QStringLiteral("Error: Please choose a output folder.\n"), tag::errors);
-        return false;
-    }
-    if (!reportFailures(log, tag::errors, [&] { generator.get_info(commandFile, outputFolder, baseFolder); }))
-        return false;
+    if (outputFolder.isEmpty())
+        throw Error(QStringLiteral("Please choose a output folder."));
+    generator.get_info(commandFile, outputFolder, baseFolder);
     log.log(QStringLiteral("-----Generate linker files for DRAV -----\n"), tag::pass_s);
     log.log(QStringLiteral("-----Generate device.h header file -----\n"), tag::pass_s);
-    return true;
 }
 
 }  // namespace pellidor

@@ -7,10 +7,12 @@
 
 namespace pellidor {
 
-// Returns whether the files were written (both "-----Generate" lines logged). A failure is logged
-// as one "Error: " line with the tag 'errors'. baseFolder holds NUVRA_CMD_FILES and
-// Linker_template (empty: the working directory).
-bool generateLinkerFiles(const Generate_link& generator, LogSink& log, const QString& deviceName,
+// Logs "You have choose device:" and, once the files are written, both "-----Generate" lines.
+// A refused input or a failed generation throws Error, which the front end logs as one "Error: "
+// line with the tag 'errors' (the messages for an empty device name and an unknown device end
+// without a line break). baseFolder holds NUVRA_CMD_FILES and Linker_template (empty: the working
+// directory; any other folder is named when the device's command file is not in it).
+void generateLinkerFiles(const Generate_link& generator, LogSink& log, const QString& deviceName,
                          const QString& outputFolder, const QString& baseFolder = QString());
 
 }  // namespace pellidor

@@ -3,7 +3,6 @@
 #include "common/error.h"
 
 #include <QRegularExpression>
-#include <QtNumeric>
 
 namespace pellidor {
 
@@ -24,9 +23,7 @@ LinkerValues deriveLinkerValues(const DeviceMemory& memory, const QString& sourc
         throw Error(QStringLiteral("%1: FLASH length %2 leaves no flash for the application slots (slot length %3)")
                         .arg(source, hexText(memory.flashLength), hexText(values.appl_Flash_len)));
     values.appl2_Flash_start_addr = values.appl_Flash_len + kReservedFlash;
-    if (qAddOverflow(memory.flashOrigin, memory.flashLength, &values.Flash_END))
-        throw Error(QStringLiteral("%1: FLASH origin %2 plus length %3 is too large")
-                        .arg(source, hexText(memory.flashOrigin), hexText(memory.flashLength)));
+    values.Flash_END = memory.flashOrigin + memory.flashLength;
     return values;
 }
 
@@ -40,11 +37,20 @@ qint64 parseHex(const QString& text, const QString& what)
 {
     static const QRegularExpression form(QStringLiteral("\\A(?:0[xX])?([0-9A-Fa-f]+)\\z"));
     const QRegularExpressionMatch match = form.match(text);
-    bool ok = false;
-    const qint64 value = match.hasMatch() ? match.captured(1).toLongLong(&ok, 16) : 0;
-    if (!ok)
+    if (!match.hasMatch())
         throw Error(QStringLiteral("%1 \"%2\" is not a hexadecimal number").arg(what, text));
-    return value;
+    QString digits = match.captured(1);
+    digits.remove(QRegularExpression(QStringLiteral("\\A0+")));
+    if (digits.size() > 8)
+        throw Error(QStringLiteral("%1 %2 does not fit in 32 bits").arg(what, text));
+    return digits.isEmpty() ? 0 : digits.toLongLong(nullptr, 16);
+}
+
+void checkWithinAddressSpace(qint64 origin, qint64 length, const QString& what)
+{
+    if (origin + length > kAddressSpaceEnd)
+        throw Error(QStringLiteral("%1 origin %2 plus length %3 ends past 4 GiB, at %4")
+                        .arg(what, hexText(origin), hexText(length), hexText(origin + length)));
 }
 
 }  // namespace pellidor

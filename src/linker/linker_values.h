@@ -7,7 +7,8 @@
 
 namespace pellidor {
 
-// Memory sizes read from a device command file.
+// Memory sizes read from a device command file; each fits in 32 bits and each memory ends within
+// the 4 GiB address space (parseHex and checkWithinAddressSpace see to it).
 struct DeviceMemory {
     qint64 flashOrigin = 0;
     qint64 flashLength = 0;
@@ -30,7 +31,15 @@ LinkerValues deriveLinkerValues(const DeviceMemory& memory, const QString& sourc
 // "0x" and lowercase digits without leading zeros; a minus sign in front of a negative value.
 QString hexText(qint64 value);
 
-// Reads a hexadecimal number with or without "0x"/"0X"; throws Error naming `what` otherwise.
+// The end of the 32-bit address space: 4 GiB.
+constexpr qint64 kAddressSpaceEnd = qint64(1) << 32;
+
+// Reads a 32-bit hexadecimal number (an origin or a length) with or without "0x"/"0X"; throws Error
+// naming `what` and the text when it is no hexadecimal number or does not fit in 32 bits.
 qint64 parseHex(const QString& text, const QString& what);
+
+// Throws Error naming `what` ("<file>: FLASH") and both values when a memory of that origin and
+// length would end past 4 GiB.
+void checkWithinAddressSpace(qint64 origin, qint64 length, const QString& what);
 
 }  // namespace pellidor

@@ -1,5 +1,6 @@
 #include "nonmain/default_password.h"
 
+#include "common/user_settings.h"
 #include "nonmain/nonmain_config.h"
 #include "nonmain/word_text.h"
 
@@ -11,11 +12,6 @@ namespace pellidor {
 namespace {
 
 const QString kKey = QStringLiteral("NonMain/DefaultPassword");
-
-QSettings userSettings()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Pellidor"), QStringLiteral("Pellidor"));
-}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "shell/main_window_setup.h"
 
+#include "common/workspace.h"
+
 #include <QFileInfo>
 #include <QIcon>
 #include <QMainWindow>
@@ -9,7 +11,7 @@ namespace pellidor {
 QStringList setUpMainWindow(QMainWindow& window)
 {
     QStringList problems;
-    const QString iconPath = QStringLiteral("imag/Capture.ico");
+    const QString iconPath = picturePath(QStringLiteral("imag/Capture.ico"));
     const QIcon icon(iconPath);
     if (!QFileInfo::exists(iconPath) || icon.availableSizes().isEmpty())
         problems << QStringLiteral("cannot read the picture %1").arg(iconPath);

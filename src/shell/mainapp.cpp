@@ -1,6 +1,7 @@
 #include "shell/mainapp.h"
 
 #include "common/ui/char_width.h"
+#include "common/workspace.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -126,9 +127,10 @@ void MainApp::buildControls()
 
 void MainApp::showPicture(QStringList& problems)
 {
-    auto* movie = new QMovie(kBannerPicture, QByteArray(), picture_);
+    const QString path = picturePath(kBannerPicture);
+    auto* movie = new QMovie(path, QByteArray(), picture_);
     if (!movie->isValid()) {
-        problems << QStringLiteral("cannot read the picture %1").arg(kBannerPicture);
+        problems << QStringLiteral("cannot read the picture %1").arg(path);
         delete movie;
         return;
     }

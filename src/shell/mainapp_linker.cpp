@@ -1,4 +1,5 @@
 // The main window's linker handlers: the linker window, its folder choice and generation.
+#include "common/workspace.h"
 #include "linker/linker_generation.h"
 #include "shell/mainapp.h"
 
@@ -38,7 +39,7 @@ void MainApp::generate_f()
     LogPane& log = *linker_window->log;
     reportFailures(log, tag::errors, [&] {
         generateLinkerFiles(services_.Linker_g, log, linker_window->deviceEntry->text(),
-                            linker_window->folderEntry->text());
+                            linker_window->folderEntry->text(), openWorkspace().folder);
     });
 }
 

@@ -2,6 +2,7 @@
 // The word dialogs' handlers live in mainapp_word_dialogs.cpp.
 #include "shell/mainapp.h"
 
+#include "common/workspace.h"
 #include "nonmain/device_family.h"
 #include "nonmain/lockout_guard.h"
 #include "nonmain/nonmain_reader.h"
@@ -13,9 +14,6 @@
 namespace pellidor {
 
 namespace {
-
-// Generated files go into this folder below the working directory; it must exist.
-const QString kOutputFolder = QStringLiteral("Output");
 
 // Where messages go while no editor is open.
 class DiscardSink : public LogSink {
@@ -116,7 +114,7 @@ void MainApp::Generate_call()
     reportFailures(editor_->log(), tag::errors, [&] {
         for (const QString& warning : judgement.warnings)
             editor_->log().log(warning, tag::errors);
-        generateNonMainFiles(config_, editor_->version(), kOutputFolder, editor_->log());
+        generateNonMainFiles(config_, editor_->version(), openWorkspace().path(kOutputFolder), editor_->log());
     });
 }
 

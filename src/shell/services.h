@@ -8,6 +8,7 @@
 #include "download/get_files.h"
 #include "download/uart_send.h"
 #include "linker/generate_link.h"
+#include "shell/port_setting.h"
 
 namespace pellidor {
 
@@ -17,7 +18,8 @@ struct Seams {
 };
 
 struct Services {
-    explicit Services(const Clock& clock) : Linker_g(clock) {}
+    // The serial link searches the port that PELLIDOR_PORT or Pellidor.ini names, if any.
+    explicit Services(const Clock& clock) : UART_S(guiPortLister()), Linker_g(clock) {}
     // Members are created in declaration order: file_d, BSL_pack, UART_S, Linker_g.
     Get_files file_d;
     BSL_Pack BSL_pack;

@@ -12,8 +12,8 @@ struct CliRun {
     QString err;
 };
 
-// Runs in workingDirectory (the test's own when empty), with a user configuration folder of its
-// own there, so no stored setting interferes.
+// Runs in workingDirectory (the test's own when empty), with a user configuration folder and a
+// user data folder of its own there, so no stored setting or workspace interferes.
 inline CliRun runCli(const QStringList& args, const QString& workingDirectory = {})
 {
     QProcess cli;
@@ -21,6 +21,7 @@ inline CliRun runCli(const QStringList& args, const QString& workingDirectory = 
         cli.setWorkingDirectory(workingDirectory);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), workingDirectory + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), workingDirectory + QStringLiteral("/data"));
         cli.setProcessEnvironment(env);
     }
     cli.start(QStringLiteral(PELLIDOR_CLI), args);

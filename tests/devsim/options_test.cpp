@@ -19,7 +19,8 @@ TEST(DevsimOptions, SetTheDeviceUp)
 
     const Options defaults = parseOptions({});
     EXPECT_EQ(defaults.config.runningSlot, 0x01);
-    EXPECT_EQ(defaults.config.password, QByteArray(32, '\xff'));
+    // With no options devsim accepts the sample password file.
+    EXPECT_EQ(defaults.config.password, readPassword(PELLIDOR_SOURCE_DIR "/samples/password.txt"));
     EXPECT_EQ(defaults.pacing, Pacing::None);
 
     const Options set =

@@ -91,9 +91,11 @@ struct LinkerRun : test::LinkerFolders {
     RecordingLogSink log;
 
     bool generate(const QString& device) { return generate(device, output.path()); }
+    // As a front end runs it: a failure becomes the log's "Error: " line.
     bool generate(const QString& device, const QString& folder)
     {
-        return generateLinkerFiles(generator, log, device, folder, base.path());
+        return reportFailures(log, tag::errors,
+                              [&] { generateLinkerFiles(generator, log, device, folder, base.path()); });
     }
 };
 
@@ -128,11 +130,11 @@ TEST_F(Generation, GeneratingAgainReplacesTheFilesAndKeepsTheStartUpDate)
 {
     clock.date = QDate(2026, 3, 9);
     const Generate_link startedBeforeMidnight(clock);
-    ASSERT_TRUE(generateLinkerFiles(startedBeforeMidnight, log, "nuvrap4821", output.path(), base.path()));
+    ASSERT_NO_THROW(generateLinkerFiles(startedBeforeMidnight, log, "nuvrap4821", output.path(), base.path()));
 
     clock.date = QDate(2026, 3, 10);
     putCommandFile("nuvrap4821", test::commandFile("0x00040000", "0x00010000"));
-    ASSERT_TRUE(generateLinkerFiles(startedBeforeMidnight, log, "nuvrap4821", output.path(), base.path()));
+    ASSERT_NO_THROW(generateLinkerFiles(startedBeforeMidnight, log, "nuvrap4821", output.path(), base.path()));
 
     EXPECT_EQ(outputFiles().keys(), (QStringList{"device.h", "nuvrap4821_App1.cmd", "nuvrap4821_App2.cmd"}));
     EXPECT_EQ(test::readFile(outPath("nuvrap4821_App1.cmd")),
@@ -148,7 +150,7 @@ TEST_F(Generation, EachFailureLogsItsLineAndLeavesTheFolderUnchanged)
         QString device;
         std::function<void(LinkerRun&)> breakIt;  // spoils the inputs
         std::vector<LogLine> logStart;             // lines before the error line
-        QString error;                             // the whole error line, or a part that names the cause
+        QString error;  // the whole error line (%BASE% standing for the base folder), or a part that names the cause
         bool exact = false;
     };
     const QString cmd = "NUVRA_CMD_FILES/nuvrap4821.cmd";
@@ -160,7 +162,8 @@ TEST_F(Generation, EachFailureLogsItsLineAndLeavesTheFolderUnchanged)
     };
     const std::vector<Case> cases{
         {"no device name", "", {}, {}, "Error: Please input device name first\uff01", true},
-        {"unknown device", "NoSuch", {}, {}, "Error: Can not find device nosuch", true},
+        {"unknown device, named with the folder searched", "NoSuch", {}, {},
+         "Error: Can not find device nosuch (no NUVRA_CMD_FILES/nosuch.cmd in %BASE%)", true},
         {"name leaving the folder", "../nuvra_cmd_files/nuvrap4821", {}, {}, "would leave NUVRA_CMD_FILES"},
         {"name with a backslash", "x\\nuvrap4821", {}, {}, "would leave NUVRA_CMD_FILES"},
         {"no output folder", "nuvrap4821", [](LinkerRun& g) { g.output.remove(); }, {chose("nuvrap4821")},
@@ -173,6 +176,14 @@ TEST_F(Generation, EachFailureLogsItsLineAndLeavesTheFolderUnchanged)
          cmd + " line 1: 8 tokens where 9 are needed"},
         {"length not a number", "nuvrap4821", command(test::commandFile("0x2000O", "0x8000")), {chose("nuvrap4821")},
          cmd + ": FLASH length \"0x2000O\" is not a hexadecimal number"},
+        {"length past 32 bits", "nuvrap4821", command(test::commandFile("0x7FFFFFFFFFFF", "0x8000")),
+         {chose("nuvrap4821")}, cmd + ": FLASH length 0x7FFFFFFFFFFF does not fit in 32 bits"},
+        {"SRAM origin past 32 bits", "nuvrap4821",
+         command("FLASH (RX) : origin = 0x0, length = 0x20000\nSRAM (RWX) : origin = 0x120000000, length = 0x8000\n"),
+         {chose("nuvrap4821")}, cmd + ": SRAM origin 0x120000000 does not fit in 32 bits"},
+        {"flash ending past 4 GiB", "nuvrap4821",
+         command("FLASH (RX) : origin = 0xFFFFC000, length = 0x8000\nSRAM (RWX) : origin = 0x0, length = 0x8000\n"),
+         {chose("nuvrap4821")}, cmd + ": FLASH origin 0xffffc000 plus length 0x8000 ends past 4 GiB, at 0x100004000"},
         {"SRAM too small", "nuvrap4821", command(test::commandFile("0x20000", "0x1500")), {chose("nuvrap4821")},
          "SRAM length 0x1500"},
         {"flash too small", "nuvrap4821", command(test::commandFile("0x4000", "0x8000")), {chose("nuvrap4821")},
@@ -208,7 +219,7 @@ TEST_F(Generation, EachFailureLogsItsLineAndLeavesTheFolderUnchanged)
         const LogLine& error = logged.back();
         EXPECT_EQ(error.tag, tag::errors);
         if (c.exact) {
-            EXPECT_EQ(error.text, c.error);
+            EXPECT_EQ(error.text, QString(c.error).replace("%BASE%", QDir::toNativeSeparators(g.base.path())));
         } else {
             EXPECT_TRUE(error.text.startsWith("Error: ")) << error.text.toStdString();
             EXPECT_TRUE(error.text.endsWith("\n"));
@@ -244,7 +255,7 @@ TEST(ShippedLinkerData, EveryDeviceFillsEveryPlaceholder)
         SCOPED_TRACE(c.device.toStdString());
         QTemporaryDir out;
         RecordingLogSink log;
-        ASSERT_TRUE(generateLinkerFiles(generator, log, c.device, out.path(), PELLIDOR_SOURCE_DIR)) << log.text().toStdString();
+        ASSERT_NO_THROW(generateLinkerFiles(generator, log, c.device, out.path(), PELLIDOR_SOURCE_DIR));
         const QDir dir(out.path());
         const QString app1 = test::readFile(dir.filePath(c.device + "_App1.cmd"));
         const QString app2 = test::readFile(dir.filePath(c.device + "_App2.cmd"));

@@ -56,11 +56,12 @@ TEST(LinkerValues, HexTextHasNoLeadingZerosAndSignsNegatives)
 TEST(LinkerValues, ParsesHexWithOrWithoutPrefix)
 {
     const std::vector<std::pair<QString, qint64>> good{
-        {"0x00020000", 0x20000}, {"0X1f", 0x1f}, {"00008000", 0x8000}, {"ABC", 0xabc}, {"0", 0}};
+        {"0x00020000", 0x20000}, {"0X1f", 0x1f}, {"00008000", 0x8000}, {"ABC", 0xabc}, {"0", 0},
+        {"0x0000000000FFFFFFFF", 0xFFFFFFFF}};
     for (const auto& [text, value] : good)
         EXPECT_EQ(parseHex(text, "len"), value) << text.toStdString();
 
-    for (const QString bad : {"", "0x", "0x12g4", "-0x10", "+10", "0x_10", "0x1 ", "112233445566778899"}) {
+    for (const QString bad : {"", "0x", "0x12g4", "-0x10", "+10", "0x_10", "0x1 "}) {
         SCOPED_TRACE(bad.toStdString());
         try {
             parseHex(bad, "dev.cmd: FLASH length");
@@ -68,5 +69,36 @@ TEST(LinkerValues, ParsesHexWithOrWithoutPrefix)
         } catch (const Error& e) {
             EXPECT_EQ(e.message(), QString("dev.cmd: FLASH length \"%1\" is not a hexadecimal number").arg(bad));
         }
+    }
+}
+
+TEST(LinkerValues, RefusesValuesPastThe32BitAddressSpace)
+{
+    for (const QString tooLarge : {"0x100000000", "7FFFFFFFFFFF", "112233445566778899"}) {
+        SCOPED_TRACE(tooLarge.toStdString());
+        try {
+            parseHex(tooLarge, "dev.cmd: FLASH length");
+            ADD_FAILURE() << "accepted";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), QString("dev.cmd: FLASH length %1 does not fit in 32 bits").arg(tooLarge));
+        }
+    }
+
+    struct Case {
+        qint64 origin, length;
+        bool accepted;
+    };
+    const std::vector<Case> cases{
+        {0xFFFF0000, 0x10000, true},  // ends exactly at 4 GiB
+        {0xFFFF0000, 0x10001, false},
+        {0x0, 0xFFFFFFFF, true},
+        {0xFFFFFFFF, 0xFFFFFFFF, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(hexText(c.origin).toStdString() + " + " + hexText(c.length).toStdString());
+        if (c.accepted)
+            EXPECT_NO_THROW(checkWithinAddressSpace(c.origin, c.length, "dev.cmd: FLASH"));
+        else
+            EXPECT_THROW(checkWithinAddressSpace(c.origin, c.length, "dev.cmd: FLASH"), Error);
     }
 }

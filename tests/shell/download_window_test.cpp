@@ -60,7 +60,8 @@ private:
 };
 
 const QByteArray kLine = "00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF \n";
-const QByteArray kPasswordLine = "FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF\n";
+// devsim's default password, as samples/password.txt holds it.
+const QByteArray kPasswordLine = "15 9C 3D 7A 15 9C 3D 7A 15 9C 3D 7A 15 9C 3D 7A\n";
 
 struct DownloadWindow {
     explicit DownloadWindow(const devsim::DeviceConfig& config = {}) : probe(config)

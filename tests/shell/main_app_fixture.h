@@ -28,13 +28,15 @@ struct MainAppFixture {
     }
 };
 
-// A test whose main window runs in a scratch working folder that holds an empty Output folder.
+// A test whose main window runs in a scratch working folder laid out as the program's folder: an
+// imag folder (without the pictures) and an empty Output folder.
 class ScratchFolderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
         cwd_.emplace(dir_.path());
+        QDir().mkdir(QStringLiteral("imag"));
         QDir().mkdir(QStringLiteral("Output"));
         f_ = std::make_unique<MainAppFixture>();
     }

@@ -62,6 +62,7 @@ TEST(MainWindow, StartsWithItsControlsTextsAndPictures)
 TEST(MainWindow, MissingPicturesAreLoggedAndStartUpGoesOn)
 {
     QTemporaryDir empty;
+    QDir(empty.path()).mkdir("imag");  // the program's folder, without its pictures
     test::WorkingDirectory cwd(empty.path());
     test::MainAppFixture f;
     EXPECT_TRUE(f.window.windowIcon().isNull());

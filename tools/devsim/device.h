@@ -23,7 +23,9 @@ struct DeviceConfig {
     quint32 flashStart = 0;
     quint32 flashSize = 0x20000;
     quint32 sectorSize = 0x400;
-    QByteArray password = QByteArray(32, char(0xFF));
+    // The password of samples/password.txt, which is also the one pellidor-cli nonmain writes with
+    // the shipped default password word 0x7A3D9C15.
+    QByteArray password = QByteArray::fromHex("159c3d7a").repeated(8);
     int maxPacketLength = 133;  // length field of a program packet with 128 data bytes
     Program startsIn = Program::UpdateApplication;
     bool bootloaderAnswersProbe = true;  // false: a bootloader that stays mute after the hand-over

@@ -61,7 +61,7 @@ Options parseOptions(const QStringList& arguments)
     const QCommandLineOption app1(QStringLiteral("app1"), QStringLiteral("App1 start address (hex, default 0x4000)."), QStringLiteral("address"));
     const QCommandLineOption app2(QStringLiteral("app2"), QStringLiteral("App2 start address (hex, default 0x12000)."), QStringLiteral("address"));
     const QCommandLineOption flashSize(QStringLiteral("flash-size"), QStringLiteral("Flash size in bytes (hex, default 0x20000)."), QStringLiteral("size"));
-    const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Bootloader password: 64 hex digits or a password file (default 32 bytes FF)."), QStringLiteral("hex|file"));
+    const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Bootloader password: 64 hex digits or a password file (default: the password of samples/password.txt)."), QStringLiteral("hex|file"));
     const QCommandLineOption pacing(QStringLiteral("pacing"), QStringLiteral("Pace traffic like a 9600-baud line."));
     const QCommandLineOption failBoot(QStringLiteral("fail-boot"), QStringLiteral("A new image fails to boot: after the start packet the slot that ran before runs on."));
     parser.addOptions({app2Running, noApp, bootloader, app1, app2, flashSize, password, pacing, failBoot});

@@ -1,0 +1,88 @@
+# bash completion for pellidor-cli. It asks the program itself, so it follows new subcommands and
+# options without edits: the subcommands from `pellidor-cli --help`, each subcommand's options from
+# `pellidor-cli <command> --help`, and the names that `nonmain --set` accepts from
+# `pellidor-cli nonmain --list` (nothing is offered for them when that option is missing).
+
+# The subcommands: the indented first words of the "commands:" section.
+_pellidor_cli_commands()
+{
+    "$1" --help 2>/dev/null | sed -n '/^commands:/,$ s/^  \([a-z][a-z0-9-]*\) .*/\1/p'
+}
+
+# The options of a subcommand, long and short, from its help.
+_pellidor_cli_options()
+{
+    "$1" "$2" --help 2>/dev/null | grep -oE '^ +(-[A-Za-z0-9], )?--[A-Za-z0-9][A-Za-z0-9-]*' \
+        | tr ',' '\n' | tr -d ' ' | grep -v '^--help-all$'
+}
+
+# Whether an option of a subcommand takes a value: its help shows "--name <VALUE>".
+_pellidor_cli_takes_value()
+{
+    "$1" "$2" --help 2>/dev/null | grep -qE "(^| )$3 <"
+}
+
+# The names --set accepts: the first word of each line of `nonmain --list` that is a name.
+_pellidor_cli_set_names()
+{
+    "$1" nonmain --list 2>/dev/null | awk '$1 ~ /^[A-Za-z][A-Za-z0-9_]*$/ { print $1 }' | sort -u
+}
+
+_pellidor_cli()
+{
+    local cur prev program command i
+    COMPREPLY=()
+    cur=${COMP_WORDS[COMP_CWORD]}
+    prev=${COMP_WORDS[COMP_CWORD-1]}
+    program=${COMP_WORDS[0]}
+
+    command=
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        if [[ ${COMP_WORDS[i]} != -* ]]; then
+            command=${COMP_WORDS[i]}
+            break
+        fi
+    done
+
+    if [[ -z $command ]]; then
+        COMPREPLY=($(compgen -W "$(_pellidor_cli_commands "$program") --help" -- "$cur"))
+        return
+    fi
+
+    case $prev in
+        --set)
+            compopt -o nospace 2>/dev/null
+            COMPREPLY=($(compgen -W "$(_pellidor_cli_set_names "$program" | sed 's/$/=/')" -- "$cur"))
+            return ;;
+        --port)
+            COMPREPLY=($(compgen -f -- "${cur:-/dev/}"))
+            return ;;
+        --output)
+            compopt -o dirnames 2>/dev/null
+            COMPREPLY=($(compgen -d -- "$cur"))
+            return ;;
+        --family)
+            COMPREPLY=($(compgen -W "NUVRAJxxxx NUVRAPxxxx" -- "$cur"))
+            return ;;
+        --device)
+            local folder=NUVRA_CMD_FILES
+            [[ -d $folder ]] || folder=${XDG_DATA_HOME:-$HOME/.local/share}/Pellidor/NUVRA_CMD_FILES
+            COMPREPLY=($(compgen -W "$(ls "$folder" 2>/dev/null | sed -n 's/\.cmd$//p')" -- "$cur"))
+            return ;;
+        -*)
+            if _pellidor_cli_takes_value "$program" "$command" "$prev"; then
+                compopt -o filenames 2>/dev/null
+                COMPREPLY=($(compgen -f -- "$cur"))
+                return
+            fi ;;
+    esac
+
+    if [[ $cur == -* || -z $cur ]]; then
+        COMPREPLY=($(compgen -W "$(_pellidor_cli_options "$program" "$command")" -- "$cur"))
+        return
+    fi
+    compopt -o filenames 2>/dev/null
+    COMPREPLY=($(compgen -f -- "$cur"))
+}
+
+complete -F _pellidor_cli pellidor-cli

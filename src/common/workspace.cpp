@@ -1,0 +1,112 @@
+#include "common/workspace.h"
+
+#include "common/error.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace pellidor {
+
+namespace {
+
+// The shipped folders a workspace gets a copy of.
+const QString kCopiedFolders[] = {QStringLiteral("NUVRA_CMD_FILES"), QStringLiteral("Linker_template")};
+
+QString shown(const QString& folder)
+{
+    return QDir::toNativeSeparators(folder);
+}
+
+bool workingDirectoryIsProgramFolder()
+{
+    return QFileInfo(kPicturesFolder).isDir();
+}
+
+// Copies the folder `from` with everything in it to `to`, which must not exist. The copies are
+// the user's to edit.
+bool copyFolder(const QString& from, const QString& to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(entry.filePath()));
+        if (entry.isDir() ? !QDir().mkpath(target) : !QFile::copy(entry.filePath(), target))
+            return false;
+        if (entry.isFile())
+            QFile::setPermissions(target, QFile::permissions(target) | QFile::ReadOwner | QFile::WriteOwner);
+    }
+    return true;
+}
+
+}  // namespace
+
+QString Workspace::path(const QString& relative) const
+{
+    return folder.isEmpty() ? relative : QDir(folder).filePath(relative);
+}
+
+QString userWorkspaceFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("Pellidor"));
+}
+
+QString sharedDataFolder()
+{
+    const QDir programFolder(QCoreApplication::applicationDirPath());
+    for (const QString& candidate : {QStringLiteral("../share/pellidor"), QStringLiteral("share/pellidor")}) {
+        const QFileInfo folder(programFolder.filePath(candidate));
+        if (folder.isDir())
+            return QDir::cleanPath(folder.absoluteFilePath());
+    }
+    return {};
+}
+
+void prepareWorkspace(const QString& folder, const QString& sharedFolder)
+{
+    const QDir workspace(folder);
+    if (!QDir().mkpath(workspace.filePath(kOutputFolder)))
+        throw Error(QStringLiteral("cannot create the workspace folder %1").arg(shown(workspace.filePath(kOutputFolder))));
+    for (const QString& name : kCopiedFolders) {
+        if (QFileInfo::exists(workspace.filePath(name)))
+            continue;
+        const QString shipped = QDir(sharedFolder).filePath(name);
+        if (sharedFolder.isEmpty() || !QFileInfo(shipped).isDir())
+            throw Error(QStringLiteral("cannot find the shipped %1 to copy into %2 (looked in %3)")
+                            .arg(name, shown(folder),
+                                 shown(sharedFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                                    + QStringLiteral("/../share/pellidor")
+                                                              : sharedFolder)));
+        // Copied beside its place first and renamed into place, so a failed copy leaves no half folder.
+        QTemporaryDir staging(workspace.filePath(QStringLiteral(".copy-XXXXXX")));
+        const QString staged = QDir(staging.path()).filePath(name);
+        if (!staging.isValid() || !copyFolder(shipped, staged) || !QDir().rename(staged, workspace.filePath(name)))
+            throw Error(QStringLiteral("cannot copy %1 into %2").arg(shown(shipped), shown(folder)));
+    }
+}
+
+Workspace openWorkspace()
+{
+    if (workingDirectoryIsProgramFolder())
+        return {};
+    const QString folder = userWorkspaceFolder();
+    prepareWorkspace(folder, sharedDataFolder());
+    return {folder};
+}
+
+QString picturePath(const QString& relative)
+{
+    if (workingDirectoryIsProgramFolder())
+        return relative;
+    const QString shared = sharedDataFolder();
+    return shared.isEmpty() ? relative : QDir(shared).filePath(relative);
+}
+
+}  // namespace pellidor
