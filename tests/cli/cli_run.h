@@ -14,16 +14,19 @@ struct CliRun {
 
 // Runs in workingDirectory (the test's own when empty), with a user configuration folder and a
 // user data folder of its own there, so no stored setting or workspace interferes.
-inline CliRun runCli(const QStringList& args, const QString& workingDirectory = {})
+// `environment` adds or replaces variables ("LC_ALL=C").
+inline CliRun runCli(const QStringList& args, const QString& workingDirectory = {}, const QStringList& environment = {})
 {
     QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!workingDirectory.isEmpty()) {
         cli.setWorkingDirectory(workingDirectory);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), workingDirectory + QStringLiteral("/config"));
         env.insert(QStringLiteral("XDG_DATA_HOME"), workingDirectory + QStringLiteral("/data"));
-        cli.setProcessEnvironment(env);
     }
+    for (const QString& variable : environment)
+        env.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+    cli.setProcessEnvironment(env);
     cli.start(QStringLiteral(PELLIDOR_CLI), args);
     EXPECT_TRUE(cli.waitForFinished(60000));
     return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,

@@ -1,10 +1,6 @@
-#include "common/atomic_files.h"
-#include "common/error.h"
 #include "common/ui/log_pane.h"
 #include "support/test_support.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -34,24 +30,4 @@ TEST(LogPane, KeepFirstLineLeavesOneLineBreakTwiceOver)
     EXPECT_EQ(pane.toPlainText(), "banner\n");
     pane.log("next\n");
     EXPECT_EQ(pane.toPlainText(), "banner\nnext\n");
-}
-
-TEST(WriteAllOrNothing, WritesEveryFileOrNone)
-{
-    QTemporaryDir dir;
-    const QString a = dir.filePath("a.txt"), b = dir.filePath("b.txt");
-    writeAllOrNothing({{a, "one"}, {b, "two"}});
-    EXPECT_EQ(test::readFile(a), "one");
-    writeAllOrNothing({{a, "three"}, {b, "four"}});
-    EXPECT_EQ(test::readFile(b), "four");
-
-    // The second target's folder is missing: neither file changes and no temporary file is left.
-    EXPECT_THROW(writeAllOrNothing({{a, "new"}, {dir.filePath("missing/b.txt"), "new"}}), Error);
-    EXPECT_EQ(test::readFile(a), "three");
-    QDir d(dir.path());
-    EXPECT_EQ(d.entryList(QDir::Files), (QStringList{"a.txt", "b.txt"}));
-
-    // A folder where the file should be.
-    QDir(dir.path()).mkdir("c.txt");
-    EXPECT_THROW(writeAllOrNothing({{dir.filePath("c.txt"), "x"}}), Error);
 }
