@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release programs into build/ and starts Pellidor.
+# Installs what building needs when it is missing, builds the release programs into build/
+# (pellidor, pellidor-cli and devsim; no tests) and starts Pellidor.
 set -euo pipefail
 cd "$(dirname "$0")"
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing Pellidor need, when any is missing.
+# Installs the Debian packages that building Pellidor needs, and any extra packages named, when
+# any is missing. The scripts that test, validate or package name their own extra packages.
 # Usage: scripts/ensure-packages.sh [extra packages...]
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config
           qt6-base-dev qt6-serialport-dev qt6-qpa-plugins
-          zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev "$@")
+          zlib1g-dev "$@")
 
 missing=()
 for package in "${packages[@]}"; do
