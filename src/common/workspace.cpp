@@ -84,10 +84,12 @@ void prepareWorkspace(const QString& folder, const QString& sharedFolder)
                                  shown(sharedFolder.isEmpty() ? QCoreApplication::applicationDirPath()
                                                                     + QStringLiteral("/../share/pellidor")
                                                               : sharedFolder)));
-        // Copied beside its place first and renamed into place, so a failed copy leaves no half folder.
+        // Copied beside its place first and renamed into place, so a failed copy leaves no half
+        // folder. Another Pellidor that made the same folder meanwhile has done the work.
         QTemporaryDir staging(workspace.filePath(QStringLiteral(".copy-XXXXXX")));
         const QString staged = QDir(staging.path()).filePath(name);
-        if (!staging.isValid() || !copyFolder(shipped, staged) || !QDir().rename(staged, workspace.filePath(name)))
+        const bool copied = staging.isValid() && copyFolder(shipped, staged);
+        if (!(copied && QDir().rename(staged, workspace.filePath(name))) && !QFileInfo(workspace.filePath(name)).isDir())
             throw Error(QStringLiteral("cannot copy %1 into %2").arg(shown(shipped), shown(folder)));
     }
 }

@@ -12,22 +12,6 @@ using namespace pellidor;
 
 namespace {
 
-// Sets an environment variable for its lifetime.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const QString& value) : name_(name), old_(qgetenv(name))
-    {
-        had_ = qEnvironmentVariableIsSet(name);
-        qputenv(name, value.toUtf8());
-    }
-    ~ScopedEnvironment() { had_ ? qputenv(name_, old_) : qunsetenv(name_); }
-
-private:
-    const char* name_;
-    QByteArray old_;
-    bool had_ = false;
-};
-
 // A shipped data folder of one device file and one template.
 struct Shipped {
     QTemporaryDir dir;
@@ -94,7 +78,7 @@ TEST(Workspace, FailuresNameTheFolder)
 TEST(Workspace, TheProgramFolderIsUsedWhenItHoldsImagElseTheUsersWorkspace)
 {
     QTemporaryDir work, data;
-    const ScopedEnvironment dataHome("XDG_DATA_HOME", data.path());
+    const test::ScopedEnvironment dataHome("XDG_DATA_HOME", data.path());
     const test::WorkingDirectory cwd(work.path());
 
     const Workspace away = openWorkspace();

@@ -13,23 +13,6 @@
 
 using namespace pellidor;
 
-namespace {
-
-// Sets or clears PELLIDOR_PORT for its lifetime.
-class PortVariable {
-public:
-    explicit PortVariable(const char* value)
-    {
-        if (value)
-            qputenv("PELLIDOR_PORT", value);
-        else
-            qunsetenv("PELLIDOR_PORT");
-    }
-    ~PortVariable() { qunsetenv("PELLIDOR_PORT"); }
-};
-
-}  // namespace
-
 TEST(PortSetting, TheEnvironmentWinsOverTheSettingsFile)
 {
     struct Case {
@@ -50,7 +33,7 @@ TEST(PortSetting, TheEnvironmentWinsOverTheSettingsFile)
         QSettings settings(dir.filePath("Pellidor.ini"), QSettings::IniFormat);
         if (c.ini)
             settings.setValue("Serial/Port", c.ini);
-        const PortVariable variable(c.environment);
+        const test::ScopedEnvironment variable("PELLIDOR_PORT", c.environment ? QString(c.environment) : QString());
         EXPECT_EQ(configuredPort(settings), c.port);
     }
 }
@@ -59,7 +42,7 @@ TEST(PortSetting, TheEnvironmentWinsOverTheSettingsFile)
 TEST(PortSetting, TheMainWindowsStatusQueryReachesThePortNamedByPellidorPort)
 {
     devsim::PtyDevice device;
-    const PortVariable variable(device.path().toUtf8().constData());
+    const test::ScopedEnvironment variable("PELLIDOR_PORT", device.path());
     test::MainAppFixture f;
     f.app->Check_app();
     const QString log = f.app->textlog->toPlainText();

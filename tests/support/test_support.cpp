@@ -16,6 +16,23 @@ WorkingDirectory::~WorkingDirectory()
     QDir::setCurrent(old_);
 }
 
+ScopedEnvironment::ScopedEnvironment(const char* name, const QString& value)
+    : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
+{
+    if (value.isNull())
+        qunsetenv(name);
+    else
+        qputenv(name, value.toUtf8());
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    if (had_)
+        qputenv(name_, old_);
+    else
+        qunsetenv(name_);
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile file(path);

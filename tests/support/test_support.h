@@ -24,6 +24,20 @@ private:
     QString old_;
 };
 
+// Sets an environment variable for its lifetime; a null value unsets it.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QString& value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
 // Whole-file helpers for fixtures.
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& content);
