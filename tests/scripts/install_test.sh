@@ -25,9 +25,9 @@ done
 desktop-file-validate "$prefix/share/applications/pellidor.desktop" || fail "the desktop entry does not validate"
 warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/pellidor-cli.1" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "the manual page renders with warnings: $warnings"
+page=$(MANWIDTH=80 man -l "$prefix/share/man/man1/pellidor-cli.1" 2>/dev/null)
 for command in ports status packets download nonmain linker; do
-  MANWIDTH=80 man -l "$prefix/share/man/man1/pellidor-cli.1" 2>/dev/null | grep -q "^   $command\$" \
-    || fail "the manual page has no section for $command"
+  grep -q "^   $command\$" <<<"$page" || fail "the manual page has no section for $command"
 done
 
 # The completion asks the installed program for its subcommands and options.

@@ -15,7 +15,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libqt6serialport6 libqt6widgets6 libqt6core6 zlib1g; do
   [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
-dpkg-deb -f "$deb" Description | grep -q "NUVRA microcontrollers" || fail "no description for users"
+description=$(dpkg-deb -f "$deb" Description)
+[[ $description == *"engineers who update and configure NUVRA microcontrollers"* ]] || fail "no description for users"
 contents=$(dpkg-deb -c "$deb")
 for path in ./usr/bin/pellidor ./usr/bin/pellidor-cli ./usr/bin/pellidor-devsim \
             ./usr/share/applications/pellidor.desktop ./usr/share/pellidor/samples/app2.txt; do
