@@ -102,8 +102,7 @@ TEST(SerialLink, CarriesAWholeStatusQueryAndDownload)
     for (int line = 0; line < 20; ++line)
         image += "00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF \n";
     test::writeFile(dir.filePath("app2.txt"), image + "q\n");
-    const QByteArray passwordLine = QByteArray(16, '\xFF').toHex(' ') + "\n";
-    test::writeFile(dir.filePath("password.txt"), "@password\n" + passwordLine + passwordLine + "q\n");
+    QFile::copy(PELLIDOR_SOURCE_DIR "/samples/password.txt", dir.filePath("password.txt"));  // devsim's default
 
     devsim::PtyDevice device;
     const UART_send uart(FixedPortLister::probeAt(device.path()));

@@ -2,14 +2,12 @@
 #include "shell/port_setting.h"
 
 #include "main_app_fixture.h"
+#include "support/in_process_probe.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#ifdef Q_OS_UNIX
-#include "devsim/pty_device.h"
-#endif
 
 using namespace pellidor;
 
@@ -38,15 +36,15 @@ TEST(PortSetting, TheEnvironmentWinsOverTheSettingsFile)
     }
 }
 
-#ifdef Q_OS_UNIX
+// The port the variable names is opened as the probe's: devsim answers there, in this process.
 TEST(PortSetting, TheMainWindowsStatusQueryReachesThePortNamedByPellidorPort)
 {
-    devsim::PtyDevice device;
-    const test::ScopedEnvironment variable("PELLIDOR_PORT", device.path());
+    test::InProcessProbe probe;
+    const test::ScopedEnvironment variable("PELLIDOR_PORT", test::InProcessProbe::kPort);
     test::MainAppFixture f;
+    f.services.UART_S.setLinkOpener(probe.ports);  // only the opening is the test's; the finding is the GUI's
     f.app->Check_app();
     const QString log = f.app->textlog->toPlainText();
-    EXPECT_TRUE(log.contains("Find NUVR COM port:" + device.path() + "\n")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Find NUVR COM port:" + test::InProcessProbe::kPort + "\n")) << log.toStdString();
     EXPECT_TRUE(log.contains("App1(Location at: 0x04000 ~ 0x12000) is running")) << log.toStdString();
 }
-#endif
