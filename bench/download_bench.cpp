@@ -29,8 +29,9 @@ void PacedDownload(benchmark::State& state)
     for (int line = 0; line < imageBytes / 16; ++line)
         image += "00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF \n";
     write(dir.filePath("image.txt"), image + "q\n");
-    const QByteArray passwordLine = QByteArray(16, '\xFF').toHex(' ') + "\n";
-    write(dir.filePath("password.txt"), "@password\n" + passwordLine + passwordLine + "q\n");
+    const QByteArray devicePassword = devsim::DeviceConfig().password;  // the device's default
+    write(dir.filePath("password.txt"),
+          "@password\n" + devicePassword.left(16).toHex(' ') + "\n" + devicePassword.mid(16).toHex(' ') + "\nq\n");
 
     pellidor::RecordingLogSink log;
     const pellidor::AppStatus app1Runs{"5101004000012000", "0x04000", "0x12000"};
