@@ -28,6 +28,14 @@ _pellidor_cli_set_names()
     "$1" nonmain --list 2>/dev/null | awk '$1 ~ /^[A-Za-z][A-Za-z0-9_]*$/ { print $1 }' | sort -u
 }
 
+# The choices of one --set name, where its `nonmain --list` line gives them as "a | b | c".
+_pellidor_cli_set_choices()
+{
+    "$1" nonmain --list 2>/dev/null | awk -v name="$2" '$1 == name && / \| / {
+        $1 = ""; n = split($0, choices, "|")
+        for (i = 1; i <= n; i++) { gsub(/^ +| +$/, "", choices[i]); print choices[i] } }'
+}
+
 _pellidor_cli()
 {
     local cur prev program command i
@@ -46,6 +54,16 @@ _pellidor_cli()
 
     if [[ -z $command ]]; then
         COMPREPLY=($(compgen -W "$(_pellidor_cli_commands "$program") --help" -- "$cur"))
+        return
+    fi
+
+    # A value after --set NAME=: the readline word breaks may or may not split at "=".
+    if [[ $prev == = && ${COMP_WORDS[COMP_CWORD-3]} == --set ]]; then
+        COMPREPLY=($(compgen -W "$(_pellidor_cli_set_choices "$program" "${COMP_WORDS[COMP_CWORD-2]}")" -- "$cur"))
+        return
+    fi
+    if [[ $prev == --set && $cur == *=* ]]; then
+        COMPREPLY=($(compgen -W "$(_pellidor_cli_set_choices "$program" "${cur%%=*}" | sed "s/^/${cur%%=*}=/")" -- "$cur"))
         return
     fi
 
