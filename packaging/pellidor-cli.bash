@@ -9,6 +9,12 @@ _pellidor_cli_commands()
     "$1" --help 2>/dev/null | sed -n '/^commands:/,$ s/^  \([a-z][a-z0-9-]*\) .*/\1/p'
 }
 
+# The program's own options: those its usage lines name before the commands.
+_pellidor_cli_program_options()
+{
+    "$1" --help 2>/dev/null | sed '/^commands:/,$ d' | grep -oE -- '--[a-z][a-z-]*' | sort -u
+}
+
 # The options of a subcommand, long and short, from its help.
 _pellidor_cli_options()
 {
@@ -53,7 +59,7 @@ _pellidor_cli()
     done
 
     if [[ -z $command ]]; then
-        COMPREPLY=($(compgen -W "$(_pellidor_cli_commands "$program") --help" -- "$cur"))
+        COMPREPLY=($(compgen -W "$(_pellidor_cli_commands "$program") $(_pellidor_cli_program_options "$program")" -- "$cur"))
         return
     fi
 

@@ -35,7 +35,7 @@ completions=$(bash -c '
   source "$1/share/bash-completion/completions/pellidor-cli"
   COMP_WORDS=("$1/bin/pellidor-cli" ""); COMP_CWORD=1; _pellidor_cli; echo "${COMPREPLY[*]}"
   COMP_WORDS=("$1/bin/pellidor-cli" linker --); COMP_CWORD=2; _pellidor_cli; echo "${COMPREPLY[*]}"' _ "$prefix")
-[ "$completions" = $'ports status packets download nonmain linker --help\n--device --output --help' ] \
+[ "$completions" = $'ports status packets download nonmain linker --help --version\n--device --output --help' ] \
   || fail "completion offered: $completions"
 
 # From an empty folder, with a home of its own.
@@ -55,7 +55,7 @@ done
 
 # A device the workspace does not hold is named with the folder searched.
 set +e
-message=$("$prefix/bin/pellidor-cli" linker --device nosuch --output out2)
+message=$("$prefix/bin/pellidor-cli" linker --device nosuch --output out2 2>&1)
 status=$?
 set -e
 [ $status -eq 1 ] || fail "an unknown device exits $status"
