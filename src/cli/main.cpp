@@ -47,7 +47,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (name == QLatin1String("--version")) {
-        std::printf("pellidor-cli %s\n", pellidorVersion());
+        std::printf("pellidor-cli %s\n", pellidor::cli::version());
         return 0;
     }
     for (const auto& sub : kSubcommands)

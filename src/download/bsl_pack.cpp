@@ -9,7 +9,13 @@
 
 #include <cstring>
 
-using namespace pellidor;
+// BSL_Pack keeps its name outside the namespace; these are the parts of it that it uses.
+using pellidor::Error;
+using pellidor::framePacket;
+using pellidor::programPacket;
+namespace hex = pellidor::hex;
+namespace image_line = pellidor::image_line;
+namespace program_refusal = pellidor::program_refusal;
 
 namespace {
 

@@ -8,7 +8,13 @@
 
 #include <algorithm>
 
-using namespace pellidor;
+// Get_files keeps its name outside the namespace; these are the parts of it that it uses.
+using pellidor::Error;
+using pellidor::readLines;
+using pellidor::trimmedEnd;
+namespace hex = pellidor::hex;
+namespace image_line = pellidor::image_line;
+namespace image_scan = pellidor::image_scan;
 
 namespace {
 

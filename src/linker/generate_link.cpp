@@ -10,7 +10,19 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+// Generate_link keeps its name outside the namespace; these are the parts of it that it uses.
+using pellidor::DeviceMemory;
 using pellidor::Error;
+using pellidor::LinkerValues;
+using pellidor::deriveLinkerValues;
+using pellidor::fillTemplate;
+using pellidor::hexText;
+using pellidor::kApp1FlashStart;
+using pellidor::kAppTemplate;
+using pellidor::kDeviceHeaderTemplate;
+using pellidor::readTextFile;
+using pellidor::underBase;
+using pellidor::writeAllOrNothing;
 
 namespace {
 
@@ -51,7 +63,7 @@ QString Generate_link::get_device(const QString& commandFile)
 
 QStringList Generate_link::getAddrLenInFile(const QString& commandFile, const QString& memory)
 {
-    const QStringList lines = pellidor::textLines(pellidor::readTextFile(commandFile));
+    const QStringList lines = pellidor::textLines(readTextFile(commandFile));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
         if (!line.contains(memory) || !line.contains(QLatin1String(": origin =")))
@@ -72,13 +84,12 @@ QStringList Generate_link::getAddrLenInFile(const QString& commandFile, const QS
 
 void Generate_link::replacetextinFile(const QString& path, const QString& oldText, const QString& newText)
 {
-    pellidor::writeAllOrNothing(
-        {{path, pellidor::fillTemplate(pellidor::readTextFile(path), {{oldText, newText}}).toUtf8()}});
+    writeAllOrNothing(
+        {{path, fillTemplate(readTextFile(path), {{oldText, newText}}).toUtf8()}});
 }
 
 void Generate_link::get_info(const QString& commandFile, const QString& outputFolder, const QString& baseFolder) const
 {
-    using namespace pellidor;
     const QString device = get_device(commandFile);
     const QString commandPath = underBase(baseFolder, commandFile);
 

@@ -11,9 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pellidor {
 namespace {
-
-using namespace pellidor;
 
 const QStringList kManyDialogs = {
     "--set", "BCRCONFIGID=0x0000abcd", "--set", "SWDP_MODE=disabled", "--set", "DEBUGACCESS=enabled_Password",
@@ -268,3 +267,4 @@ TEST_F(CliInsight, UsageErrorsAndVersionsThatNameNoFile)
 }
 
 }  // namespace
+}  // namespace pellidor

@@ -12,9 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pellidor {
 namespace {
-
-using namespace pellidor;
 
 
 // The bytes under each "@" address line of a TXT image, by address text.
@@ -147,3 +146,4 @@ TEST(CliNonMainSet, UnknownNamesAndChoicesNotOfferedAreUsageErrors)
 }
 
 }  // namespace
+}  // namespace pellidor

@@ -12,9 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pellidor {
 namespace {
-
-using namespace pellidor;
 
 
 TEST(CliNonMain, GeneratesBothFilesFromTheStartUpRecordAfterTheFamiliesInOrder)
@@ -108,3 +107,4 @@ TEST(CliNonMain, AStoredDefaultPasswordFillsThePasswordFile)
 }
 
 }  // namespace
+}  // namespace pellidor

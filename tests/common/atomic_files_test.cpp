@@ -12,7 +12,8 @@
 #include <sys/stat.h>
 #endif
 
-using namespace pellidor;
+namespace pellidor {
+namespace {
 
 TEST(WriteAllOrNothing, WritesEveryFileOrNone)
 {
@@ -72,3 +73,6 @@ TEST(WriteAllOrNothing, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode)
     ::umask(old);
 }
 #endif
+
+}  // namespace
+}  // namespace pellidor

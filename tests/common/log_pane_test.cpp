@@ -4,7 +4,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using namespace pellidor;
+namespace pellidor {
+namespace {
 
 TEST(LogPane, KeepsTagsAndTakesNoTypedInput)
 {
@@ -31,3 +32,6 @@ TEST(LogPane, KeepFirstLineLeavesOneLineBreakTwiceOver)
     pane.log("next\n");
     EXPECT_EQ(pane.toPlainText(), "banner\nnext\n");
 }
+
+}  // namespace
+}  // namespace pellidor

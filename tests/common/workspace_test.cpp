@@ -8,8 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace pellidor;
-
+namespace pellidor {
 namespace {
 
 // A shipped data folder of one device file and one template.
@@ -23,8 +22,6 @@ struct Shipped {
         test::writeFile(dir.filePath("Linker_template/t.tmpl"), "shipped template");
     }
 };
-
-}  // namespace
 
 TEST(Workspace, FirstUseCopiesTheShippedFoldersAndLaterUsesNeverOverwrite)
 {
@@ -97,3 +94,6 @@ TEST(Workspace, TheProgramFolderIsUsedWhenItHoldsImagElseTheUsersWorkspace)
     EXPECT_EQ(here.path("Output"), "Output");
     EXPECT_EQ(picturePath("imag/oi.GIF"), "imag/oi.GIF");
 }
+
+}  // namespace
+}  // namespace pellidor

@@ -6,12 +6,11 @@
 
 #include <gtest/gtest.h>
 
-using namespace pellidor;
+namespace pellidor {
+namespace {
 using test::fullLine;
 using test::fullLineBytes;
 using test::ProgramPacket;
-
-namespace {
 
 QByteArray bytes(const char* hexWithBlanks)
 {
@@ -224,3 +223,4 @@ TEST(BslPack, ImagesNotShapedAsReadAreRefused)
 }
 
 }  // namespace
+}  // namespace pellidor

@@ -9,11 +9,10 @@
 #include <algorithm>
 #include <functional>
 
-using namespace pellidor;
+namespace pellidor {
+namespace {
 using pellidor::test::fullLine;
 using pellidor::test::imageText;
-
-namespace {
 
 QString ff(int count)
 {
@@ -375,3 +374,4 @@ TEST_F(GetFilesTest, FilesPastTheSizeLimitAreRefused)
 }
 
 }  // namespace
+}  // namespace pellidor

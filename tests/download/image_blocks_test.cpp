@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace pellidor;
-
+namespace pellidor {
 namespace {
 
 TEST(ImageBlocks, EachAddressLineBeginsABlockThatItsDataLinesFill)
@@ -81,3 +80,4 @@ TEST(ImageBlocks, RefusesWhatDoesNotReadNamingTheFileAndLine)
 }
 
 }  // namespace
+}  // namespace pellidor

@@ -13,10 +13,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-using namespace pellidor;
-using pellidor::test::fullLine;
-
+namespace pellidor {
 namespace {
+using pellidor::test::fullLine;
 
 struct Outcome {
     QString start;
@@ -229,3 +228,4 @@ TEST(OnePassReader, LinesDoNotDependOnWhereTheChunksFall)
 }
 
 }  // namespace
+}  // namespace pellidor

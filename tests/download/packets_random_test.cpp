@@ -10,8 +10,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 
-using namespace pellidor;
-
+namespace pellidor {
 namespace {
 
 quint64 parseAddressText(const QString& text)
@@ -108,3 +107,4 @@ TEST(RandomInput, PasswordFilesGiveThirtyTwoBytesNothingOrAnError)
 }
 
 }  // namespace
+}  // namespace pellidor

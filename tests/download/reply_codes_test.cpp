@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace pellidor;
-
+namespace pellidor {
 namespace {
 
 struct Case {
@@ -22,8 +21,6 @@ void expectDecodes(bool (*decode)(const QString&, LogSink&), const std::vector<C
         EXPECT_EQ(log.lines(), expected);
     }
 }
-
-}  // namespace
 
 TEST(ReplyCodes, AcknowledgementsDecodeToOneLineAndAVerdict)
 {
@@ -52,3 +49,6 @@ TEST(ReplyCodes, StatusesDecodeToOneLineAndAVerdict)
                                      {"", false, "Error: Unknow error!"},
                                  });
 }
+
+}  // namespace
+}  // namespace pellidor

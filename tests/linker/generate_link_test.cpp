@@ -6,10 +6,9 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-using namespace pellidor;
-using test::lines;
-
+namespace pellidor {
 namespace {
+using test::lines;
 
 const LogLine kGenerated1{"-----Generate linker files for DRAV -----\n", tag::pass_s};
 const LogLine kGenerated2{"-----Generate device.h header file -----\n", tag::pass_s};
@@ -18,8 +17,6 @@ LogLine chose(const QString& device)
 {
     return {"You have choose device:" + device + "\n", tag::none};
 }
-
-}  // namespace
 
 TEST(GetAddrLenInFile, TakesFirstQualifyingLineOfTheMemory)
 {
@@ -270,3 +267,6 @@ TEST(ShippedLinkerData, EveryDeviceFillsEveryPlaceholder)
         EXPECT_TRUE(header.contains("#define FLASH_END           (" + c.flashEnd + ")"));
     }
 }
+
+}  // namespace
+}  // namespace pellidor

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-using namespace pellidor;
+namespace pellidor {
+namespace {
 
 TEST(LinkerValues, DerivesSlotLayoutOrRefusesUnusableSizes)
 {
@@ -102,3 +103,6 @@ TEST(LinkerValues, RefusesValuesPastThe32BitAddressSpace)
             EXPECT_THROW(checkWithinAddressSpace(c.origin, c.length, "dev.cmd: FLASH"), Error);
     }
 }
+
+}  // namespace
+}  // namespace pellidor

@@ -13,8 +13,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-using namespace pellidor;
-
+namespace pellidor {
 namespace {
 
 QPushButton* buttonNamed(QWidget& window, const QString& text, int nth = 0)
@@ -103,8 +102,6 @@ struct DownloadWindow {
 
 const QString kApp1Report = QStringLiteral(
     "App1(Location at: 0x04000 ~ 0x12000) is running, please choose a      App2(Start from 0x12000) firmware to download.\n");
-
-}  // namespace
 
 TEST(DownloadWindow, RunsTheWholeDownloadWithControlsHeldAndProgressShown)
 {
@@ -354,3 +351,6 @@ TEST(DownloadWindow, NeedsBothFilesAndAProbe)
     EXPECT_EQ(w.received().toHex(), "55");
     EXPECT_TRUE(w.state().image);
 }
+
+}  // namespace
+}  // namespace pellidor

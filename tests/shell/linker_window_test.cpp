@@ -10,8 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using namespace pellidor;
-
+namespace pellidor {
 namespace {
 
 // Opens the linker window through the main window's menu, as the user does.
@@ -41,8 +40,6 @@ protected:
 
 private:
 };
-
-}  // namespace
 
 TEST_F(LinkerWindowTest, OpensAsModalChildWithItsRowsAndEmptyInputsEachTime)
 {
@@ -145,3 +142,6 @@ TEST_F(LinkerWindowTest, LogIsNeverScrolledToItsEnd)
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), 0);
 }
+
+}  // namespace
+}  // namespace pellidor

@@ -10,13 +10,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using namespace pellidor;
-
+namespace pellidor {
 namespace {
 
 const QString kBanner = QStringLiteral("This GUI is developed with Qt %1.\n").arg(QString::fromLatin1(qVersion()));
-
-}  // namespace
 
 TEST(MainWindow, StartsWithItsControlsTextsAndPictures)
 {
@@ -92,3 +89,6 @@ TEST(MainWindow, ClearKeepsTheBannerOnceOrTwiceAndTheLogTakesNoTypedInput)
     EXPECT_EQ(log.toPlainText(), kBanner + "next\n");
     EXPECT_TRUE(log.isReadOnly());
 }
+
+}  // namespace
+}  // namespace pellidor

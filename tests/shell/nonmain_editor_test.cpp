@@ -18,8 +18,7 @@
 #include <optional>
 #include <map>
 
-using namespace pellidor;
-
+namespace pellidor {
 namespace {
 
 const QString kOpening = QStringLiteral(
@@ -300,3 +299,4 @@ TEST(EditorSetting, AStoredPasswordWordFillsEveryPasswordWord)
 }
 
 }  // namespace
+}  // namespace pellidor

@@ -19,8 +19,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-using namespace pellidor;
-
+namespace pellidor {
 namespace {
 
 const QString kOpening = QStringLiteral(
@@ -231,3 +230,4 @@ TEST_F(OpenTest, EveryEntryThatHoldsAWordShowsTheWidestWordWhole)
 }
 
 }  // namespace
+}  // namespace pellidor

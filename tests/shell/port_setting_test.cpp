@@ -9,7 +9,8 @@
 #include <gtest/gtest.h>
 
 
-using namespace pellidor;
+namespace pellidor {
+namespace {
 
 TEST(PortSetting, TheEnvironmentWinsOverTheSettingsFile)
 {
@@ -48,3 +49,6 @@ TEST(PortSetting, TheMainWindowsStatusQueryReachesThePortNamedByPellidorPort)
     EXPECT_TRUE(log.contains("Find NUVR COM port:" + test::InProcessProbe::kPort + "\n")) << log.toStdString();
     EXPECT_TRUE(log.contains("App1(Location at: 0x04000 ~ 0x12000) is running")) << log.toStdString();
 }
+
+}  // namespace
+}  // namespace pellidor

@@ -18,8 +18,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-using namespace pellidor;
-
+namespace pellidor {
 namespace {
 
 class WordDialogTest : public test::ScratchFolderTest {
@@ -216,3 +215,4 @@ TEST_F(WordDialogTest, WordsEditedInTheDialogsAreGenerated)
 }
 
 }  // namespace
+}  // namespace pellidor

@@ -7,7 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace pellidor;
+namespace pellidor {
+namespace {
 
 TEST(WorkspaceWindows, AwayFromTheProgramFolderTheWindowsUseTheWorkspaceAndTheShippedPictures)
 {
@@ -53,3 +54,6 @@ TEST(WorkspaceWindows, AwayFromTheProgramFolderTheWindowsUseTheWorkspaceAndTheSh
     // Nothing lands in the working folder.
     EXPECT_TRUE(QDir(work.path()).isEmpty());
 }
+
+}  // namespace
+}  // namespace pellidor
