@@ -17,7 +17,7 @@ namespace {
 // The shipped folders a workspace gets a copy of.
 const QString kCopiedFolders[] = {QStringLiteral("NUVRA_CMD_FILES"), QStringLiteral("Linker_template")};
 
-QString shown(const QString& folder)
+QString nativePath(const QString& folder)
 {
     return QDir::toNativeSeparators(folder);
 }
@@ -73,15 +73,15 @@ void prepareWorkspace(const QString& folder, const QString& sharedFolder)
 {
     const QDir workspace(folder);
     if (!QDir().mkpath(workspace.filePath(kOutputFolder)))
-        throw Error(QStringLiteral("cannot create the workspace folder %1").arg(shown(workspace.filePath(kOutputFolder))));
+        throw Error(QStringLiteral("cannot create the workspace folder %1").arg(nativePath(workspace.filePath(kOutputFolder))));
     for (const QString& name : kCopiedFolders) {
         if (QFileInfo::exists(workspace.filePath(name)))
             continue;
         const QString shipped = QDir(sharedFolder).filePath(name);
         if (sharedFolder.isEmpty() || !QFileInfo(shipped).isDir())
             throw Error(QStringLiteral("cannot find the shipped %1 to copy into %2 (looked in %3)")
-                            .arg(name, shown(folder),
-                                 shown(sharedFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                            .arg(name, nativePath(folder),
+                                 nativePath(sharedFolder.isEmpty() ? QCoreApplication::applicationDirPath()
                                                                     + QStringLiteral("/../share/pellidor")
                                                               : sharedFolder)));
         // Copied beside its place first and renamed into place, so a failed copy leaves no half
@@ -90,7 +90,7 @@ void prepareWorkspace(const QString& folder, const QString& sharedFolder)
         const QString staged = QDir(staging.path()).filePath(name);
         const bool copied = staging.isValid() && copyFolder(shipped, staged);
         if (!(copied && QDir().rename(staged, workspace.filePath(name))) && !QFileInfo(workspace.filePath(name)).isDir())
-            throw Error(QStringLiteral("cannot copy %1 into %2").arg(shown(shipped), shown(folder)));
+            throw Error(QStringLiteral("cannot copy %1 into %2").arg(nativePath(shipped), nativePath(folder)));
     }
 }
 

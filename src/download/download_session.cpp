@@ -14,7 +14,7 @@ constexpr int kAckBytes = 1;
 constexpr int kCoreResponseBytes = 9;
 constexpr int kWakeUpPauseMs = 500;
 
-QString line(const QString& text)
+QString withLineBreak(const QString& text)
 {
     return text + QLatin1Char('\n');
 }
@@ -36,7 +36,7 @@ private:
     QString exchange(const QByteArray& bytes, int replyBytes);
     // The core response's fifth byte is its status.
     QString coreStatus() { return UART_send::read_data(link_, kCoreResponseBytes).mid(8, 2); }
-    void say(const QString& text, const QString& tag = tag::normal) { log_.log(line(text), tag); }
+    void say(const QString& text, const QString& tag = tag::normal) { log_.log(withLineBreak(text), tag); }
 
     Link& link_;
     const PreparedImage& image_;
@@ -123,9 +123,9 @@ std::unique_ptr<Link> openProbeLink(const UART_send& uart, LogSink& log)
     const QString portName = uart.find_NUVR_COM();
     if (portName.isEmpty())
         throw Error(QStringLiteral("Can not find NUVR COM port!"));
-    log.log(line(QStringLiteral("Find NUVR COM port:") + portName), tag::normal);
+    log.log(withLineBreak(QStringLiteral("Find NUVR COM port:") + portName), tag::normal);
     auto link = uart.config_uart(portName);
-    log.log(line(QStringLiteral("Configure UART: 9600 baudrate, 8 data bits (LSB first), no parity, and 1 stop bit.")),
+    log.log(withLineBreak(QStringLiteral("Configure UART: 9600 baudrate, 8 data bits (LSB first), no parity, and 1 stop bit.")),
             tag::normal);
     return link;
 }
@@ -139,7 +139,7 @@ DownloadResult runDownload(Link& link, const PreparedImage& image, const Prepare
     try {
         result.finished = Conversation(link, image, password, startAppPack, clock, sink, progress, std::move(stop)).run();
     } catch (const std::exception& failure) {
-        sink.log(line(QStringLiteral("Error: ") + QString::fromUtf8(failure.what())), tag::error);
+        sink.log(withLineBreak(QStringLiteral("Error: ") + QString::fromUtf8(failure.what())), tag::error);
     }
     result.lastError = sink.lastError;
     return result;

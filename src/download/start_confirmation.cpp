@@ -41,7 +41,7 @@ bool startsAt(const QString& addressText, quint32 start)
 }
 
 // What the last reply said, as the first half of the failure line.
-QString observed(const QString& reply, const std::optional<AppStatus>& status)
+QString whatTheReplySaid(const QString& reply, const std::optional<AppStatus>& status)
 {
     if (!status)
         return reply.isEmpty() ? QStringLiteral("No status reply")
@@ -102,7 +102,7 @@ bool confirmStart(Link& link, const WrittenImage& image, int timeoutMs, Clock& c
         log.log(QStringLiteral("Error: Interrupted while confirming; the new image was written and started.\n"), tag::error);
         return false;
     }
-    log.log(QStringLiteral("Error: %1; %2 did not start.\n").arg(observed(reply, status), newImage), tag::error);
+    log.log(QStringLiteral("Error: %1; %2 did not start.\n").arg(whatTheReplySaid(reply, status), newImage), tag::error);
     return false;
 }
 

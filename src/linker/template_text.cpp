@@ -1,6 +1,6 @@
 #include "linker/template_text.h"
 
-#include "common/text.h"
+#include "common/line_break.h"
 #include "common/text_file.h"
 
 namespace pellidor {

@@ -2,7 +2,7 @@
 
 #include "common/atomic_files.h"
 #include "common/error.h"
-#include "common/text.h"
+#include "common/line_break.h"
 #include "download/crc32.h"
 #include "nonmain/word_text.h"
 

@@ -1,5 +1,5 @@
 // pellidor-cli nonmain, run as a program.
-#include "common/text.h"
+#include "common/line_break.h"
 #include "nonmain/device_family.h"
 #include "nonmain/nonmain_writer.h"
 #include "support/test_support.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A base folder with NUVRA_CMD_FILES and Linker_template, and an output folder, both temporary.
 
-#include "common/text.h"
+#include "common/line_break.h"
 #include "linker/generate_link.h"
 #include "support/test_support.h"
 

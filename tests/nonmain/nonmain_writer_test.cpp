@@ -1,6 +1,6 @@
 // Layout of the two structures, the files' bytes, and generation into an output folder.
 #include "common/error.h"
-#include "common/text.h"
+#include "common/line_break.h"
 #include "download/crc32.h"
 #include "download/get_files.h"
 #include "nonmain/nonmain_writer.h"

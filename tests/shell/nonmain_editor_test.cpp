@@ -1,7 +1,7 @@
 // The configuration editor window, the family dialog and generation, driven as a user would.
 #include "main_app_fixture.h"
 
-#include "common/text.h"
+#include "common/line_break.h"
 #include "common/ui/char_width.h"
 #include "nonmain/nonmain_writer.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Text conventions shared by the writers.
+// The line break of the text files the program writes.
 
 #include <QString>
 
