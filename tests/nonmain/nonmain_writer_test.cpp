@@ -245,10 +245,11 @@ TEST_F(GenerateFiles, AFailureWritesNothingLogsNothingAndKeepsTheOlderPair)
             generateNonMainFiles(config, c.version, c.folder, log);
             ADD_FAILURE() << "no failure";
         } catch (const Error& failure) {
-            EXPECT_TRUE(failure.message().contains(c.reason)) << failure.message().toStdString();
-            EXPECT_TRUE(failure.message().contains(".txt")) << failure.message().toStdString();
+            const QString message = failure.message();
+            EXPECT_TRUE(message.contains(c.reason)) << message.toStdString();
+            EXPECT_TRUE(message.contains(".txt")) << message.toStdString();
             // The message shows what it quotes: control characters escaped, never raw.
-            EXPECT_FALSE(std::any_of(failure.message().begin(), failure.message().end(),
+            EXPECT_FALSE(std::any_of(message.begin(), message.end(),
                                      [](QChar c) { return c.category() == QChar::Other_Control; }));
         }
         EXPECT_TRUE(log.lines().empty());
