@@ -242,7 +242,7 @@ TEST(CliBoards, JsonGivesOneObjectABoard)
     EXPECT_EQ(download.exitCode, 1);
     EXPECT_EQ(download.out.count('\n'), 2) << "no log, no table";
     const QMap<QString, QJsonObject> results = jsonByPort(download.out);
-    for (const QString& port : {"good", "locked"}) {
+    for (const QString port : {"good", "locked"}) {
         SCOPED_TRACE(port.toStdString());
         const QJsonObject result = results[port];
         EXPECT_EQ(result.keys(), (QStringList{"error", "image", "port", "result", "seconds", "slot"}));

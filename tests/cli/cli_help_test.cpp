@@ -36,8 +36,9 @@ TEST(CliStatus, HelpAndUsageErrors)
         const CliRun run = runCli(c.args);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_TRUE((c.exitCode == 0 ? run.out : run.err).contains(c.inOutput)) << (run.out + run.err).toStdString();
-        if (c.exitCode == 2)
+        if (c.exitCode == 2) {
             EXPECT_TRUE(run.err.contains("Usage: pellidor-cli " + c.args.front() + " [options]")) << run.err.toStdString();
+        }
     }
 }
 

@@ -17,7 +17,7 @@ TEST(CliLinker, GeneratesFromTheWorkingDirectoryAndExitsByTheOutcome)
     const QDir source(PELLIDOR_SOURCE_DIR);
     dir.mkdir("imag");
     pellidor::test::writeFile(dir.filePath("a-file"), "in the way of a folder");
-    for (const QString& file : {"NUVRA_CMD_FILES/nuvrap4821.cmd", "Linker_template/template_App_DRAV.tmpl",
+    for (const QString file : {"NUVRA_CMD_FILES/nuvrap4821.cmd", "Linker_template/template_App_DRAV.tmpl",
                                 "Linker_template/template_device_header.tmpl"}) {
         dir.mkpath(QFileInfo(file).path());
         ASSERT_TRUE(QFile::copy(source.filePath(file), dir.filePath(file))) << file.toStdString();

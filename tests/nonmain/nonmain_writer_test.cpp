@@ -191,7 +191,7 @@ protected:
 
 TEST_F(GenerateFiles, WritesBothFilesNamedAfterTheVersionAndLogsTwoGreenLines)
 {
-    for (const QString version : {QStringLiteral("v1"), QString()}) {
+    for (const QString& version : {QStringLiteral("v1"), QString()}) {
         SCOPED_TRACE(version.toStdString());
         log.clear();
         generateNonMainFiles(config, version, output(), log);
