@@ -94,10 +94,8 @@ QString statusJson(const QString& port, const StatusReport& report, const QStrin
     QJsonValue app1 = QJsonValue::Null;
     QJsonValue app2 = QJsonValue::Null;
     if (report.status) {
-        if (report.status->runningSlot() == QLatin1String("01"))
-            running = QStringLiteral("App1");
-        else if (report.status->runningSlot() == QLatin1String("02"))
-            running = QStringLiteral("App2");
+        if (report.status->running() != RunningApp::None)
+            running = appName(report.status->running());
         app1 = slotAddress(report.status->app_add_flag);
         app2 = slotAddress(report.status->app_add_flag2);
     }

@@ -40,10 +40,14 @@ QList<Slot> idleSlots(const AppStatus& status)
 {
     const Slot app1{QStringLiteral("App1"), status.app_add_flag};
     const Slot app2{QStringLiteral("App2"), status.app_add_flag2};
-    if (status.runningSlot() == QLatin1String("01"))
+    switch (status.running()) {
+    case RunningApp::App1:
         return {app2};
-    if (status.runningSlot() == QLatin1String("02"))
+    case RunningApp::App2:
         return {app1};
+    case RunningApp::None:
+        break;
+    }
     return {app1, app2};
 }
 

@@ -33,11 +33,10 @@ QString hexAddress(quint64 value)
 // start where the other slot does.
 void checkIdleSlot(const QString& start, const AppStatus& status)
 {
-    const QString running = status.runningSlot();
     QString idleSlot;
-    if (running == QLatin1String("01"))
+    if (status.running() == RunningApp::App1)
         idleSlot = status.app_add_flag2;
-    else if (running == QLatin1String("02"))
+    else if (status.running() == RunningApp::App2)
         idleSlot = status.app_add_flag;
     else
         return;
@@ -83,7 +82,7 @@ PreparedImage prepareImage(const QString& path, const AppStatus& status, LogSink
         throw Error(QStringLiteral("%1 has no end line (q), so the end of the range to erase is unknown.").arg(path));
     // With App2 running, an App1 image must end before App2 begins, or its erase would reach
     // into the running application.
-    if (status.runningSlot() == QLatin1String("02")) {
+    if (status.running() == RunningApp::App2) {
         const QString& limit = status.app_add_flag2;
         if (addressValue(image.end, QStringLiteral("The image's end address"))
             > addressValue(limit, QStringLiteral("The App2 address from the status reply")))

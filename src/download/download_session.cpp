@@ -3,16 +3,11 @@
 #include "common/error.h"
 #include "download/last_error_sink.h"
 #include "download/reply_codes.h"
+#include "download/serial_protocol.h"
 
 namespace pellidor {
 
 namespace {
-
-const QByteArray kProbe("\x11", 1);
-const QByteArray kWakeUp("\xAA", 1);
-constexpr int kAckBytes = 1;
-constexpr int kCoreResponseBytes = 9;
-constexpr int kWakeUpPauseMs = 500;
 
 QString withLineBreak(const QString& text)
 {
@@ -33,9 +28,13 @@ public:
 
 private:
     bool bootloaderSequence(const QString& code);
-    QString exchange(const QByteArray& bytes, int replyBytes);
-    // The core response's fifth byte is its status.
-    QString coreStatus() { return UART_send::read_data(link_, kCoreResponseBytes).mid(8, 2); }
+    // Sends the bytes and reads the one-byte answer: to the probe, the wake-up or a packet.
+    QString exchange(const QByteArray& bytes);
+    // The status byte of the core response that follows a packet's acknowledgement.
+    QString coreStatus()
+    {
+        return UART_send::read_data(link_, protocol::coreResponseBytes).mid(2 * protocol::coreStatusAt, 2);
+    }
     void say(const QString& text, const QString& tag = tag::normal) { log_.log(withLineBreak(text), tag); }
 
     Link& link_;
@@ -48,32 +47,32 @@ private:
     std::stop_token stop_;
 };
 
-QString Conversation::exchange(const QByteArray& bytes, int replyBytes)
+QString Conversation::exchange(const QByteArray& bytes)
 {
     if (stop_.stop_requested())
         throw Error(QStringLiteral(
             "Interrupted; the device may be left in its bootloader, and the next download will resume from there."));
     UART_send::send_data(link_, bytes);
-    return UART_send::read_data(link_, replyBytes);
+    return UART_send::read_data(link_, protocol::answerBytes);
 }
 
 bool Conversation::run()
 {
-    const QString first = exchange(kProbe, kAckBytes);
-    if (first == QLatin1String("51")) {
+    const QString first = exchange(protocol::probe.bytes());
+    if (first == protocol::bootloaderAnswer.text()) {
         say(QStringLiteral("Bootloader is running."));
         return bootloaderSequence(QStringLiteral("01"));
     }
-    if (first == QLatin1String("22")) {
+    if (first == protocol::applicationAnswer.text()) {
         say(QStringLiteral("Bootloader is not run, please trigger the bootloader first."));
         say(QStringLiteral("Send commend to wakeup the bootloader(Send 0xAA)."));
-        if (exchange(kWakeUp, kAckBytes) != QLatin1String("bb")) {
+        if (exchange(protocol::wakeUp.bytes()) != protocol::wakeUpAnswer.text()) {
             say(QStringLiteral("Error: No response！03"), tag::error);
             return false;
         }
         say(QStringLiteral("Send 0xAA successfully."));
-        clock_.sleepMs(kWakeUpPauseMs);
-        if (exchange(kProbe, kAckBytes) != QLatin1String("51")) {
+        clock_.sleepMs(protocol::wakeUpPauseMs);
+        if (exchange(protocol::probe.bytes()) != protocol::bootloaderAnswer.text()) {
             // The application handed over, but no bootloader answers the probe.
             say(QStringLiteral("Error: No response！05"), tag::error);
             return false;
@@ -88,7 +87,7 @@ bool Conversation::run()
 bool Conversation::bootloaderSequence(const QString& code)
 {
     say(QStringLiteral("Send the password..."));
-    if (!check_pack(exchange(password_.password_pack, kAckBytes), log_)) {
+    if (!check_pack(exchange(password_.password_pack), log_)) {
         say(QStringLiteral("Error: No response！") + code, tag::error);
         return false;
     }
@@ -96,14 +95,14 @@ bool Conversation::bootloaderSequence(const QString& code)
         return false;
 
     say(QStringLiteral("Erase application area:") + image_.App_addr_start + QStringLiteral(" to ") + image_.App_addr_end);
-    check_pack(exchange(image_.range_erase_pack, kAckBytes), log_);  // only the status decides
+    check_pack(exchange(image_.range_erase_pack), log_);  // only the status decides
     if (!check_reponse(coreStatus(), log_))
         return false;
 
     say(QStringLiteral("Send the firmware..."));
     const int total = static_cast<int>(image_.firmware_pack.size());
     for (int i = 0; i < total; ++i) {
-        if (!check_pack(exchange(image_.firmware_pack[i], kAckBytes), log_) || !check_reponse(coreStatus(), log_))
+        if (!check_pack(exchange(image_.firmware_pack[i]), log_) || !check_reponse(coreStatus(), log_))
             return false;
         if (progress_)
             progress_(i + 1, total);
@@ -112,7 +111,7 @@ bool Conversation::bootloaderSequence(const QString& code)
     say(QStringLiteral("Send firmware successfully!"));
     say(QStringLiteral("Boot reset the device to start application ..."));
     say(QStringLiteral("-----------Download finished!----------"), tag::pass);
-    exchange(startAppPack_, kAckBytes);  // the reply is not examined
+    exchange(startAppPack_);  // the reply is not examined
     return true;
 }
 

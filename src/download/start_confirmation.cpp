@@ -1,5 +1,6 @@
 #include "download/start_confirmation.h"
 
+#include "download/serial_protocol.h"
 #include "download/status_query.h"
 #include "download/uart_send.h"
 
@@ -10,26 +11,19 @@ namespace pellidor {
 
 namespace {
 
-const QByteArray kStatusQuery(1, '\x55');
-constexpr int kReplyBytes = 8;
 constexpr int kStopCheckMs = 100;  // how long a wait goes on before it looks for a stop request
-
-QString runningName(const AppStatus& status)
-{
-    if (status.runningSlot() == QLatin1String("01"))
-        return QStringLiteral("App1");
-    if (status.runningSlot() == QLatin1String("02"))
-        return QStringLiteral("App2");
-    return {};
-}
 
 // The running slot's address text from the reply, or nothing when no slot runs.
 std::optional<QString> runningAddress(const AppStatus& status)
 {
-    if (status.runningSlot() == QLatin1String("01"))
+    switch (status.running()) {
+    case RunningApp::App1:
         return status.app_add_flag;
-    if (status.runningSlot() == QLatin1String("02"))
+    case RunningApp::App2:
         return status.app_add_flag2;
+    case RunningApp::None:
+        break;
+    }
     return std::nullopt;
 }
 
@@ -46,7 +40,7 @@ QString whatTheReplySaid(const QString& reply, const std::optional<AppStatus>& s
     if (!status)
         return reply.isEmpty() ? QStringLiteral("No status reply")
                                : QStringLiteral("The reply %1 is no status reply").arg(reply);
-    const QString running = runningName(*status);
+    const QString running = appName(status->running());
     if (running.isEmpty())
         return QStringLiteral("No App is running");
     return running + QStringLiteral(" still runs");
@@ -86,15 +80,15 @@ bool confirmStart(Link& link, const WrittenImage& image, int timeoutMs, Clock& c
             }
             if (stop.stop_requested())
                 throw Interrupted();
-            UART_send::send_data(link, kStatusQuery);
-            reply = UART_send::read_data(link, kReplyBytes);
-            readWaited = reply.size() < 2 * kReplyBytes;
+            UART_send::send_data(link, protocol::statusQuery.bytes());
+            reply = UART_send::read_data(link, protocol::statusReplyBytes);
+            readWaited = reply.size() < 2 * protocol::statusReplyBytes;
             if (readWaited)
                 spentMs += UART_send::kReadBudgetMs;
             status = readStatusReply(reply).status;
             const std::optional<QString> running = status ? runningAddress(*status) : std::nullopt;
             if (running && startsAt(*running, image.start)) {
-                log.log(QStringLiteral("Confirmed: %1 is running from %2.\n").arg(runningName(*status), *running), tag::pass);
+                log.log(QStringLiteral("Confirmed: %1 is running from %2.\n").arg(appName(status->running()), *running), tag::pass);
                 return true;
             }
         } while (spentMs < timeoutMs);

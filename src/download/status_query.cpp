@@ -1,35 +1,30 @@
 #include "download/status_query.h"
 
+#include "download/serial_protocol.h"
 #include "download/uart_send.h"
 
 namespace pellidor {
 
 namespace {
 
-const QString kStatusMarker = QStringLiteral("51");
-const QString kApp1Running = QStringLiteral("01");
-const QString kApp2Running = QStringLiteral("02");
-const QByteArray kStatusQuery(1, '\x55');
-constexpr int kReplyBytes = 8;
-
-// Six digits of a 24-bit address at pos; the first is dropped when it is "0", so addresses below
-// 0x100000 read as five digits.
-QString slotDigits(const QString& reply, int pos)
+// The six digits of the 24-bit address at byte `at` of the reply; the first is dropped when it is
+// "0", so addresses below 0x100000 read as five digits.
+QString slotDigits(const QString& reply, int at)
 {
-    QString digits = reply.mid(pos, 6);
+    QString digits = reply.mid(2 * at, 6);
     if (digits.startsWith(QLatin1Char('0')))
         digits.remove(0, 1);
     return digits;
 }
 
-LogLine reportLine(const QString& running, const QString& a1, const QString& a2)
+LogLine reportLine(RunningApp running, const QString& a1, const QString& a2)
 {
-    if (running == kApp1Running)
+    if (running == RunningApp::App1)
         return {QStringLiteral("App1(Location at: 0x") + a1 + QStringLiteral(" ~ 0x") + a2 +
                     QStringLiteral(") is running, please choose a      App2(Start from 0x") + a2 +
                     QStringLiteral(") firmware to download.\n"),
                 tag::normal};
-    if (running == kApp2Running)
+    if (running == RunningApp::App2)
         return {QStringLiteral("App2(Start from: 0x") + a2 +
                     QStringLiteral(" to flash end)  is running,   please choose a App1(Start from 0x") + a1 +
                     QStringLiteral(") firmware to download.\n"),
@@ -39,24 +34,47 @@ LogLine reportLine(const QString& running, const QString& a1, const QString& a2)
 
 }  // namespace
 
+QString appName(RunningApp app)
+{
+    switch (app) {
+    case RunningApp::App1:
+        return QStringLiteral("App1");
+    case RunningApp::App2:
+        return QStringLiteral("App2");
+    case RunningApp::None:
+        break;
+    }
+    return {};
+}
+
+RunningApp AppStatus::running() const
+{
+    const QStringView slot = QStringView(app_flag).mid(2, 2);
+    if (slot == protocol::app1Running.text())
+        return RunningApp::App1;
+    if (slot == protocol::app2Running.text())
+        return RunningApp::App2;
+    return RunningApp::None;
+}
+
 StatusReport readStatusReply(const QString& reply)
 {
-    if (!reply.startsWith(kStatusMarker))
+    if (!reply.startsWith(protocol::statusMarker.text()))
         return {std::nullopt,
                 {QStringLiteral("Error: No UART data received, please check the UART connection!\n"), tag::error},
                 reply};
-    const QString a1 = slotDigits(reply, 4);
-    const QString a2 = slotDigits(reply, 10);
+    const QString a1 = slotDigits(reply, protocol::app1AddressAt);
+    const QString a2 = slotDigits(reply, protocol::app2AddressAt);
     AppStatus status{reply, QStringLiteral("0x") + a1, QStringLiteral("0x") + a2};
-    const LogLine message = reportLine(status.runningSlot(), a1, a2);
+    const LogLine message = reportLine(status.running(), a1, a2);
     return {std::move(status), message, reply};
 }
 
 StatusReport queryAppStatus(Link& link, LogSink& log)
 {
     log.log(QStringLiteral("Get application running status.\n"), tag::normal);
-    UART_send::send_data(link, kStatusQuery);
-    StatusReport report = readStatusReply(UART_send::read_data(link, kReplyBytes));
+    UART_send::send_data(link, protocol::statusQuery.bytes());
+    StatusReport report = readStatusReply(UART_send::read_data(link, protocol::statusReplyBytes));
     log.log(report.message.text, report.message.tag);
     return report;
 }

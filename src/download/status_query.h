@@ -11,19 +11,25 @@
 
 namespace pellidor {
 
+// The application a status reply names as running.
+enum class RunningApp { None, App1, App2 };
+
+// "App1", "App2", or empty text when none runs.
+QString appName(RunningApp app);
+
 // A status the device gave: its reply and the two slot address texts read from it.
 struct AppStatus {
     QString app_flag;       // the reply as lowercase hex; begins with "51"
     QString app_add_flag;   // App1 slot address text: "0x" and the slot's digits
     QString app_add_flag2;  // App2 slot address text
-    // The running slot as the reply names it: "01" App1, "02" App2, anything else none.
-    QString runningSlot() const { return app_flag.mid(2, 2); }
+    // The reply's second byte: App1 or App2, any other value none.
+    RunningApp running() const;
     bool operator==(const AppStatus&) const = default;
 };
 
 // What a status reply says.
 struct StatusReport {
-    // Known only for a status reply (one that begins with "51"); a reply of another kind, or
+    // Known only for a status reply (one that begins with the marker 0x51); a reply of another kind, or
     // none, leaves no status to act on.
     std::optional<AppStatus> status;
     LogLine message;  // the one line that reports the reply

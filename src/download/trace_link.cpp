@@ -1,21 +1,13 @@
 #include "download/trace_link.h"
 
 #include "download/bsl_pack.h"
+#include "download/serial_protocol.h"
 
 #include <QtEndian>
 
 namespace pellidor {
 
 namespace {
-
-// The update application's single-byte commands and the answers the trace names.
-constexpr char kStatusQuery = '\x55';
-constexpr char kProbe = '\x11';
-constexpr char kWakeUp = '\xAA';
-constexpr quint8 kStatusMarker = 0x51;
-constexpr quint8 kBootloaderAnswer = 0x51;
-constexpr quint8 kApplicationAnswer = 0x22;
-constexpr quint8 kWakeUpAnswer = 0xBB;
 
 // A framed packet: header, 16-bit length, command, payload, 32-bit CRC.
 constexpr int kCommandAt = 3;
@@ -84,34 +76,36 @@ QString maskedPasswordPacket(const QByteArray& packet)
 
 QString statusReplyMeaning(const QByteArray& reply)
 {
-    if (static_cast<quint8>(reply[0]) != kStatusMarker)
+    if (static_cast<quint8>(reply[0]) != protocol::statusMarker.value)
         return QStringLiteral("not a status reply");
+    const quint8 slot = reply.size() > 1 ? static_cast<quint8>(reply[1]) : 0;
     QString running = QStringLiteral("no application runs");
-    if (reply.size() > 1 && reply[1] == '\x01')
+    if (slot == protocol::app1Running.value)
         running = QStringLiteral("App1 runs");
-    else if (reply.size() > 1 && reply[1] == '\x02')
+    else if (slot == protocol::app2Running.value)
         running = QStringLiteral("App2 runs");
-    return QStringLiteral("status reply: ") + running + (reply.size() < 8 ? QStringLiteral(" (short)") : QString());
+    return QStringLiteral("status reply: ") + running
+           + (reply.size() < protocol::statusReplyBytes ? QStringLiteral(" (short)") : QString());
 }
 
-QString answerMeaning(quint8 answer, quint8 expected, const char* meaning)
+QString answerMeaning(quint8 answer, protocol::Byte expected, const char* meaning)
 {
-    return answer == expected ? QString::fromLatin1(meaning) : QStringLiteral("unexpected answer");
+    return answer == expected.value ? QString::fromLatin1(meaning) : QStringLiteral("unexpected answer");
 }
 
 }  // namespace
 
 TraceDecoder::Entry TraceDecoder::sent(const QByteArray& bytes)
 {
-    if (bytes.size() == 1 && bytes[0] == kStatusQuery) {
+    if (bytes == protocol::statusQuery.bytes()) {
         last_ = Question::StatusQuery;
         return {hexBytes(bytes), QStringLiteral("status query")};
     }
-    if (bytes.size() == 1 && bytes[0] == kProbe) {
+    if (bytes == protocol::probe.bytes()) {
         last_ = Question::Probe;
         return {hexBytes(bytes), QStringLiteral("probe")};
     }
-    if (bytes.size() == 1 && bytes[0] == kWakeUp) {
+    if (bytes == protocol::wakeUp.bytes()) {
         last_ = Question::WakeUp;
         return {hexBytes(bytes), QStringLiteral("wake-up")};
     }
@@ -136,19 +130,20 @@ TraceDecoder::Entry TraceDecoder::received(const QByteArray& bytes, int n, int b
         meaning = statusReplyMeaning(bytes);
         break;
     case Question::Probe:
-        meaning = first == kBootloaderAnswer ? QStringLiteral("bootloader answers")
-                                             : answerMeaning(first, kApplicationAnswer, "application answers");
+        meaning = first == protocol::bootloaderAnswer.value
+                      ? QStringLiteral("bootloader answers")
+                      : answerMeaning(first, protocol::applicationAnswer, "application answers");
         break;
     case Question::WakeUp:
-        meaning = answerMeaning(first, kWakeUpAnswer, "wake-up accepted");
+        meaning = answerMeaning(first, protocol::wakeUpAnswer, "wake-up accepted");
         break;
     case Question::Packet:
     case Question::StartApp:
-        // A packet's 1-byte acknowledgement, then its core response with the status fifth.
-        if (n == 1)
+        // A packet's acknowledgement, then its core response.
+        if (n == protocol::answerBytes)
             meaning = QStringLiteral("ack ") + byteText(first);
-        else if (bytes.size() >= 5)
-            meaning = QStringLiteral("status ") + byteText(static_cast<quint8>(bytes[4]));
+        else if (bytes.size() > protocol::coreStatusAt)
+            meaning = QStringLiteral("status ") + byteText(static_cast<quint8>(bytes[protocol::coreStatusAt]));
         else
             meaning = QStringLiteral("short response");
         break;
