@@ -60,7 +60,12 @@ QByteArray readWholeFile(const QString& path, qint64 maxSize)
     return bytes;
 }
 
-QStringList splitLines(const QString& text)
+QString readTextFile(const QString& path)
+{
+    return QString::fromUtf8(readWholeFile(path));
+}
+
+QStringList splitLines(const QString& text, LineEnds ends)
 {
     QStringList lines;
     qsizetype begin = 0;
@@ -69,7 +74,7 @@ QStringList splitLines(const QString& text)
         const QChar c = text[i];
         if (c != u'\n' && c != u'\r')
             continue;
-        lines.append(text.mid(begin, i - begin) + u'\n');
+        lines.append(ends == LineEnds::AsLf ? text.mid(begin, i - begin) + u'\n' : text.mid(begin, i - begin));
         if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
             ++i;
         begin = i + 1;

@@ -38,8 +38,19 @@ private:
 // The whole file, with FileReader's checks.
 QByteArray readWholeFile(const QString& path, qint64 maxSize = kMaxFileSize);
 
-// The lines of a text, each keeping its end as one "\n"; a last line without a line break stays
-// without one.
-QStringList splitLines(const QString& text);
+// The whole file as UTF-8 text (device command files, templates), with FileReader's checks. Image
+// and password files are read as bytes instead.
+QString readTextFile(const QString& path);
+
+// What becomes of each line's end when a text is split.
+enum class LineEnds {
+    AsLf,     // kept as one "\n": a TxtImage keeps its lines' breaks
+    Dropped,  // removed: the line is its text alone
+};
+
+// The lines of a text; CR LF, LF and a lone CR each end a line, and a final line break gives no
+// empty line after it. A last line without a line break stays without one. The one-pass reader of
+// image files (download/image_scan.h) splits a file's bytes as they come by the same rule.
+QStringList splitLines(const QString& text, LineEnds ends = LineEnds::AsLf);
 
 }  // namespace pellidor

@@ -1,5 +1,6 @@
 #include "download/bsl_pack.h"
 
+#include "common/address_space.h"
 #include "common/error.h"
 #include "download/crc32.h"
 #include "download/hex_text.h"
@@ -12,6 +13,7 @@
 // BSL_Pack keeps its name outside the namespace; these are the parts of it that it uses.
 using pellidor::Error;
 using pellidor::framePacket;
+using pellidor::kAddressSpaceEnd;
 using pellidor::programPacket;
 namespace hex = pellidor::hex;
 namespace image_line = pellidor::image_line;
@@ -64,15 +66,10 @@ quint32 addressOfText(const QString& text, const char* which)
                     .arg(QLatin1String(which), text));
 }
 
-const QString kImage = QStringLiteral("image");
-
 QString imageLine(qsizetype number)
 {
     return QStringLiteral("image line %1").arg(number);
 }
-
-// One past the last byte the device has.
-constexpr quint64 kAddressSpace = quint64(1) << 32;
 
 }  // namespace
 
@@ -106,11 +103,11 @@ QList<BslPacket> BSL_Pack::firmware_pack(const TxtImage& image) const
     if (image_line::kind(image[2]) != Kind::Address)
         throw program_refusal::noAddressAfterFirstLine();
 
-    const quint64 start = image_line::address(image[0], {kImage, 1});
-    const QByteArray firstLine = image_line::bytes(image[1], {kImage, 2});
+    const quint64 start = image_line::address(image[0], {image_line::kTxtImage, 1});
+    const QByteArray firstLine = image_line::bytes(image[1], {image_line::kTxtImage, 2});
     if (firstLine.isEmpty())
         throw program_refusal::emptyFirstDataLine();
-    if (start + static_cast<quint64>(firstLine.size()) > kAddressSpace)
+    if (start + static_cast<quint64>(firstLine.size()) > kAddressSpaceEnd)
         throw program_refusal::pastAddressSpace(2);
 
     // From the third line on: a segment is an address and the bytes that follow it. An address
@@ -126,7 +123,7 @@ QList<BslPacket> BSL_Pack::firmware_pack(const TxtImage& image) const
         segment.resize(0);
     };
     for (qsizetype i = 2; i < image.size(); ++i) {
-        const image_line::Place place{kImage, i + 1};
+        const image_line::Place place{image_line::kTxtImage, i + 1};
         switch (image_line::kind(image[i])) {
         case Kind::End:
             break;
@@ -142,7 +139,7 @@ QList<BslPacket> BSL_Pack::firmware_pack(const TxtImage& image) const
                 segmentAddress = next;
             }
             next += static_cast<quint64>(bytes.size());
-            if (next > kAddressSpace)
+            if (next > kAddressSpaceEnd)
                 throw program_refusal::pastAddressSpace(place.number);
             segment.append(bytes);
             break;

@@ -6,7 +6,7 @@
 // images not as Get_files::get_firmware delivers them) are thrown as pellidor::Error.
 
 #include "common/error.h"
-#include "download/types.h"
+#include "download/txt_image_and_bsl_packet.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -6,7 +6,7 @@
 
 #include "common/log_sink.h"
 #include "download/status_query.h"
-#include "download/types.h"
+#include "download/txt_image_and_bsl_packet.h"
 
 #include <QList>
 #include <QString>

@@ -1,39 +1,34 @@
 #include "download/get_files.h"
 
 #include "common/error.h"
+#include "common/text_file.h"
 #include "download/hex_text.h"
 #include "download/image_lines.h"
 #include "download/image_scan.h"
-#include "download/text_lines.h"
 
 #include <algorithm>
 
 // Get_files keeps its name outside the namespace; these are the parts of it that it uses.
 using pellidor::Error;
-using pellidor::readLines;
-using pellidor::trimmedEnd;
 namespace hex = pellidor::hex;
 namespace image_line = pellidor::image_line;
 namespace image_scan = pellidor::image_scan;
 
 namespace {
 
-// A full data line: 16 bytes, each followed by a blank, and the line break.
-constexpr qsizetype kFullLineLength = 49;
-
-// A short data line gets " FF" bytes until it reaches 16 bytes (48 characters); an empty line
-// becomes a blank followed by sixteen "FF" bytes.
+// A short data line gets " FF" bytes (image_line::fillCount), after its trailing white space,
+// and ends with a line break.
 void fillShortLine(QString& line)
 {
-    if (image_line::kind(line) != image_line::Kind::Data || line.size() == kFullLineLength)
+    if (image_line::kind(line) != image_line::Kind::Data)
         return;
-    while (line.size() < kFullLineLength - 1) {
-        line.truncate(trimmedEnd(line).size());
-        line += QStringLiteral(" FF\n");
-    }
+    const qsizetype trimmed = hex::trimmedEnd(line).size();
+    const qsizetype fill = image_line::fillCount(line.size(), trimmed);
+    if (fill == 0)
+        return;
+    line.truncate(trimmed);
+    line += QStringLiteral(" FF").repeated(fill) + u'\n';
 }
-
-const QString kImage = QStringLiteral("image");
 
 constexpr qsizetype kPasswordBytes = 32;
 
@@ -82,12 +77,14 @@ QString passwordLineFault(QStringView line, qsizetype badAt)
 QByteArray Get_files::get_password(const QString& path)
 {
     password1.clear();
-    const QStringList lines = readLines(path);
+    // One character per byte, as the image reader takes them, where the linker's files are UTF-8
+    // text: no byte sequence is lost or merged, and a stray byte is refused as a character.
+    const QStringList lines = pellidor::splitLines(QString::fromLatin1(pellidor::readWholeFile(path)));
     bool markerSeen = false;
     int counted = 0;
     qsizetype found = 0;
     for (qsizetype i = 0; i < lines.size() && counted < 2; ++i) {
-        const QStringView line = trimmedEnd(lines[i]);
+        const QStringView line = hex::trimmedEnd(lines[i]);
         if (line.startsWith(QLatin1String("@password"))) {
             markerSeen = true;
             continue;
@@ -130,7 +127,7 @@ QString Get_files::get_app_start(const TxtImage& image) const
 {
     if (image.isEmpty() || image_line::kind(image.first()) != image_line::Kind::Address)
         return QString();
-    return QStringLiteral("0x") + trimmedEnd(QStringView(image.first()).mid(1)).toString();
+    return QStringLiteral("0x") + hex::trimmedEnd(QStringView(image.first()).mid(1)).toString();
 }
 
 QString Get_files::get_app_end(const TxtImage& image) const
@@ -139,7 +136,7 @@ QString Get_files::get_app_end(const TxtImage& image) const
     quint64 address = 0;
     quint64 highest = 0;
     for (qsizetype i = 0; i < image.size(); ++i) {
-        const image_line::Place place{kImage, i + 1};
+        const image_line::Place place{image_line::kTxtImage, i + 1};
         switch (image_line::kind(image[i])) {
         case image_line::Kind::Address:
             address = image_line::address(image[i], place);

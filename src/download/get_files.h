@@ -11,7 +11,7 @@
 // partial is returned. A bad image line is quoted short and escaped; a password line is never
 // quoted, only where it goes wrong.
 
-#include "download/types.h"
+#include "download/txt_image_and_bsl_packet.h"
 
 #include <QByteArray>
 #include <QString>

@@ -127,4 +127,18 @@ bool isSpace(char16_t c)
     return classOf(c) == kSpace || classOf(c) == kBreak;
 }
 
+QByteArrayView trimmedEnd(QByteArrayView text)
+{
+    while (!text.isEmpty() && isSpace(static_cast<quint8>(text.back())))
+        text.chop(1);
+    return text;
+}
+
+QStringView trimmedEnd(QStringView text)
+{
+    while (!text.isEmpty() && isSpace(text.back().unicode()))
+        text.chop(1);
+    return text;
+}
+
 }  // namespace pellidor::hex

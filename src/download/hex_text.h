@@ -35,8 +35,12 @@ Scan spacedBytesToBreak(QByteArrayView text, quint8* out, qsizetype room);
 Scan digitPairs(QStringView text, quint8* out, qsizetype room);
 
 // Whether the character is a hexadecimal digit; white space in these files (blank, tab, line
-// break, vertical tab, form feed).
+// break, vertical tab, form feed; ASCII only).
 bool isDigit(char16_t c);
 bool isSpace(char16_t c);
+
+// text without its trailing white space: a line of a file's bytes, or of a TxtImage.
+QByteArrayView trimmedEnd(QByteArrayView text);
+QStringView trimmedEnd(QStringView text);
 
 }  // namespace pellidor::hex

@@ -1,6 +1,7 @@
 #include "download/image_blocks.h"
 
 #include "common/error.h"
+#include "download/hex_text.h"
 #include "download/image_scan.h"
 
 namespace pellidor {
@@ -36,7 +37,7 @@ public:
 
     bool trailing(const image_scan::Line& line) override
     {
-        if (image_scan::trimmedEnd(line.text).isEmpty())
+        if (hex::trimmedEnd(line.text).isEmpty())
             return true;
         image.textAfterEnd = line.number;
         return false;

@@ -3,7 +3,6 @@
 #include "common/error.h"
 #include "common/quoted_text.h"
 #include "download/hex_text.h"
-#include "download/text_lines.h"
 
 namespace pellidor::image_line {
 
@@ -49,7 +48,7 @@ Error byteCountRefusal(const Place& place, qsizetype count)
 
 quint32 address(const QString& line, const Place& place)
 {
-    const QStringView digits = trimmedEnd(QStringView(line).mid(1));
+    const QStringView digits = hex::trimmedEnd(QStringView(line).mid(1));
     if (const auto value = hex::address(digits))
         return *value;
     throw addressRefusal(place, quoted(digits));

@@ -26,6 +26,25 @@ inline Kind kind(const QString& line)
 // The most bytes one data line may hold: one program packet's worth.
 inline constexpr int kMaxBytes = 128;
 
+// A full data line: 16 bytes, each followed by a blank, and the line break.
+inline constexpr qsizetype kFullLineLength = 49;
+
+// How many " FF" bytes the reader adds to a data line `length` characters long (its line break
+// counted) that keeps `trimmedLength` characters once its trailing white space is removed: a line
+// shorter than 48 characters gets " FF" until it reaches 48 characters (an empty line becomes a
+// blank followed by sixteen "FF" bytes); a longer one gets none.
+constexpr qsizetype fillCount(qsizetype length, qsizetype trimmedLength)
+{
+    if (length >= kFullLineLength - 1)
+        return 0;
+    // trimmedLength + 3 n + 1 >= 48, and at least one " FF".
+    const qsizetype needed = (kFullLineLength - trimmedLength) / 3;
+    return needed > 1 ? needed : 1;
+}
+
+// The source that names the lines of a TxtImage in refusals: "image line 3".
+inline const QString kTxtImage = QStringLiteral("image");
+
 // Where a line comes from, for failure messages: "<source> line <number>".
 struct Place {
     const QString& source;

@@ -1,8 +1,10 @@
 #include "download/image_packets.h"
 
+#include "common/address_space.h"
 #include "common/quoted_text.h"
 #include "common/text_file.h"
 #include "download/bsl_pack.h"
+#include "download/hex_text.h"
 #include "download/image_scan.h"
 
 #include <QFileInfo>
@@ -18,18 +20,12 @@ namespace {
 using image_line::Kind;
 using image_scan::Line;
 
-constexpr quint64 kAddressSpace = quint64(1) << 32;
-constexpr qsizetype kFullLineLength = 49;
+using image_line::kFullLineLength;
 
-// How many "FF" bytes the reader adds to a data line: a line shorter than 48 characters gets
-// " FF" until it reaches 48 characters, after its trailing white space is removed.
+// How many "FF" bytes the reader adds to a data line (image_line::fillCount).
 qsizetype fillCount(const Line& line)
 {
-    if (line.length() >= kFullLineLength - 1)
-        return 0;
-    const qsizetype kept = image_scan::trimmedEnd(line.text).size();
-    // kept + 3 n + 1 >= 48, and at least one " FF".
-    return std::max<qsizetype>(1, (kFullLineLength - 2 - kept + 2) / 3);
+    return image_line::fillCount(line.length(), hex::trimmedEnd(line.text).size());
 }
 
 // The walk that gives the results, line by line. Lines are numbered as in the TxtImage: the
@@ -73,7 +69,7 @@ public:
             segmentAddress_ = next_;
         }
         next_ += static_cast<quint64>(filled);
-        if (next_ > kAddressSpace) {
+        if (next_ > kAddressSpaceEnd) {
             packError_ = program_refusal::pastAddressSpace(imageNumber(line));
             packing_ = false;
             return;
@@ -133,7 +129,7 @@ private:
     void setStart(const Line& line, quint32 value)
     {
         start_ = value;
-        startDigits_ = QString::fromLatin1(image_scan::trimmedEnd(line.text.sliced(1)));
+        startDigits_ = QString::fromLatin1(hex::trimmedEnd(line.text.sliced(1)));
         endAddress_ = highest_ = value;
     }
 
@@ -141,8 +137,8 @@ private:
     {
         inserted_ = true;
         const quint64 restart = quint64(start_) + 16;
-        if (restart >= kAddressSpace)
-            endError_ = image_line::addressRefusal({kImage, 3}, quoted(QString::number(restart, 16)));
+        if (restart >= kAddressSpaceEnd)
+            endError_ = image_line::addressRefusal({image_line::kTxtImage, 3}, quoted(QString::number(restart, 16)));
         endAddress_ = restart;
         packing_ = !programRefusal();
         segmentAddress_ = next_ = restart;
@@ -160,7 +156,7 @@ private:
             return program_refusal::noFirstDataLine();
         if (firstCount_ == 0)
             return program_refusal::emptyFirstDataLine();
-        if (quint64(start_) + quint64(firstCount_) > kAddressSpace)
+        if (quint64(start_) + quint64(firstCount_) > kAddressSpaceEnd)
             return program_refusal::pastAddressSpace(2);
         return packError_;
     }
@@ -172,8 +168,6 @@ private:
         packets_.append(programPacket(static_cast<quint32>(segmentAddress_), QByteArrayView(segment_, count_)));
         count_ = 0;
     }
-
-    inline static const QString kImage = QStringLiteral("image");
 
     // The file's first lines and its length in lines.
     Kind firstKind_ = Kind::Data;

@@ -6,7 +6,7 @@
 // and in the same order, without the TxtImage in between: the file is read once, in chunks, and
 // every line is walked once, as a view.
 
-#include "download/types.h"
+#include "download/txt_image_and_bsl_packet.h"
 
 #include <QList>
 #include <QString>

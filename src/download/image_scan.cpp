@@ -8,13 +8,6 @@
 
 namespace pellidor::image_scan {
 
-QByteArrayView trimmedEnd(QByteArrayView text)
-{
-    while (!text.isEmpty() && hex::isSpace(static_cast<quint8>(text.back())))
-        text.chop(1);
-    return text;
-}
-
 namespace {
 
 // Where the line that starts at `from` ends: the first CR or LF, or the end of the text.
@@ -66,7 +59,7 @@ qsizetype scanLines(QByteArrayView text, bool last, const QString& source, Progr
             if (!complete(stop))
                 return nullptr;
             const Line line{QByteArrayView(p, stop - p), stop < end, number};
-            const QByteArrayView digits = trimmedEnd(line.text.sliced(1));
+            const QByteArrayView digits = hex::trimmedEnd(line.text.sliced(1));
             const auto address = hex::address(digits);
             if (!address)
                 throw image_line::addressRefusal(place, quoted(digits));

@@ -41,9 +41,6 @@ public:
     virtual bool trailing(const Line&) { return false; }
 };
 
-// text without its trailing white space (blank, tab, vertical tab, form feed).
-QByteArrayView trimmedEnd(QByteArrayView text);
-
 // Walks every line of the file at path in order, reading the file once, in chunks of chunkSize
 // bytes (files past common/text_file.h's limit are refused). Failures name the path. Where the
 // chunks fall changes nothing of what the visitor is handed.

@@ -2,6 +2,7 @@
 
 #include "common/atomic_files.h"
 #include "common/error.h"
+#include "common/text_file.h"
 #include "linker/linker_paths.h"
 #include "linker/linker_values.h"
 #include "linker/template_text.h"
@@ -63,7 +64,7 @@ QString Generate_link::get_device(const QString& commandFile)
 
 QStringList Generate_link::getAddrLenInFile(const QString& commandFile, const QString& memory)
 {
-    const QStringList lines = pellidor::textLines(readTextFile(commandFile));
+    const QStringList lines = pellidor::splitLines(readTextFile(commandFile), pellidor::LineEnds::Dropped);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
         if (!line.contains(memory) || !line.contains(QLatin1String(": origin =")))

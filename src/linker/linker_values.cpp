@@ -1,5 +1,6 @@
 #include "linker/linker_values.h"
 
+#include "common/address_space.h"
 #include "common/error.h"
 
 #include <QRegularExpression>

@@ -31,9 +31,6 @@ LinkerValues deriveLinkerValues(const DeviceMemory& memory, const QString& sourc
 // "0x" and lowercase digits without leading zeros; a minus sign in front of a negative value.
 QString hexText(qint64 value);
 
-// The end of the 32-bit address space: 4 GiB.
-constexpr qint64 kAddressSpaceEnd = qint64(1) << 32;
-
 // Reads a 32-bit hexadecimal number (an origin or a length) with or without "0x"/"0X"; throws Error
 // naming `what` and the text when it is no hexadecimal number or does not fit in 32 bits.
 qint64 parseHex(const QString& text, const QString& what);

@@ -5,23 +5,9 @@
 
 namespace pellidor {
 
-QString readTextFile(const QString& path)
-{
-    return QString::fromUtf8(readWholeFile(path));
-}
-
-QStringList textLines(const QString& text)
-{
-    QStringList lines = splitLines(text);
-    for (QString& line : lines)
-        if (line.endsWith(u'\n'))
-            line.chop(1);
-    return lines;
-}
-
 QString fillTemplate(const QString& text, const Placeholders& placeholders)
 {
-    QStringList lines = textLines(text);
+    QStringList lines = splitLines(text, LineEnds::Dropped);
     for (const auto& [placeholder, value] : placeholders)
         for (QString& line : lines)
             line.replace(placeholder, value);

@@ -1,5 +1,5 @@
 #pragma once
-// Reading text files and filling placeholders in them.
+// Filling placeholders in templates.
 
 #include <QString>
 #include <QStringList>
@@ -7,13 +7,6 @@
 #include <vector>
 
 namespace pellidor {
-
-// The whole file as text; throws Error naming the path when it is missing, a folder or unreadable.
-QString readTextFile(const QString& path);
-
-// The lines of a text; CR LF, LF and a lone CR each end a line. A final line break gives no
-// empty line after it.
-QStringList textLines(const QString& text);
 
 using Placeholders = std::vector<std::pair<QString, QString>>;
 

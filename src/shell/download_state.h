@@ -3,7 +3,7 @@
 
 #include "download/download_preparation.h"
 #include "download/status_query.h"
-#include "download/types.h"
+#include "download/txt_image_and_bsl_packet.h"
 
 #include <optional>
 

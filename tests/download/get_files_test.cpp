@@ -1,8 +1,8 @@
 // Reading TXT images and password files.
 #include "common/error.h"
+#include "common/text_file.h"
 #include "download/get_files.h"
 #include "download/image_packets.h"
-#include "download/text_lines.h"
 #include "image_test_support.h"
 
 #include <gtest/gtest.h>
@@ -17,25 +17,6 @@ using pellidor::test::imageText;
 QString ff(int count)
 {
     return QStringLiteral(" FF").repeated(count);
-}
-
-TEST(TextLines, EveryLineBreakEndsALineAndBecomesLf)
-{
-    const struct {
-        QString text;
-        QStringList lines;
-    } cases[] = {
-        {"", {}},
-        {"a", {"a"}},
-        {"a\r\nb\nc\rd", {"a\n", "b\n", "c\n", "d"}},
-        {"a\n\n", {"a\n", "\n"}},
-        {"\r\r\n\n", {"\n", "\n", "\n"}},
-        {"q\r", {"q\n"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
-        EXPECT_EQ(splitLines(c.text), c.lines);
-    }
 }
 
 class GetFilesTest : public ::testing::Test {

@@ -2,7 +2,7 @@
 // Helpers for the image and packet tests: writing image files and reading packets back.
 
 #include "download/crc32.h"
-#include "download/types.h"
+#include "download/txt_image_and_bsl_packet.h"
 
 #include <QByteArray>
 #include <QDir>
