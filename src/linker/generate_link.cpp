@@ -2,6 +2,7 @@
 
 #include "common/atomic_files.h"
 #include "common/error.h"
+#include "common/quoted_text.h"
 #include "common/text_file.h"
 #include "linker/linker_paths.h"
 #include "linker/linker_values.h"
@@ -77,7 +78,7 @@ QStringList Generate_link::getAddrLenInFile(const QString& commandFile, const QS
                             .arg(i + 1)
                             .arg(tokens.size())
                             .arg(kMemoryLineTokens)
-                            .arg(line.trimmed()));
+                            .arg(pellidor::quoted(line.trimmed())));
         return {tokens[kOriginToken], tokens[kLengthToken]};
     }
     return {};

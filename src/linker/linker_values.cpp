@@ -2,6 +2,7 @@
 
 #include "common/address_space.h"
 #include "common/error.h"
+#include "common/quoted_text.h"
 
 #include <QRegularExpression>
 
@@ -39,7 +40,7 @@ qint64 parseHex(const QString& text, const QString& what)
     static const QRegularExpression form(QStringLiteral("\\A(?:0[xX])?([0-9A-Fa-f]+)\\z"));
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())
-        throw Error(QStringLiteral("%1 \"%2\" is not a hexadecimal number").arg(what, text));
+        throw Error(QStringLiteral("%1 %2 is not a hexadecimal number").arg(what, quoted(text)));
     QString digits = match.captured(1);
     digits.remove(QRegularExpression(QStringLiteral("\\A0+")));
     if (digits.size() > 8)

@@ -1,5 +1,6 @@
 #include "nonmain/default_password.h"
 
+#include "common/quoted_text.h"
 #include "common/user_settings.h"
 #include "nonmain/nonmain_config.h"
 #include "nonmain/word_text.h"
@@ -23,9 +24,9 @@ DefaultPassword readDefaultPassword(QSettings& settings)
     if (isWordText(stored))
         return {stored, QString()};
     return {kShippedDefaultPassword,
-            QStringLiteral("Error: the default password word \"%1\" in %2 is not 0x and eight hexadecimal digits; "
+            QStringLiteral("Error: the default password word %1 in %2 is not 0x and eight hexadecimal digits; "
                            "%3 is used.\n")
-                .arg(stored, QDir::toNativeSeparators(settings.fileName()), kShippedDefaultPassword)};
+                .arg(quoted(stored), QDir::toNativeSeparators(settings.fileName()), kShippedDefaultPassword)};
 }
 
 DefaultPassword readDefaultPassword()

@@ -3,6 +3,7 @@
 #include "common/atomic_files.h"
 #include "common/error.h"
 #include "common/line_break.h"
+#include "common/quoted_text.h"
 #include "download/crc32.h"
 #include "nonmain/word_text.h"
 
@@ -61,6 +62,8 @@ bool isControl(QChar c)
 }
 
 // The text with its control characters written as \xNN (or \uNNNN), so that a message shows them.
+// Unlike quoted() it keeps the whole text and every other character as it is: a path must stay
+// whole, and a folder's name outside ASCII readable.
 QString escapeControls(const QString& text)
 {
     QString shown;
@@ -79,8 +82,8 @@ void checkVersion(const QString& version, const QString& fileName)
 {
     if (version.contains(QLatin1Char('/')) || version.contains(QLatin1Char('\\')) || version.contains(QStringLiteral(".."))
         || std::any_of(version.begin(), version.end(), isControl))
-        throw Error(QStringLiteral("%1: the version \"%2\" must not hold a path separator, \"..\" or a control character")
-                        .arg(escapeControls(fileName), escapeControls(version)));
+        throw Error(QStringLiteral("%1: the version %2 must not hold a path separator, \"..\" or a control character")
+                        .arg(escapeControls(fileName), quoted(version)));
 }
 
 }  // namespace

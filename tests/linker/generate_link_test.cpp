@@ -55,7 +55,7 @@ TEST(GetAddrLenInFile, RefusesShortLineAndUnreadableFile)
         Generate_link::getAddrLenInFile(path, "FLASH");
         ADD_FAILURE() << "accepted";
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(), path + " line 2: 8 tokens where 9 are needed: FLASH (RX) : origin = 0x0, length =");
+        EXPECT_EQ(e.message(), path + " line 2: 8 tokens where 9 are needed: \"FLASH (RX) : origin = 0x0, length =\"");
     }
     EXPECT_THROW(Generate_link::getAddrLenInFile(dir.filePath("none.cmd"), "FLASH"), Error);
     EXPECT_THROW(Generate_link::getAddrLenInFile(dir.path(), "FLASH"), Error);
@@ -171,8 +171,13 @@ TEST_F(Generation, EachFailureLogsItsLineAndLeavesTheFolderUnchanged)
          cmd + " has no line with SRAM and \": origin =\""},
         {"short memory line", "nuvrap4821", command("FLASH : origin = 0x0, length = 0x20000\n"), {chose("nuvrap4821")},
          cmd + " line 1: 8 tokens where 9 are needed"},
+        {"short memory line with an escape, quoted escaped", "nuvrap4821",
+         command("FLASH\x1b[2J : origin = 0x0, length = 0x20000\n"), {chose("nuvrap4821")},
+         cmd + " line 1: 8 tokens where 9 are needed: \"FLASH\\x1b[2J : origin = 0x0, length = 0x20000\""},
         {"length not a number", "nuvrap4821", command(test::commandFile("0x2000O", "0x8000")), {chose("nuvrap4821")},
          cmd + ": FLASH length \"0x2000O\" is not a hexadecimal number"},
+        {"length with an escape, quoted escaped", "nuvrap4821", command(test::commandFile("0x20\x1b[2J", "0x8000")),
+         {chose("nuvrap4821")}, cmd + ": FLASH length \"0x20\\x1b[2J\" is not a hexadecimal number"},
         {"length past 32 bits", "nuvrap4821", command(test::commandFile("0x7FFFFFFFFFFF", "0x8000")),
          {chose("nuvrap4821")}, cmd + ": FLASH length 0x7FFFFFFFFFFF does not fit in 32 bits"},
         {"SRAM origin past 32 bits", "nuvrap4821",

@@ -16,6 +16,7 @@ TEST(DefaultPassword, UsesAStoredWordTextAndRefusesAnythingElse)
         const char* iniContent;  // empty: no file
         const char* word;
         bool problem;
+        const char* shown = "";  // how the problem quotes the stored text, when the case pins it
     };
     const std::vector<Case> cases = {
         {"", "0x7A3D9C15", false},
@@ -26,6 +27,7 @@ TEST(DefaultPassword, UsesAStoredWordTextAndRefusesAnythingElse)
         {"[NonMain]\nDefaultPassword=secret\n", "0x7A3D9C15", true},
         {"[NonMain]\nDefaultPassword=\n", "0x7A3D9C15", true},
         {"[NonMain]\nDefaultPassword=0x01234567, 0x89ABCDEF\n", "0x7A3D9C15", true},
+        {"[NonMain]\nDefaultPassword=0x\x1b[2J\n", "0x7A3D9C15", true, "word \"0x\\x1b[2J\" in"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.iniContent);
@@ -41,6 +43,7 @@ TEST(DefaultPassword, UsesAStoredWordTextAndRefusesAnythingElse)
             EXPECT_TRUE(setting.problem.startsWith("Error: ")) << setting.problem.toStdString();
             EXPECT_TRUE(setting.problem.contains("Pellidor.ini")) << setting.problem.toStdString();
             EXPECT_TRUE(setting.problem.endsWith("0x7A3D9C15 is used.\n")) << setting.problem.toStdString();
+            EXPECT_TRUE(setting.problem.contains(QLatin1String(c.shown))) << setting.problem.toStdString();
         }
     }
 }

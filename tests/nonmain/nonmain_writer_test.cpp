@@ -226,16 +226,17 @@ TEST_F(GenerateFiles, AFailureWritesNothingLogsNothingAndKeepsTheOlderPair)
 
     struct Case {
         QString folder, version, reason;
+        QString shown = {};  // how the message quotes the version, when the case pins it
     };
     const std::vector<Case> cases = {
         {output() + "/missing", "v1", "does not exist"},
         {output(), "../v1", "path separator"},
         {output(), "sub/v1", "path separator"},
-        {output(), "sub\\v1", "path separator"},
+        {output(), "sub\\v1", "path separator", "version \"sub\\\\v1\" must"},
         {output(), "v..1", "path separator"},
         {output(), "v3", "folder is in the way"},
         {output(), "v1\nv2", "control character"},
-        {output(), "v\x1b[31m", "control character"},
+        {output(), "v\x1b[31m", "control character", "version \"v\\x1b[31m\" must"},
         {output(), QString::fromLatin1("v\0" "1", 3), "control character"},
     };
     for (const Case& c : cases) {
@@ -247,6 +248,7 @@ TEST_F(GenerateFiles, AFailureWritesNothingLogsNothingAndKeepsTheOlderPair)
         } catch (const Error& failure) {
             const QString message = failure.message();
             EXPECT_TRUE(message.contains(c.reason)) << message.toStdString();
+            EXPECT_TRUE(message.contains(c.shown)) << message.toStdString();
             EXPECT_TRUE(message.contains(".txt")) << message.toStdString();
             // The message shows what it quotes: control characters escaped, never raw.
             EXPECT_FALSE(std::any_of(message.begin(), message.end(),
