@@ -24,7 +24,8 @@ public:
 // The value entries a family change rewrites.
 const QString kFamilyWords[] = {QStringLiteral("BSLCONFIG0"), QStringLiteral("BSLPINCFG0"), QStringLiteral("BSLPINCFG1")};
 
-// The chooser of a non-main image to open: the generated files are in kOutputFolder.
+// The chooser of a non-main image to open: it starts in the workspace's kOutputFolder, where the
+// generated files are.
 const QString kOpenTitle = QStringLiteral("Choose a non-main flash firmware file");
 const QString kOpenFilterName = QStringLiteral("textfile");
 const QString kOpenPattern = QStringLiteral(".txt");
@@ -53,13 +54,17 @@ void MainApp::create_non_main_txt()
 
 void MainApp::open_non_main_txt()
 {
-    const QString path = seams_.chooser.openFile(kOpenTitle, kOutputFolder, kOpenFilterName, kOpenPattern);
-    if (path.isEmpty())
-        return;
-    // The record changes only when the whole file reads and both CRCs hold; the editor then shows it.
+    // The record changes only when the whole file reads and both CRCs hold; the editor then shows it,
+    // or why the workspace to choose from could not be opened.
     RecordingLogSink lines;
+    QString path;
+    const bool asked = reportFailures(lines, tag::errors, [&] {
+        path = seams_.chooser.openFile(kOpenTitle, openWorkspace().path(kOutputFolder), kOpenFilterName, kOpenPattern);
+    });
+    if (asked && path.isEmpty())  // cancelled
+        return;
     NonMainConfig loaded = config_;
-    const bool read = reportFailures(lines, tag::errors, [&] {
+    const bool read = asked && reportFailures(lines, tag::errors, [&] {
         lines.log(QStringLiteral("Open non-main flash firmware file at: %1\n").arg(path));
         loadNonMainImage(loaded, readNonMainImage(path), path, lines);
     });

@@ -31,6 +31,14 @@ TEST(WorkspaceWindows, AwayFromTheProgramFolderTheWindowsUseTheWorkspaceAndTheSh
     EXPECT_EQ(QDir(workspace + "/Output").entryList(QDir::Files),
               (QStringList{"BSL_Password_v1.txt", "Non_main_flash_firmware_v1.txt"}));
 
+    // "Open non-main flash txt firmware…" starts its chooser there, and opens what it chose.
+    const QString generatedImage = workspace + "/Output/Non_main_flash_firmware_v1.txt";
+    f.chooser.files.push_back(generatedImage);
+    f.app->open_non_main_txt();
+    EXPECT_EQ(f.chooser.filters.last(), workspace + "/Output|textfile|.txt");
+    EXPECT_TRUE(f.app->nonMainEditor()->logPane()->toPlainText().contains("Open non-main flash firmware file at: "
+                                                                          + generatedImage));
+
     // The linker window reads the workspace's device files; a device it lacks names the workspace.
     test::writeFile(workspace + "/NUVRA_CMD_FILES/mine.cmd",
                     test::readFile(workspace + "/NUVRA_CMD_FILES/nuvrap4821.cmd"));
@@ -53,6 +61,24 @@ TEST(WorkspaceWindows, AwayFromTheProgramFolderTheWindowsUseTheWorkspaceAndTheSh
 
     // Nothing lands in the working folder.
     EXPECT_TRUE(QDir(work.path()).isEmpty());
+}
+
+TEST(WorkspaceWindows, AWorkspaceThatCannotBeMadeIsReportedInTheEditorBeforeAnyChooser)
+{
+    QTemporaryDir work, data;
+    test::writeFile(data.filePath("file"), "a file where the workspace's parent should be");
+    const test::ScopedEnvironment dataHome("XDG_DATA_HOME", data.filePath("file"));
+    const test::WorkingDirectory cwd(work.path());
+    test::MainAppFixture f;
+
+    f.app->open_non_main_txt();
+    EXPECT_TRUE(f.chooser.filters.isEmpty());
+    ASSERT_NE(f.app->nonMainEditor(), nullptr);
+    const LogLine failure = f.app->nonMainEditor()->logPane()->taggedRuns().back();
+    EXPECT_EQ(failure.tag, tag::errors);
+    EXPECT_TRUE(failure.text.startsWith("Error: cannot create the workspace folder "
+                                        + QDir::toNativeSeparators(data.filePath("file/Pellidor"))))
+        << failure.text.toStdString();
 }
 
 }  // namespace
