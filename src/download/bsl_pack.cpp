@@ -28,18 +28,20 @@ void appendLittleEndian32(QByteArray& out, quint32 value)
     out.append(bytes, 4);
 }
 
-// A packet of `command` with room for a payload of `payloadSize` bytes at offset 4; the caller
-// writes the payload, then closes it with closeFrame.
+namespace frame = pellidor::frame;
+
+// A packet of `command` with room for a payload of `payloadSize` bytes at frame::kPayloadAt; the
+// caller writes the payload, then closes it with closeFrame.
 BslPacket openFrame(quint8 command, qsizetype payloadSize)
 {
     const qsizetype length = payloadSize + 1;
     if (length > 0xFFFF)
         throw Error(QStringLiteral("a packet of %1 bytes does not fit its 16-bit length field").arg(length));
-    BslPacket packet(length + 7, Qt::Uninitialized);
+    BslPacket packet(length + frame::kOverhead, Qt::Uninitialized);
     char* bytes = packet.data();
     bytes[0] = static_cast<char>(BSL_Pack::BSL_HEADER);
-    qToLittleEndian(static_cast<quint16>(length), bytes + 1);
-    bytes[3] = static_cast<char>(command);
+    qToLittleEndian(static_cast<quint16>(length), bytes + frame::kLengthAt);
+    bytes[frame::kCommandAt] = static_cast<char>(command);
     return packet;
 }
 
@@ -47,8 +49,9 @@ BslPacket openFrame(quint8 command, qsizetype payloadSize)
 void closeFrame(BslPacket& packet)
 {
     char* bytes = packet.data();
-    const qsizetype length = packet.size() - 7;
-    qToLittleEndian(pellidor::crc32(QByteArrayView(bytes + 3, length)), bytes + 3 + length);
+    const qsizetype length = packet.size() - frame::kOverhead;
+    qToLittleEndian(pellidor::crc32(QByteArrayView(bytes + frame::kCommandAt, length)),
+                    bytes + frame::kCommandAt + length);
 }
 
 quint32 addressOfText(const QString& text, const char* which)
@@ -158,17 +161,18 @@ BslPacket framePacket(quint8 command, QByteArrayView payload)
 {
     BslPacket packet = openFrame(command, payload.size());
     if (!payload.isEmpty())
-        std::memcpy(packet.data() + 4, payload.data(), static_cast<size_t>(payload.size()));
+        std::memcpy(packet.data() + frame::kPayloadAt, payload.data(), static_cast<size_t>(payload.size()));
     closeFrame(packet);
     return packet;
 }
 
 BslPacket programPacket(quint32 address, QByteArrayView data)
 {
-    BslPacket packet = openFrame(BSL_Pack::CMD_PROGRAM, data.size() + 4);
-    qToLittleEndian(address, packet.data() + 4);
+    BslPacket packet = openFrame(BSL_Pack::CMD_PROGRAM, frame::kAddressBytes + data.size());
+    qToLittleEndian(address, packet.data() + frame::kPayloadAt);
     if (!data.isEmpty())
-        std::memcpy(packet.data() + 8, data.data(), static_cast<size_t>(data.size()));
+        std::memcpy(packet.data() + frame::kPayloadAt + frame::kAddressBytes, data.data(),
+                    static_cast<size_t>(data.size()));
     closeFrame(packet);
     return packet;
 }

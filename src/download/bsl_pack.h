@@ -47,6 +47,17 @@ public:
 
 namespace pellidor {
 
+// Where a framed packet's fields lie.
+namespace frame {
+inline constexpr int kLengthAt = 1;   // the 16-bit length: the command and the payload
+inline constexpr int kCommandAt = 3;
+inline constexpr int kPayloadAt = 4;
+inline constexpr int kAddressBytes = 4;  // a program packet's payload begins with its address
+inline constexpr int kCrcBytes = 4;      // the CRC-32 that ends the packet
+// The bytes of a packet that are neither command nor payload: header, length and CRC.
+inline constexpr int kOverhead = kCommandAt + kCrcBytes;
+}  // namespace frame
+
 // One packet of a command and its payload, framed in one piece.
 BslPacket framePacket(quint8 command, QByteArrayView payload);
 // The program packet that writes `data` at `address`.

@@ -52,11 +52,11 @@ void checkInsideErase(const QList<BslPacket>& program, const QString& startText,
 {
     const quint64 start = addressValue(startText, QStringLiteral("The image's start address"));
     const quint64 end = addressValue(endText, QStringLiteral("The image's end address"));
-    constexpr int kAddressAt = 4;    // after header, length and command
-    constexpr int kOverhead = 5;     // the length field counts the command and the address too
     for (const BslPacket& packet : program) {
-        const quint64 address = qFromLittleEndian<quint32>(packet.constData() + kAddressAt);
-        const quint64 length = qFromLittleEndian<quint16>(packet.constData() + 1) - kOverhead;
+        const quint64 address = qFromLittleEndian<quint32>(packet.constData() + frame::kPayloadAt);
+        // The length field counts the command and the address too.
+        const quint64 length =
+            qFromLittleEndian<quint16>(packet.constData() + frame::kLengthAt) - 1 - frame::kAddressBytes;
         if (length == 0)
             continue;
         if (address < start)

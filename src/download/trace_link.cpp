@@ -9,10 +9,9 @@ namespace pellidor {
 
 namespace {
 
-// A framed packet: header, 16-bit length, command, payload, 32-bit CRC.
-constexpr int kCommandAt = 3;
-constexpr int kPayloadAt = 4;
-constexpr int kCrcBytes = 4;
+using frame::kCommandAt;
+using frame::kCrcBytes;
+using frame::kPayloadAt;
 
 QString hexBytes(const QByteArray& bytes)
 {
