@@ -1,12 +1,12 @@
 // Several boards at once: pellidor-cli download on four devices paced like the 9600-baud line, all
 // at once, against the same download on one. Target: four take at most 1.1 times as long as one
 // (counter four_over_one).
+#include "bench_files.h"
 #include "cli/boards.h"
 #include "cli/commands.h"
 #include "devsim/device_link.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -14,13 +14,6 @@
 #include <deque>
 
 namespace {
-
-void write(const QString& path, const QByteArray& text)
-{
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(text);
-}
 
 // Seconds that pellidor-cli download takes to write image into `boards` paced devices at once.
 double downloadSeconds(int boards, const QString& image, const QString& password)
@@ -50,16 +43,12 @@ double downloadSeconds(int boards, const QString& image, const QString& password
 void FourBoardsAgainstOne(benchmark::State& state)
 {
     QTemporaryDir dir;
-    QByteArray image = "@12000\n";
-    for (int line = 0; line < 8192 / 16; ++line)
-        image += "00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF \n";
-    write(dir.filePath("image.txt"), image + "q\n");
-    const QByteArray passwordLine = QByteArray(16, '\xFF').toHex(' ') + "\n";
-    write(dir.filePath("password.txt"), "@password\n" + passwordLine + passwordLine + "q\n");
+    const QString image = bench::writeApp2Image(dir, 8192);
+    const QString password = bench::writeDevicePassword(dir);
 
     for (auto _ : state) {
-        const double one = downloadSeconds(1, dir.filePath("image.txt"), dir.filePath("password.txt"));
-        const double four = downloadSeconds(4, dir.filePath("image.txt"), dir.filePath("password.txt"));
+        const double one = downloadSeconds(1, image, password);
+        const double four = downloadSeconds(4, image, password);
         if (one < 0 || four < 0) {
             state.SkipWithError("a download failed");
             return;

@@ -1,42 +1,30 @@
 // A whole download against the device stand-in paced like the 9600-baud line on the system clock:
 // how long an image takes from the first probe to the start-application packet. The figure that
 // matters at the bench is the projection for a 64 KiB image, reported as seconds_per_64KiB.
+#include "bench_files.h"
 #include "common/clock.h"
 #include "devsim/device_link.h"
 #include "download/bsl_pack.h"
 #include "download/download_session.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
-
-void write(const QString& path, const QByteArray& text)
-{
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(text);
-}
 
 void PacedDownload(benchmark::State& state)
 {
     const int imageBytes = static_cast<int>(state.range(0));
     double seconds = 0;
     QTemporaryDir dir;
-    QByteArray image = "@12000\n";
-    for (int line = 0; line < imageBytes / 16; ++line)
-        image += "00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF \n";
-    write(dir.filePath("image.txt"), image + "q\n");
-    const QByteArray devicePassword = devsim::DeviceConfig().password;  // the device's default
-    write(dir.filePath("password.txt"),
-          "@password\n" + devicePassword.left(16).toHex(' ') + "\n" + devicePassword.mid(16).toHex(' ') + "\nq\n");
+    const QString imagePath = bench::writeApp2Image(dir, imageBytes);
+    const QString passwordPath = bench::writeDevicePassword(dir);
 
     pellidor::RecordingLogSink log;
     const pellidor::AppStatus app1Runs{"5101004000012000", "0x04000", "0x12000"};
-    const pellidor::PreparedImage firmware = pellidor::prepareImage(dir.filePath("image.txt"), app1Runs, log);
-    const pellidor::PreparedPassword password = pellidor::preparePassword(dir.filePath("password.txt"), log);
+    const pellidor::PreparedImage firmware = pellidor::prepareImage(imagePath, app1Runs, log);
+    const pellidor::PreparedPassword password = pellidor::preparePassword(passwordPath, log);
     const BslPacket startApp = BSL_Pack().start_app_pack();
     pellidor::SystemClock clock;
 

@@ -1,12 +1,12 @@
 // Choosing an image: reading a 1 MiB TXT image and turning it into packets, through the TxtImage
 // line by line and through the one-pass reader that the download and pellidor-cli use; and the
 // CRC-32 that frames every packet (target at least 1 GB/s on a 140-byte packet).
+#include "bench_files.h"
 #include "download/bsl_pack.h"
 #include "download/crc32.h"
 #include "download/get_files.h"
 #include "download/image_packets.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -15,7 +15,6 @@ namespace {
 // 65,536 full lines of 16 bytes at 0x10000, then "q".
 QString writeImage(const QTemporaryDir& dir)
 {
-    const QString path = dir.filePath(QStringLiteral("image.txt"));
     QByteArray text = "@10000\n";
     for (int line = 0; line < 65536; ++line) {
         for (int i = 0; i < 16; ++i)
@@ -23,10 +22,7 @@ QString writeImage(const QTemporaryDir& dir)
         text += '\n';
     }
     text += "q\n";
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(text);
-    return path;
+    return bench::writeFile(dir, QStringLiteral("image.txt"), text);
 }
 
 void ReadAndPackImage(benchmark::State& state)

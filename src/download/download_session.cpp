@@ -33,7 +33,7 @@ private:
     // The status byte of the core response that follows a packet's acknowledgement.
     QString coreStatus()
     {
-        return UART_send::read_data(link_, protocol::coreResponseBytes).mid(2 * protocol::coreStatusAt, 2);
+        return UART_send::read_data(link_, protocol::kCoreResponseBytes).mid(2 * protocol::kCoreStatusAt, 2);
     }
     void say(const QString& text, const QString& tag = tag::normal) { log_.log(withLineBreak(text), tag); }
 
@@ -53,26 +53,26 @@ QString Conversation::exchange(const QByteArray& bytes)
         throw Error(QStringLiteral(
             "Interrupted; the device may be left in its bootloader, and the next download will resume from there."));
     UART_send::send_data(link_, bytes);
-    return UART_send::read_data(link_, protocol::answerBytes);
+    return UART_send::read_data(link_, protocol::kAnswerBytes);
 }
 
 bool Conversation::run()
 {
-    const QString first = exchange(protocol::probe.bytes());
-    if (first == protocol::bootloaderAnswer.text()) {
+    const QString first = exchange(protocol::kProbe.bytes());
+    if (first == protocol::kBootloaderAnswer.text()) {
         say(QStringLiteral("Bootloader is running."));
         return bootloaderSequence(QStringLiteral("01"));
     }
-    if (first == protocol::applicationAnswer.text()) {
+    if (first == protocol::kApplicationAnswer.text()) {
         say(QStringLiteral("Bootloader is not run, please trigger the bootloader first."));
         say(QStringLiteral("Send commend to wakeup the bootloader(Send 0xAA)."));
-        if (exchange(protocol::wakeUp.bytes()) != protocol::wakeUpAnswer.text()) {
+        if (exchange(protocol::kWakeUp.bytes()) != protocol::kWakeUpAnswer.text()) {
             say(QStringLiteral("Error: No response！03"), tag::error);
             return false;
         }
         say(QStringLiteral("Send 0xAA successfully."));
-        clock_.sleepMs(protocol::wakeUpPauseMs);
-        if (exchange(protocol::probe.bytes()) != protocol::bootloaderAnswer.text()) {
+        clock_.sleepMs(protocol::kWakeUpPauseMs);
+        if (exchange(protocol::kProbe.bytes()) != protocol::kBootloaderAnswer.text()) {
             // The application handed over, but no bootloader answers the probe.
             say(QStringLiteral("Error: No response！05"), tag::error);
             return false;

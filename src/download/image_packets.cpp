@@ -22,9 +22,12 @@ using image_scan::Line;
 
 using image_line::kFullLineLength;
 
-// How many "FF" bytes the reader adds to a data line (image_line::fillCount).
+// How many "FF" bytes the reader adds to a data line (image_line::fillCount); a full line, the
+// usual one, is not trimmed to learn that it gets none.
 qsizetype fillCount(const Line& line)
 {
+    if (line.length() >= kFullLineLength - 1)
+        return 0;
     return image_line::fillCount(line.length(), hex::trimmedEnd(line.text).size());
 }
 

@@ -80,9 +80,9 @@ bool confirmStart(Link& link, const WrittenImage& image, int timeoutMs, Clock& c
             }
             if (stop.stop_requested())
                 throw Interrupted();
-            UART_send::send_data(link, protocol::statusQuery.bytes());
-            reply = UART_send::read_data(link, protocol::statusReplyBytes);
-            readWaited = reply.size() < 2 * protocol::statusReplyBytes;
+            UART_send::send_data(link, protocol::kStatusQuery.bytes());
+            reply = UART_send::read_data(link, protocol::kStatusReplyBytes);
+            readWaited = reply.size() < 2 * protocol::kStatusReplyBytes;
             if (readWaited)
                 spentMs += UART_send::kReadBudgetMs;
             status = readStatusReply(reply).status;

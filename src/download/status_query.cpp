@@ -50,21 +50,21 @@ QString appName(RunningApp app)
 RunningApp AppStatus::running() const
 {
     const QStringView slot = QStringView(app_flag).mid(2, 2);
-    if (slot == protocol::app1Running.text())
+    if (slot == protocol::kApp1Running.text())
         return RunningApp::App1;
-    if (slot == protocol::app2Running.text())
+    if (slot == protocol::kApp2Running.text())
         return RunningApp::App2;
     return RunningApp::None;
 }
 
 StatusReport readStatusReply(const QString& reply)
 {
-    if (!reply.startsWith(protocol::statusMarker.text()))
+    if (!reply.startsWith(protocol::kStatusMarker.text()))
         return {std::nullopt,
                 {QStringLiteral("Error: No UART data received, please check the UART connection!\n"), tag::error},
                 reply};
-    const QString a1 = slotDigits(reply, protocol::app1AddressAt);
-    const QString a2 = slotDigits(reply, protocol::app2AddressAt);
+    const QString a1 = slotDigits(reply, protocol::kApp1AddressAt);
+    const QString a2 = slotDigits(reply, protocol::kApp2AddressAt);
     AppStatus status{reply, QStringLiteral("0x") + a1, QStringLiteral("0x") + a2};
     const LogLine message = reportLine(status.running(), a1, a2);
     return {std::move(status), message, reply};
@@ -73,8 +73,8 @@ StatusReport readStatusReply(const QString& reply)
 StatusReport queryAppStatus(Link& link, LogSink& log)
 {
     log.log(QStringLiteral("Get application running status.\n"), tag::normal);
-    UART_send::send_data(link, protocol::statusQuery.bytes());
-    StatusReport report = readStatusReply(UART_send::read_data(link, protocol::statusReplyBytes));
+    UART_send::send_data(link, protocol::kStatusQuery.bytes());
+    StatusReport report = readStatusReply(UART_send::read_data(link, protocol::kStatusReplyBytes));
     log.log(report.message.text, report.message.tag);
     return report;
 }

@@ -75,16 +75,16 @@ QString maskedPasswordPacket(const QByteArray& packet)
 
 QString statusReplyMeaning(const QByteArray& reply)
 {
-    if (static_cast<quint8>(reply[0]) != protocol::statusMarker.value)
+    if (static_cast<quint8>(reply[0]) != protocol::kStatusMarker.value)
         return QStringLiteral("not a status reply");
     const quint8 slot = reply.size() > 1 ? static_cast<quint8>(reply[1]) : 0;
     QString running = QStringLiteral("no application runs");
-    if (slot == protocol::app1Running.value)
+    if (slot == protocol::kApp1Running.value)
         running = QStringLiteral("App1 runs");
-    else if (slot == protocol::app2Running.value)
+    else if (slot == protocol::kApp2Running.value)
         running = QStringLiteral("App2 runs");
     return QStringLiteral("status reply: ") + running
-           + (reply.size() < protocol::statusReplyBytes ? QStringLiteral(" (short)") : QString());
+           + (reply.size() < protocol::kStatusReplyBytes ? QStringLiteral(" (short)") : QString());
 }
 
 QString answerMeaning(quint8 answer, protocol::Byte expected, const char* meaning)
@@ -96,15 +96,15 @@ QString answerMeaning(quint8 answer, protocol::Byte expected, const char* meanin
 
 TraceDecoder::Entry TraceDecoder::sent(const QByteArray& bytes)
 {
-    if (bytes == protocol::statusQuery.bytes()) {
+    if (bytes == protocol::kStatusQuery.bytes()) {
         last_ = Question::StatusQuery;
         return {hexBytes(bytes), QStringLiteral("status query")};
     }
-    if (bytes == protocol::probe.bytes()) {
+    if (bytes == protocol::kProbe.bytes()) {
         last_ = Question::Probe;
         return {hexBytes(bytes), QStringLiteral("probe")};
     }
-    if (bytes == protocol::wakeUp.bytes()) {
+    if (bytes == protocol::kWakeUp.bytes()) {
         last_ = Question::WakeUp;
         return {hexBytes(bytes), QStringLiteral("wake-up")};
     }
@@ -129,20 +129,20 @@ TraceDecoder::Entry TraceDecoder::received(const QByteArray& bytes, int n, int b
         meaning = statusReplyMeaning(bytes);
         break;
     case Question::Probe:
-        meaning = first == protocol::bootloaderAnswer.value
+        meaning = first == protocol::kBootloaderAnswer.value
                       ? QStringLiteral("bootloader answers")
-                      : answerMeaning(first, protocol::applicationAnswer, "application answers");
+                      : answerMeaning(first, protocol::kApplicationAnswer, "application answers");
         break;
     case Question::WakeUp:
-        meaning = answerMeaning(first, protocol::wakeUpAnswer, "wake-up accepted");
+        meaning = answerMeaning(first, protocol::kWakeUpAnswer, "wake-up accepted");
         break;
     case Question::Packet:
     case Question::StartApp:
         // A packet's acknowledgement, then its core response.
-        if (n == protocol::answerBytes)
+        if (n == protocol::kAnswerBytes)
             meaning = QStringLiteral("ack ") + byteText(first);
-        else if (bytes.size() > protocol::coreStatusAt)
-            meaning = QStringLiteral("status ") + byteText(static_cast<quint8>(bytes[protocol::coreStatusAt]));
+        else if (bytes.size() > protocol::kCoreStatusAt)
+            meaning = QStringLiteral("status ") + byteText(static_cast<quint8>(bytes[protocol::kCoreStatusAt]));
         else
             meaning = QStringLiteral("short response");
         break;
