@@ -1,7 +1,6 @@
 #include "download/port_lister.h"
 
 #include <QFile>
-#include <QSerialPortInfo>
 
 namespace pellidor {
 
@@ -28,21 +27,6 @@ QString usbInterfaceName(const QString& sysfsRoot, const QString& ttyName)
             return name;
     }
     return {};
-}
-
-QList<SerialPortEntry> SystemPortLister::ports() const
-{
-    QList<SerialPortEntry> entries;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        QString description = info.description();
-#ifdef Q_OS_LINUX
-        const QString interfaceName = usbInterfaceName(QStringLiteral("/sys"), info.portName());
-        if (!interfaceName.isEmpty())
-            description = interfaceName;
-#endif
-        entries.append({info.portName(), description});
-    }
-    return entries;
 }
 
 std::shared_ptr<FixedPortLister> FixedPortLister::probeAt(const QString& portName)

@@ -1,5 +1,6 @@
 #pragma once
-// Where the serial link learns which ports exist: the system's list, or a fixed one.
+// Where the serial link learns which ports exist: the system's list (SystemPortLister, beside
+// the serial-port link in serial_link.h), or a fixed one.
 
 #include <QList>
 #include <QString>
@@ -22,13 +23,6 @@ public:
     virtual ~PortLister() = default;
     // The ports present at this moment, in the system's order.
     virtual QList<SerialPortEntry> ports() const = 0;
-};
-
-// The system's ports. On Linux a port that belongs to a USB interface with a name is described
-// by that interface name (the probe names its UART interface), else by the system's description.
-class SystemPortLister : public PortLister {
-public:
-    QList<SerialPortEntry> ports() const override;
 };
 
 // Offers exactly the ports it was given: a port named on the command line, or a test's list.

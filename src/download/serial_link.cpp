@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QSerialPort>
+#include <QSerialPortInfo>
 
 #include <algorithm>
 
@@ -74,6 +75,21 @@ QString openFailureMessage(const QString& portName, const QString& reason, bool 
 std::unique_ptr<Link> SerialLinkOpener::open(const QString& portName, const std::function<void()>& whileWaiting) const
 {
     return std::make_unique<SerialLink>(portName, whileWaiting);
+}
+
+QList<SerialPortEntry> SystemPortLister::ports() const
+{
+    QList<SerialPortEntry> entries;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        QString description = info.description();
+#ifdef Q_OS_LINUX
+        const QString interfaceName = usbInterfaceName(QStringLiteral("/sys"), info.portName());
+        if (!interfaceName.isEmpty())
+            description = interfaceName;
+#endif
+        entries.append({info.portName(), description});
+    }
+    return entries;
 }
 
 }  // namespace pellidor

@@ -2,6 +2,7 @@
 // The link over a serial port: 9600 baud, 8 data bits, no parity, 1 stop bit, no flow control.
 
 #include "download/link.h"
+#include "download/port_lister.h"
 
 class QSerialPort;
 
@@ -28,6 +29,14 @@ private:
 // What a port that cannot be opened is reported as: its name and the system's reason. On Linux a
 // port refused for want of permission adds a line that says how to get it.
 QString openFailureMessage(const QString& portName, const QString& reason, bool permissionDenied);
+
+// The system's serial ports. On Linux a port that belongs to a USB interface with a name is
+// described by that interface name (the probe names its UART interface), else by the system's
+// description.
+class SystemPortLister : public PortLister {
+public:
+    QList<SerialPortEntry> ports() const override;
+};
 
 // Opens SerialLinks.
 class SerialLinkOpener : public LinkOpener {
