@@ -43,6 +43,9 @@ public:
         return false;
     }
 
+    // The images read back are non-main images, which hold the bootloader passwords.
+    bool quotesData() const override { return false; }
+
 private:
     const QString& path_;
 };

@@ -22,7 +22,8 @@ struct ImageBlocks {
 };
 
 // Reads the image at path. Throws Error naming the file and line for a file that cannot be read, an
-// address or data line that does not read, or data before the first address line.
+// address or data line that does not read, or data before the first address line. A data line
+// that does not read is named by its line and character, never quoted: these images hold passwords.
 ImageBlocks readImageBlocks(const QString& path);
 
 }  // namespace pellidor

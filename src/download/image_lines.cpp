@@ -38,6 +38,14 @@ Error dataRefusal(const Place& place, const QString& quotedLine)
                     .arg(where(place), quotedLine));
 }
 
+Error dataRefusalAt(const Place& place, qsizetype badAt)
+{
+    return Error(QStringLiteral("%1, character %2: not a two-digit hexadecimal byte followed by white space "
+                                "(the line is not shown: the file holds passwords)")
+                    .arg(where(place))
+                    .arg(badAt + 1));
+}
+
 Error byteCountRefusal(const Place& place, qsizetype count)
 {
     return Error(QStringLiteral("%1: %2 bytes on one line, at most %3 fit in a packet")

@@ -55,6 +55,8 @@ struct Place {
 // quotes it.
 Error addressRefusal(const Place& place, const QString& quotedDigits);
 Error dataRefusal(const Place& place, const QString& quotedLine);
+// The same without the line, for a file that holds passwords: the character (from 0) where reading stopped.
+Error dataRefusalAt(const Place& place, qsizetype badAt);
 Error byteCountRefusal(const Place& place, qsizetype count);
 
 // The address of an address line: the text after "@", trailing white space removed, read as

@@ -74,8 +74,12 @@ qsizetype scanLines(QByteArrayView text, bool last, const QString& source, Progr
                 // quote shows of the line is here once the line has ended or the text holds more
                 // than a quote shows.
                 const bool certain = last || read.badAt + 2 < end - p;
+                if (!certain)
+                    return nullptr;
+                if (!visitor.quotesData())
+                    throw image_line::dataRefusalAt(place, read.badAt);
                 const char* stop = lineEnd(p + read.badAt, end);
-                if (!certain || (!complete(stop) && stop - p <= kQuoteLength))
+                if (!complete(stop) && stop - p <= kQuoteLength)
                     return nullptr;
                 throw image_line::dataRefusal(place, quoted(QByteArrayView(p, stop - p)));
             }

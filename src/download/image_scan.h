@@ -8,7 +8,8 @@
 // an address line must hold 1 to 8 hexadecimal digits after "@" (trailing white space allowed),
 // a data line two-digit bytes separated by white space, at most 128 of them; the end line "q" is
 // not read past its first character. The first line that does not read throws Error naming the
-// source and the line number, quoting the line as it stands in the file.
+// source and the line number, quoting the line as it stands in the file (unless the visitor
+// reads secrets).
 
 #include "download/image_lines.h"
 
@@ -39,6 +40,9 @@ public:
     // trailing() returns false or the file ends.
     virtual bool end(const Line& line) = 0;
     virtual bool trailing(const Line&) { return false; }
+    // Whether a data line that does not read may be quoted in the refusal. A visitor reading a file
+    // that holds passwords says no: the refusal then names the line and the character only.
+    virtual bool quotesData() const { return true; }
 };
 
 // Walks every line of the file at path in order, reading the file once, in chunks of chunkSize

@@ -1,6 +1,5 @@
 #include "nonmain/default_password.h"
 
-#include "common/quoted_text.h"
 #include "common/user_settings.h"
 #include "nonmain/nonmain_config.h"
 #include "nonmain/word_text.h"
@@ -23,10 +22,11 @@ DefaultPassword readDefaultPassword(QSettings& settings)
     const QString stored = settings.value(kKey).toString();
     if (isWordText(stored))
         return {stored, QString()};
+    // The stored text is not repeated: a mistyped password word is still most of the password.
     return {kShippedDefaultPassword,
-            QStringLiteral("Error: the default password word %1 in %2 is not 0x and eight hexadecimal digits; "
-                           "%3 is used.\n")
-                .arg(quoted(stored), QDir::toNativeSeparators(settings.fileName()), kShippedDefaultPassword)};
+            QStringLiteral("Error: the default password word in %1 is not 0x and eight hexadecimal digits; "
+                           "%2 is used.\n")
+                .arg(QDir::toNativeSeparators(settings.fileName()), kShippedDefaultPassword)};
 }
 
 DefaultPassword readDefaultPassword()

@@ -62,7 +62,7 @@ TEST(ImageBlocks, RefusesWhatDoesNotReadNamingTheFileAndLine)
         const char* where;
     } cases[] = {
         {"00 01\n@0\nq\n", "line 1: data before the first address line"},
-        {"@0\n00 0G\nq\n", "line 2:"},
+        {"@0\n00 0G\nq\n", "line 2, character 4: not a two-digit hexadecimal byte followed by white space"},
         {"@41c00000x\nq\n", "line 1:"},
     };
     test::ScratchFiles files;

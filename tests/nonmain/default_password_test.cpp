@@ -3,6 +3,7 @@
 
 #include "support/test_support.h"
 
+#include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -16,18 +17,17 @@ TEST(DefaultPassword, UsesAStoredWordTextAndRefusesAnythingElse)
         const char* iniContent;  // empty: no file
         const char* word;
         bool problem;
-        const char* shown = "";  // how the problem quotes the stored text, when the case pins it
     };
     const std::vector<Case> cases = {
         {"", "0x7A3D9C15", false},
         {"[NonMain]\nDefaultPassword=0x0123abcd\n", "0x0123abcd", false},
         {"[NonMain]\nDefaultPassword=0X89ABCDEF\n", "0X89ABCDEF", false},
         {"[NonMain]\nOther=1\n", "0x7A3D9C15", false},
-        {"[NonMain]\nDefaultPassword=0x123\n", "0x7A3D9C15", true},
+        {"[NonMain]\nDefaultPassword=0x1234567\n", "0x7A3D9C15", true},
         {"[NonMain]\nDefaultPassword=secret\n", "0x7A3D9C15", true},
         {"[NonMain]\nDefaultPassword=\n", "0x7A3D9C15", true},
         {"[NonMain]\nDefaultPassword=0x01234567, 0x89ABCDEF\n", "0x7A3D9C15", true},
-        {"[NonMain]\nDefaultPassword=0x\x1b[2J\n", "0x7A3D9C15", true, "word \"0x\\x1b[2J\" in"},
+        {"[NonMain]\nDefaultPassword=0x\x1b[2J\n", "0x7A3D9C15", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.iniContent);
@@ -39,11 +39,10 @@ TEST(DefaultPassword, UsesAStoredWordTextAndRefusesAnythingElse)
         const DefaultPassword setting = readDefaultPassword(settings);
         EXPECT_EQ(setting.word, QLatin1String(c.word));
         EXPECT_EQ(!setting.problem.isEmpty(), c.problem);
+        // A problem names the file and the fault, never the stored text, which may be most of a password.
         if (c.problem) {
-            EXPECT_TRUE(setting.problem.startsWith("Error: ")) << setting.problem.toStdString();
-            EXPECT_TRUE(setting.problem.contains("Pellidor.ini")) << setting.problem.toStdString();
-            EXPECT_TRUE(setting.problem.endsWith("0x7A3D9C15 is used.\n")) << setting.problem.toStdString();
-            EXPECT_TRUE(setting.problem.contains(QLatin1String(c.shown))) << setting.problem.toStdString();
+            EXPECT_EQ(setting.problem, "Error: the default password word in " + QDir::toNativeSeparators(path) +
+                                           " is not 0x and eight hexadecimal digits; 0x7A3D9C15 is used.\n");
         }
     }
 }

@@ -177,6 +177,21 @@ TEST_F(ReadBack, AFileOfAnotherShapeIsRefusedNamingWhatIsMissingOrMisplaced)
     EXPECT_THROW(readNonMainImage(dir.filePath("missing.txt")), Error);
 }
 
+TEST_F(ReadBack, ALineThatDoesNotReadIsNamedWithoutItsPasswordBytes)
+{
+    QStringList lines = QString::fromLatin1(imageFileContent(buildStructures(NonMainConfig()))).split('\n');
+    ASSERT_EQ(lines[2], "15 9C 3D 7A 15 9C 3D 7A 15 9C 3D 7A FF FF BB AA");  // password words
+    lines[2] = "15 9C 3D 7A 1G 9C 3D 7A 15 9C 3D 7A FF FF BB AA";
+    const QString path = write(lines.join('\n').toLatin1());
+    try {
+        readNonMainImage(path);
+        ADD_FAILURE() << "read";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), path + " line 3, character 13: not a two-digit hexadecimal byte followed by white "
+                                      "space (the line is not shown: the file holds passwords)");
+    }
+}
+
 TEST_F(ReadBack, LoadingKeepsTheFamilyAndSaysSo)
 {
     NonMainConfig written;

@@ -275,7 +275,8 @@ TEST(EditorSetting, AStoredPasswordThatIsNoWordIsReportedAndTheShippedValueUsed)
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0].text, kOpening);
     EXPECT_EQ(runs[1].tag, tag::errors);
-    EXPECT_TRUE(runs[1].text.contains("0xNOTAWORD")) << runs[1].text.toStdString();
+    EXPECT_TRUE(runs[1].text.contains("Pellidor.ini")) << runs[1].text.toStdString();
+    EXPECT_FALSE(runs[1].text.contains("NOTAWORD")) << runs[1].text.toStdString();
     for (const QString& word : f.app->config().BSLPW)
         EXPECT_EQ(word, "0x7A3D9C15");
 }
