@@ -108,7 +108,7 @@ BoardOutcome downloadBoard(const UART_send& uart, const DownloadPlan& plan, Cloc
 {
     LastErrorSink sink(log);
     BoardOutcome outcome;
-    try {
+    reportFailures(sink, tag::error, [&] {
         checkStop(stop);
         const std::optional<AppStatus> status = queryAppStatus(*openProbeLink(uart, sink), sink).status;
         if (!status)
@@ -124,9 +124,7 @@ BoardOutcome downloadBoard(const UART_send& uart, const DownloadPlan& plan, Cloc
         const BslPacket startApp = BSL_Pack().start_app_pack();
         outcome.succeeded = runDownload(*link, firmware, password, startApp, clock, sink, progress, stop).finished &&
                             (!plan.confirm || confirmStart(*link, written, plan.confirmTimeoutMs, clock, sink, stop));
-    } catch (const std::exception& failure) {
-        sink.log(QStringLiteral("Error: ") + QString::fromUtf8(failure.what()) + QLatin1Char('\n'), tag::error);
-    }
+    });
     if (!outcome.succeeded)
         outcome.lastError = sink.lastError;
     return outcome;

@@ -135,11 +135,9 @@ DownloadResult runDownload(Link& link, const PreparedImage& image, const Prepare
 {
     LastErrorSink sink(log);
     DownloadResult result;
-    try {
+    reportFailures(sink, tag::error, [&] {
         result.finished = Conversation(link, image, password, startAppPack, clock, sink, progress, std::move(stop)).run();
-    } catch (const std::exception& failure) {
-        sink.log(withLineBreak(QStringLiteral("Error: ") + QString::fromUtf8(failure.what())), tag::error);
-    }
+    });
     result.lastError = sink.lastError;
     return result;
 }
