@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "download/bsl_pack.h"
+#include "download/hex_text.h"
 #include "download/image_packets.h"
 #include "download/last_error_sink.h"
 
@@ -13,16 +14,6 @@ namespace {
 
 const QString kInterruptedBefore =
     QStringLiteral("Interrupted before the download began; nothing was written to the device.");
-
-// An address text ("0x" and hex digits) as a number; nothing for "0x" alone or other text.
-std::optional<quint32> addressOf(const QString& text)
-{
-    if (!text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        return std::nullopt;
-    bool ok = false;
-    const quint32 value = text.mid(2).toUInt(&ok, 16);
-    return ok ? std::optional<quint32>(value) : std::nullopt;
-}
 
 // Through the one image reader, which refuses an image without a start address.
 QString imageStart(const QString& path)
@@ -66,14 +57,15 @@ QString chooseImage(const QStringList& images, const AppStatus& status)
     QList<QString> starts;
     for (const QString& image : images)
         starts.append(imageStart(image));
-    if (!addressOf(status.app_add_flag) && !addressOf(status.app_add_flag2))
+    if (!hex::prefixedAddress(status.app_add_flag) && !hex::prefixedAddress(status.app_add_flag2))
         throw Error(QStringLiteral("The status reply names no slot address (the device may wait in its bootloader), "
                                    "so the image for it cannot be chosen; give the one image to write."));
     const QList<Slot> candidates = idleSlots(status);
     for (const Slot& slot : candidates) {
+        const std::optional<quint32> slotStart = hex::prefixedAddress(slot.address);
         QStringList fitting;
         for (qsizetype i = 0; i < images.size(); ++i)
-            if (addressOf(starts[i]) && addressOf(starts[i]) == addressOf(slot.address))
+            if (slotStart && hex::prefixedAddress(starts[i]) == slotStart)
                 fitting.append(images[i]);
         if (fitting.size() > 1)
             throw Error(QStringLiteral("The images %1 start at the same address %2, the idle slot %3; give one image "
@@ -94,11 +86,11 @@ QString chooseImage(const QStringList& images, const AppStatus& status)
 
 WrittenImage writtenImage(const QString& startText, const AppStatus& status)
 {
-    const std::optional<quint32> start = addressOf(startText);
+    const std::optional<quint32> start = hex::prefixedAddress(startText);
     WrittenImage image{{}, start.value_or(0)};
-    if (start && start == addressOf(status.app_add_flag))
+    if (start && start == hex::prefixedAddress(status.app_add_flag))
         image.slot = QStringLiteral("App1");
-    else if (start && start == addressOf(status.app_add_flag2))
+    else if (start && start == hex::prefixedAddress(status.app_add_flag2))
         image.slot = QStringLiteral("App2");
     return image;
 }

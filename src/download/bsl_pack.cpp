@@ -56,15 +56,10 @@ void closeFrame(BslPacket& packet)
 
 quint32 addressOfText(const QString& text, const char* which)
 {
-    if (text.isEmpty())
+    if (text.isEmpty() || text.compare(QLatin1String("0x"), Qt::CaseInsensitive) == 0)
         return 0;
-    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-        const QStringView digits = QStringView(text).mid(2);
-        if (digits.isEmpty())
-            return 0;
-        if (const auto value = hex::address(digits))
-            return *value;
-    }
+    if (const auto value = hex::prefixedAddress(text))
+        return *value;
     throw Error(QStringLiteral("erase %1 address \"%2\" is not \"0x\" and 1 to 8 hexadecimal digits")
                     .arg(QLatin1String(which), text));
 }

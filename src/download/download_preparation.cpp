@@ -3,6 +3,7 @@
 #include "common/error.h"
 #include "download/bsl_pack.h"
 #include "download/get_files.h"
+#include "download/hex_text.h"
 #include "download/image_packets.h"
 
 #include <QtEndian>
@@ -11,17 +12,12 @@ namespace pellidor {
 
 namespace {
 
-// An address text ("0x" and hex digits, either case) as a number; throws when it is none.
-quint64 addressValue(const QString& text, const QString& what)
+// An address text as a number; throws when it is none.
+quint32 addressValue(const QString& text, const QString& what)
 {
-    QString digits = text;
-    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        digits = digits.mid(2);
-    bool ok = false;
-    const quint64 value = digits.toULongLong(&ok, 16);
-    if (digits.isEmpty() || !ok)
-        throw Error(QStringLiteral("%1 \"%2\" is not a hexadecimal address.").arg(what, text));
-    return value;
+    if (const auto value = hex::prefixedAddress(text))
+        return *value;
+    throw Error(QStringLiteral("%1 \"%2\" is not a hexadecimal address.").arg(what, text));
 }
 
 QString hexAddress(quint64 value)

@@ -102,6 +102,13 @@ std::optional<quint32> address(QStringView digits)
     return readAddress(digits.utf16(), digits.size());
 }
 
+std::optional<quint32> prefixedAddress(QStringView text)
+{
+    if (!text.startsWith(u"0x", Qt::CaseInsensitive))
+        return std::nullopt;
+    return address(text.sliced(2));
+}
+
 Scan spacedBytes(QStringView text, quint8* out, qsizetype room)
 {
     return readBytes(text.utf16(), text.size(), true, false, out, room);

@@ -1,6 +1,6 @@
 #pragma once
 // Hexadecimal text as the image and password files write it, read from bytes (the files) or from
-// the text lines of a TxtImage, with one table for both.
+// the text lines of a TxtImage, with one table for both; and the "0x" address texts of a download.
 
 #include <QByteArrayView>
 #include <QStringView>
@@ -12,6 +12,9 @@ namespace pellidor::hex {
 // 1 to 8 hexadecimal digits of either case, nothing else: an address of the device.
 std::optional<quint32> address(QByteArrayView digits);
 std::optional<quint32> address(QStringView digits);
+// An address text as the download passes them on ("0x12000"): "0x" of either case, then 1 to 8
+// hexadecimal digits. Nothing for any other text, "0x" alone included.
+std::optional<quint32> prefixedAddress(QStringView text);
 
 // The outcome of reading a run of bytes: how many were found; where the text holds something else
 // (the offset of the first character that does not fit, -1 when all of it read); and where

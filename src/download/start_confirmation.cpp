@@ -1,5 +1,6 @@
 #include "download/start_confirmation.h"
 
+#include "download/hex_text.h"
 #include "download/serial_protocol.h"
 #include "download/status_query.h"
 #include "download/uart_send.h"
@@ -25,13 +26,6 @@ std::optional<QString> runningAddress(const AppStatus& status)
         break;
     }
     return std::nullopt;
-}
-
-bool startsAt(const QString& addressText, quint32 start)
-{
-    bool ok = false;
-    const quint32 value = addressText.mid(2).toUInt(&ok, 16);
-    return ok && value == start;
 }
 
 // What the last reply said, as the first half of the failure line.
@@ -87,7 +81,7 @@ bool confirmStart(Link& link, const WrittenImage& image, int timeoutMs, Clock& c
                 spentMs += UART_send::kReadBudgetMs;
             status = readStatusReply(reply).status;
             const std::optional<QString> running = status ? runningAddress(*status) : std::nullopt;
-            if (running && startsAt(*running, image.start)) {
+            if (running && hex::prefixedAddress(*running) == image.start) {
                 log.log(QStringLiteral("Confirmed: %1 is running from %2.\n").arg(appName(status->running()), *running), tag::pass);
                 return true;
             }
