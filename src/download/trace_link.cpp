@@ -18,9 +18,10 @@ QString hexBytes(const QByteArray& bytes)
     return QString::fromLatin1(bytes.toHex(' ').toUpper());
 }
 
+// Two lowercase hex digits, as the replies are read.
 QString byteText(quint8 value)
 {
-    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0'));
+    return protocol::Byte{value}.text();
 }
 
 QString address(quint32 value)
@@ -109,9 +110,9 @@ TraceDecoder::Entry TraceDecoder::sent(const QByteArray& bytes)
         return {hexBytes(bytes), QStringLiteral("wake-up")};
     }
     if (isPacket(bytes)) {
-        const quint8 command = static_cast<quint8>(bytes[kCommandAt]);
-        last_ = command == BSL_Pack::CMD_START_APP ? Question::StartApp : Question::Packet;
-        const QString hex = command == BSL_Pack::CMD_PASSWORD ? maskedPasswordPacket(bytes) : hexBytes(bytes);
+        last_ = Question::Packet;
+        const bool password = static_cast<quint8>(bytes[kCommandAt]) == BSL_Pack::CMD_PASSWORD;
+        const QString hex = password ? maskedPasswordPacket(bytes) : hexBytes(bytes);
         return {hex, packetMeaning(bytes)};
     }
     last_ = Question::None;
@@ -137,7 +138,6 @@ TraceDecoder::Entry TraceDecoder::received(const QByteArray& bytes, int n, int b
         meaning = answerMeaning(first, protocol::kWakeUpAnswer, "wake-up accepted");
         break;
     case Question::Packet:
-    case Question::StartApp:
         // A packet's acknowledgement, then its core response.
         if (n == protocol::kAnswerBytes)
             meaning = QStringLiteral("ack ") + byteText(first);

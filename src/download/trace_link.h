@@ -24,7 +24,7 @@ public:
     Entry received(const QByteArray& bytes, int n, int budgetMs) const;
 
 private:
-    enum class Question { None, StatusQuery, Probe, WakeUp, Packet, StartApp };
+    enum class Question { None, StatusQuery, Probe, WakeUp, Packet };
     Question last_ = Question::None;
 };
 
