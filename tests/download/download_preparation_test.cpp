@@ -3,9 +3,9 @@
 #include "common/error.h"
 #include "download/bsl_pack.h"
 #include "download/download_preparation.h"
-#include "support/test_support.h"
+#include "download/image_test_support.h"
 
-#include <QTemporaryDir>
+#include <QDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -23,17 +23,6 @@ QByteArray image(const char* address, int lines)
 {
     return QByteArray("@") + address + "\n" + kLine.repeated(lines) + "q\n";
 }
-
-struct Files {
-    QString write(const QByteArray& text)
-    {
-        const QString path = dir.filePath(QStringLiteral("file%1.txt").arg(++count));
-        test::writeFile(path, text);
-        return path;
-    }
-    QTemporaryDir dir;
-    int count = 0;
-};
 
 TEST(PrepareImage, BuildsThePacketsOfAnImageForTheIdleSlot)
 {
@@ -53,8 +42,8 @@ TEST(PrepareImage, BuildsThePacketsOfAnImageForTheIdleSlot)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Files files;
-        const QString path = files.write(c.image);
+        const test::ScratchFiles files;
+        const QString path = files.write("image.txt", c.image);
         RecordingLogSink log;
         const PreparedImage prepared = prepareImage(path, c.status, log);
         EXPECT_EQ(log.lines(), (std::vector<LogLine>{{"Choose a firmware file at:" + path + "\n", tag::normal}}));
@@ -93,9 +82,9 @@ TEST(PrepareImage, RefusesWhatCannotBeWrittenSafely)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Files files;
+        const test::ScratchFiles files;
         RecordingLogSink log;
-        EXPECT_FALSE(reportFailures(log, tag::error, [&] { prepareImage(files.write(c.image), c.status, log); }));
+        EXPECT_FALSE(reportFailures(log, tag::error, [&] { prepareImage(files.write("image.txt", c.image), c.status, log); }));
         ASSERT_EQ(log.lines().size(), 2u);
         EXPECT_TRUE(log.lines()[0].text.startsWith("Choose a firmware file at:"));
         EXPECT_TRUE(log.lines()[1].text.startsWith("Error: "));
@@ -109,10 +98,11 @@ TEST(PreparePassword, ReadsThePasswordOrSaysWhyNot)
     QByteArray password;
     for (int i = 0; i < 32; ++i)
         password += char(0xA0 + i);
-    Files files;
-    const QString good = files.write("@password\n" + password.left(16).toHex(' ') + "\n" + password.mid(16).toHex(' ') + "\nq\n");
-    const QString tooShort = files.write("@password\n00 11\n22\nq\n");
-    const QString notHex = files.write("@password\n0G 11\n22\nq\n");
+    const test::ScratchFiles files;
+    const QString good =
+        files.write("good.txt", "@password\n" + password.left(16).toHex(' ') + "\n" + password.mid(16).toHex(' ') + "\nq\n");
+    const QString tooShort = files.write("short.txt", QByteArray("@password\n00 11\n22\nq\n"));
+    const QString notHex = files.write("nothex.txt", QByteArray("@password\n0G 11\n22\nq\n"));
 
     RecordingLogSink log;
     EXPECT_EQ(preparePassword(good, log).password_pack, BSL_Pack().password_pack(password));
@@ -125,7 +115,7 @@ TEST(PreparePassword, ReadsThePasswordOrSaysWhyNot)
     const std::vector<Case> cases = {
         {tooShort, "Error: Password format is not correct!\n"},
         {notHex, "Error: " + notHex + " line 2"},
-        {files.dir.filePath("missing.txt"), "Error: "},
+        {QDir(files.path()).filePath("missing.txt"), "Error: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
