@@ -4,6 +4,7 @@
 #include "download/bsl_pack.h"
 #include "download/download_preparation.h"
 #include "download/image_test_support.h"
+#include "support/test_support.h"
 
 #include <QDir>
 #include <QtEndian>
@@ -99,8 +100,7 @@ TEST(PreparePassword, ReadsThePasswordOrSaysWhyNot)
     for (int i = 0; i < 32; ++i)
         password += char(0xA0 + i);
     const test::ScratchFiles files;
-    const QString good =
-        files.write("good.txt", "@password\n" + password.left(16).toHex(' ') + "\n" + password.mid(16).toHex(' ') + "\nq\n");
+    const QString good = files.write("good.txt", test::passwordFileText(password));
     const QString tooShort = files.write("short.txt", QByteArray("@password\n00 11\n22\nq\n"));
     const QString notHex = files.write("nothex.txt", QByteArray("@password\n0G 11\n22\nq\n"));
 

@@ -50,8 +50,7 @@ struct Rig {
         probe.attach(uart);
         test::writeFile(dir.filePath("app2.txt"), imageText(0x12000, 40));
         test::writeFile(dir.filePath("app1.txt"), imageText(0x4000, 40));
-        test::writeFile(dir.filePath("password.txt"), "@password\n" + passwordBytes().left(16).toHex(' ') + "\n" +
-                                                          passwordBytes().mid(16).toHex(' ') + "\nq\n");
+        test::writeFile(dir.filePath("password.txt"), test::passwordFileText(passwordBytes()));
     }
     static devsim::DeviceConfig withPassword(devsim::DeviceConfig config)
     {

@@ -20,12 +20,6 @@ inline QByteArray boardPassword()
     return bytes;
 }
 
-inline QByteArray passwordFileText(const QByteArray& password)
-{
-    return "@password\n" + password.left(16).toHex(' ').toUpper() + "\n" + password.mid(16).toHex(' ').toUpper() +
-           "\nq\n";
-}
-
 struct BoardFiles {
     BoardFiles()
         : app1(files.write(QStringLiteral("app1.txt"), imageText(QStringLiteral("4000"), 40))),

@@ -42,6 +42,13 @@ private:
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& content);
 
+// A password file that holds the 32 bytes of password, 16 a line.
+inline QByteArray passwordFileText(const QByteArray& password)
+{
+    return "@password\n" + password.left(16).toHex(' ').toUpper() + "\n" + password.mid(16).toHex(' ').toUpper() +
+           "\nq\n";
+}
+
 // Answers file and folder choices from queues; an empty answer (or an empty queue) is a cancel.
 class ScriptedFileChooser : public FileChooser {
 public:
