@@ -4,6 +4,7 @@
 #include "download/crc32.h"
 #include "download/image_blocks.h"
 #include "nonmain/word_decoding.h"
+#include "nonmain/word_rules.h"
 
 #include <QtEndian>
 
@@ -11,9 +12,10 @@ namespace pellidor {
 
 namespace {
 
+// "0x" and eight upper-case digits: a word text, an address or a CRC.
 QString hex32(quint32 value)
 {
-    return QStringLiteral("0x") + QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("0x") + hexDigits(value, 8);
 }
 
 QString describe(const StructurePlace& place)
