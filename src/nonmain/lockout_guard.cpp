@@ -43,9 +43,7 @@ const LockOutRule kLock = {WordDialogId::BOOTCFG4, "NONMAINLOCK", "locked", std:
 // What the rule's input reads from the record's word.
 bool isSet(const LockOutRule& rule, const NonMainConfig& config)
 {
-    const WordDialogRow& row = wordDialog(rule.dialog);
-    const QString& word = *wordsNamed(const_cast<NonMainConfig&>(config), row.registerName).front();
-    for (const DecodedInput& decoded : decodeWord(row, word))
+    for (const DecodedInput& decoded : decodeRecordWord(wordDialog(rule.dialog), config))
         if (decoded.input->name == QLatin1String(rule.input))
             return decoded.text == QLatin1String(rule.choice);
     return false;
@@ -53,8 +51,7 @@ bool isSet(const LockOutRule& rule, const NonMainConfig& config)
 
 QString settingOf(const LockOutRule& rule)
 {
-    const QString choice = QLatin1String(rule.choice);
-    return QLatin1String(rule.input) + u' ' + (choice.contains(u' ') ? u'"' + choice + u'"' : choice);
+    return QLatin1String(rule.input) + u' ' + writtenValue(QLatin1String(rule.choice));
 }
 
 QString warningOf(const LockOutRule& rule)

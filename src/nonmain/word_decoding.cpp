@@ -100,11 +100,6 @@ std::vector<DecodedInput> decodeNumberAndCodes(const WordDialogRow& row, const Q
     return decoded;
 }
 
-const QString& wordOf(const WordDialogRow& row, const NonMainConfig& config)
-{
-    return *wordsNamed(const_cast<NonMainConfig&>(config), row.registerName).front();
-}
-
 }  // namespace
 
 std::vector<DecodedInput> decodeWord(const WordDialogRow& row, const QString& word)
@@ -125,11 +120,16 @@ std::vector<DecodedInput> decodeWord(const WordDialogRow& row, const QString& wo
     return {};
 }
 
+std::vector<DecodedInput> decodeRecordWord(const WordDialogRow& row, const NonMainConfig& config)
+{
+    return decodeWord(row, *wordsNamed(const_cast<NonMainConfig&>(config), row.registerName).front());
+}
+
 void deriveSubFields(NonMainConfig& config)
 {
     for (const WordDialogRow& row : wordDialogs()) {
         bool kept = false;
-        for (const DecodedInput& decoded : decodeWord(row, wordOf(row, config))) {
+        for (const DecodedInput& decoded : decodeRecordWord(row, config)) {
             if (!decoded.input->subField)
                 continue;
             config.*decoded.input->subField = decoded.text;
@@ -145,7 +145,7 @@ std::vector<QString> subFieldNotes(const WordDialogRow& row, const NonMainConfig
     std::vector<QString> notes;
     if (!config.subFieldsFromFile.contains(row.registerName))
         return notes;
-    for (const DecodedInput& decoded : decodeWord(row, wordOf(row, config)))
+    for (const DecodedInput& decoded : decodeRecordWord(row, config))
         if (!decoded.note.isEmpty())
             notes.push_back(QStringLiteral("%1: %2 shows \"%3\": %4.\n")
                                 .arg(row.registerName, decoded.input->name, decoded.text, decoded.note));

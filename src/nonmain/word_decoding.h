@@ -21,6 +21,9 @@ struct DecodedInput {
 // words and word groups, which show the words themselves. `word` is a word text.
 std::vector<DecodedInput> decodeWord(const WordDialogRow& row, const QString& word);
 
+// decodeWord of the record's word that the row composes.
+std::vector<DecodedInput> decodeRecordWord(const WordDialogRow& row, const NonMainConfig& config);
+
 // Every sub-field value that the record keeps, set from the word its dialog composes; the dialogs
 // are marked in subFieldsFromFile. The words, the family and its presets stay as they are.
 void deriveSubFields(NonMainConfig& config);
