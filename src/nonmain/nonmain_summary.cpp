@@ -12,8 +12,7 @@ namespace {
 // NAME=value, the value quoted when it holds a blank; a code that matches no choice adds why.
 QString subFieldText(const DecodedInput& decoded)
 {
-    const QString value = decoded.text.contains(u' ') ? u'"' + decoded.text + u'"' : decoded.text;
-    QString text = decoded.input->name + u'=' + value;
+    QString text = decoded.input->name + u'=' + writtenValue(decoded.text);
     if (!decoded.note.isEmpty())
         text += QStringLiteral(" (%1)").arg(decoded.note);
     return text;

@@ -507,6 +507,11 @@ WordDialogOutcome applyNumberAndCodes(const WordDialogRow& row, NonMainConfig& c
 
 }  // namespace
 
+QString writtenValue(const QString& value)
+{
+    return value.contains(u' ') ? u'"' + value + u'"' : value;
+}
+
 bool DialogInput::offers(const QString& text) const
 {
     return std::any_of(choices.begin(), choices.end(), [&](const Choice& choice) { return choice.text == text; });

@@ -46,6 +46,10 @@ struct Choice {
     QString code;  // hex digits it writes (empty where the rule knows its meaning)
 };
 
+// A sub-field value as a setting names it after its input's name ("ALERTACTION \"disable the BSL\"",
+// "SWDP_MODE=enabled"): in double quotes when it holds a blank.
+QString writtenValue(const QString& value);
+
 // How a drop-down reads a code that matches none of its choices: the nearest meaning its help text
 // gives ("any other value disables").
 struct OtherCodes {

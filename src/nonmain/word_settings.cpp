@@ -87,7 +87,7 @@ QString allowedValues(const DialogInput& input)
     }
     QStringList choices;
     for (const Choice& choice : input.choices)
-        choices << (choice.text.contains(u' ') ? u'"' + choice.text + u'"' : choice.text);
+        choices << writtenValue(choice.text);
     return choices.join(QStringLiteral(" | "));
 }
 
