@@ -14,9 +14,6 @@ namespace pellidor {
 
 namespace {
 
-// The shipped folders a workspace gets a copy of.
-const QString kCopiedFolders[] = {QStringLiteral("NUVRA_CMD_FILES"), QStringLiteral("Linker_template")};
-
 QString nativePath(const QString& folder)
 {
     return QDir::toNativeSeparators(folder);
@@ -74,7 +71,8 @@ void prepareWorkspace(const QString& folder, const QString& sharedFolder)
     const QDir workspace(folder);
     if (!QDir().mkpath(workspace.filePath(kOutputFolder)))
         throw Error(QStringLiteral("cannot create the workspace folder %1").arg(nativePath(workspace.filePath(kOutputFolder))));
-    for (const QString& name : kCopiedFolders) {
+    // The shipped folders a workspace gets a copy of.
+    for (const QString& name : {kCommandFilesFolder, kTemplatesFolder}) {
         if (QFileInfo::exists(workspace.filePath(name)))
             continue;
         const QString shipped = QDir(sharedFolder).filePath(name);

@@ -17,6 +17,8 @@
 namespace pellidor {
 
 inline const QString kPicturesFolder = QStringLiteral("imag");
+inline const QString kCommandFilesFolder = QStringLiteral("NUVRA_CMD_FILES");
+inline const QString kTemplatesFolder = QStringLiteral("Linker_template");
 inline const QString kOutputFolder = QStringLiteral("Output");
 
 struct Workspace {

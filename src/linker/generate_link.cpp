@@ -4,6 +4,7 @@
 #include "common/error.h"
 #include "common/quoted_text.h"
 #include "common/text_file.h"
+#include "common/workspace.h"
 #include "linker/linker_paths.h"
 #include "linker/linker_values.h"
 #include "linker/template_text.h"
@@ -16,6 +17,7 @@
 using pellidor::DeviceMemory;
 using pellidor::Error;
 using pellidor::LinkerValues;
+using pellidor::Workspace;
 using pellidor::deriveLinkerValues;
 using pellidor::fillTemplate;
 using pellidor::hexText;
@@ -23,7 +25,6 @@ using pellidor::kApp1FlashStart;
 using pellidor::kAppTemplate;
 using pellidor::kDeviceHeaderTemplate;
 using pellidor::readTextFile;
-using pellidor::underBase;
 using pellidor::writeAllOrNothing;
 
 namespace {
@@ -93,14 +94,15 @@ void Generate_link::replacetextinFile(const QString& path, const QString& oldTex
 void Generate_link::get_info(const QString& commandFile, const QString& outputFolder, const QString& baseFolder) const
 {
     const QString device = get_device(commandFile);
-    const QString commandPath = underBase(baseFolder, commandFile);
+    const Workspace base{baseFolder};
+    const QString commandPath = base.path(commandFile);
 
     DeviceMemory memory;
     std::tie(memory.flashOrigin, memory.flashLength) = memoryNumbers(commandPath, QStringLiteral("FLASH"));
     memory.sramLength = memoryNumbers(commandPath, QStringLiteral("SRAM")).second;
     const LinkerValues values = deriveLinkerValues(memory, commandPath);
-    const QString appTemplate = readTextFile(underBase(baseFolder, kAppTemplate));
-    const QString headerTemplate = readTextFile(underBase(baseFolder, kDeviceHeaderTemplate));
+    const QString appTemplate = readTextFile(base.path(kAppTemplate));
+    const QString headerTemplate = readTextFile(base.path(kDeviceHeaderTemplate));
 
     auto appFile = [&](const QString& flashStart) {
         return fillTemplate(appTemplate, {{QStringLiteral("<DATE>"), time_str},

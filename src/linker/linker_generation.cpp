@@ -1,6 +1,7 @@
 #include "linker/linker_generation.h"
 
 #include "common/error.h"
+#include "common/workspace.h"
 #include "linker/linker_paths.h"
 
 #include <QDir>
@@ -35,7 +36,7 @@ void generateLinkerFiles(const Generate_link& generator, LogSink& log, const QSt
     const QString device = deviceName.toLower();
     checkStaysInCommandFolder(device);
     const QString commandFile = commandFilePath(device);
-    if (!QFileInfo::exists(underBase(baseFolder, commandFile)))
+    if (!QFileInfo::exists(Workspace{baseFolder}.path(commandFile)))
         throw unknownDevice(device, commandFile, baseFolder);
     log.log(QStringLiteral("You have choose device:") + device + QLatin1Char('\n'));
     if (outputFolder.isEmpty())
