@@ -95,6 +95,39 @@ TEST(CliNonMainSet, EditsAcrossBothStructuresReachTheImage)
     EXPECT_TRUE(test::readFile(work.filePath("out/BSL_Password_v1.txt")).contains("D0 C0 B0 A0"));
 }
 
+TEST(CliNonMainSet, FamilyAndSetApplyInTheOrderGiven)
+{
+    // A family rewrites BSLCONFIG0 whole: a pad set before it is lost, one set after it stays. An
+    // option's value that reads like an option ("--version --family") is a value, not a step.
+    struct Case {
+        QStringList steps;
+        QString out;        // the lines before the two "-----Generate" lines
+        quint32 bslconfig0;
+    };
+    const QString setLine = "BSLCONFIG0 configuration finished.\n";
+    const QString familyLine = "Device family changed to NUVRAPxxxx.\n";
+    const std::vector<Case> cases = {
+        {{"--set", "BSLIVK_PAD_NUM=28", "--family", "NUVRAPxxxx"}, setLine + familyLine, 0xFFFF12A8},
+        {{"--family=NUVRAPxxxx", "--set=BSLIVK_PAD_NUM=28"}, familyLine + setLine, 0xFFFF129C},
+        {{"--set=BSLIVK_PAD_NUM=28", "--version", "--family", "--family", "NUVRAPxxxx"}, setLine + familyLine,
+         0xFFFF12A8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps.join(' ').toStdString());
+        QTemporaryDir work;
+        QDir(work.path()).mkdir("out");
+        const CliRun run = runCli(QStringList{"nonmain", "--output", "out"} + c.steps, work.path());
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.startsWith(c.out + "-----Generate")) << run.out.toStdString();
+        const QDir out(work.path() + "/out");
+        const QStringList images = out.entryList({"Non_main_flash_firmware_*.txt"});
+        ASSERT_EQ(images.size(), 1);
+        const QByteArray bsl = imageSections(test::readFile(out.filePath(images[0])))["41c00100"];
+        ASSERT_EQ(bsl.size(), 88);
+        EXPECT_EQ(bsl.mid(4 * 3, 4), littleEndian(c.bslconfig0));
+    }
+}
+
 TEST(CliNonMainSet, AValueTheDialogRejectsPrintsItsMessageWritesNothingAndExitsOne)
 {
     struct Case {
