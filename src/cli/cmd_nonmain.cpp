@@ -17,6 +17,7 @@
 #include <QCommandLineParser>
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 namespace pellidor::cli {
 
@@ -28,24 +29,15 @@ struct Step {
     QString value;
 };
 
-// The --family and --set options in the order given. The parser has accepted args already; this
-// walk only recovers the order, skipping the values of the options that take one.
-std::vector<Step> orderedSteps(const QStringList& args, const QStringList& valueOptions)
+// The --family and --set options in the order given: the parser lists the option names in the
+// order it found them, and each option's values in the same order.
+std::vector<Step> orderedSteps(const QCommandLineParser& parser)
 {
     std::vector<Step> steps;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg == QLatin1String("--"))
-            break;
-        if (!arg.startsWith(QLatin1String("--")))
-            continue;
-        const qsizetype equals = arg.indexOf(QLatin1Char('='));
-        const QString name = arg.mid(2, equals < 0 ? -1 : equals - 2);
-        if (!valueOptions.contains(name))
-            continue;
-        const QString value = equals < 0 ? args.value(++i) : arg.mid(equals + 1);
+    std::map<QString, qsizetype> taken;
+    for (const QString& name : parser.optionNames()) {
         if (name == QLatin1String("family") || name == QLatin1String("set"))
-            steps.push_back({name, value});
+            steps.push_back({name, parser.values(name).at(taken[name]++)});
     }
     return steps;
 }
@@ -206,8 +198,7 @@ int nonmain(const QStringList& args)
     job.version = parser.value(versionOption);
     job.from = parser.value(fromOption);
     job.allowIrreversible = parser.isSet(allowOption);
-    job.steps = orderedSteps(args, {QStringLiteral("output"), QStringLiteral("from"), QStringLiteral("version"),
-                                    QStringLiteral("family"), QStringLiteral("set"), QStringLiteral("show")});
+    job.steps = orderedSteps(parser);
     for (const Step& step : job.steps) {
         if (step.option == QLatin1String("family") && !findFamily(step.value))
             return usageError(QStringLiteral("unknown device family '%1' (NUVRAJxxxx or NUVRAPxxxx)").arg(step.value),
