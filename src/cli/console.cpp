@@ -21,6 +21,11 @@ namespace {
 const char* const kClearLine = "\r\033[K";
 const char* const kColourEnd = "\033[0m";
 
+bool isErrorTag(const QString& tag)
+{
+    return tag == tag::error || tag == tag::errors;
+}
+
 bool isTerminal(std::FILE* stream)
 {
     return isatty(fileno(stream)) != 0;
@@ -61,11 +66,6 @@ QString minutesAndSeconds(std::chrono::seconds time)
 }
 
 }  // namespace
-
-bool isErrorTag(const QString& tag)
-{
-    return tag == tag::error || tag == tag::errors;
-}
 
 Console::Console(std::FILE* out, std::FILE* err)
     : out_{out, false}, err_{err, false}, showProgress_(acceptsSequences(err))
@@ -193,7 +193,6 @@ void ConsoleSink::log(const QString& text, const QString& tag)
     last_ = text;
     lastTag_ = tag;
     if (isErrorTag(tag)) {
-        sawError_ = true;
         held_.clear();
         console_.write(prefixed(text), tag);
         return;

@@ -74,9 +74,6 @@ public:
     // Ends the last text with a line break, on its own stream, when it has none.
     void endLine();
 
-    bool sawError() const { return sawError_; }
-    QString lastText() const { return last_; }
-
 private:
     QString prefixed(const QString& text);
 
@@ -84,13 +81,10 @@ private:
     QString prefix_;
     Mode mode_;
     bool atLineStart_ = true;
-    bool sawError_ = false;
     QString last_;
     QString lastTag_;
     QString held_;  // quiet mode: the last line that was no error, with its tag
     QString heldTag_;
 };
-
-bool isErrorTag(const QString& tag);
 
 }  // namespace pellidor::cli
