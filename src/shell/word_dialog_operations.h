@@ -10,39 +10,45 @@
 
 namespace pellidor {
 
+// Every word dialog with its opening and apply operation, in the order of WordDialogId. MainApp's
+// definitions of the operations and the table below are both made from this one list.
+#define PELLIDOR_WORD_DIALOG_OPERATIONS(X)                  \
+    X(BCRCONFIGID, BCRCONFIGID_call, BCRCONFIGID_OK)        \
+    X(BOOTCFG0, BOOTCFG0_call, BOOTCFG0_OK)                 \
+    X(BOOTCFG1, BOOTCFG1_call, BOOTCFG1_OK)                 \
+    X(PWDDEBUGLOCK, input_SWDPW, SWDPW_OK)                  \
+    X(BOOTCFG2, BOOTCFG2_call, BOOTCFG2_OK)                 \
+    X(BOOTCFG3, BOOTCFG3_call, BOOTCFG3_OK)                 \
+    X(PWDMASSERASE, input_MEPW, MEPW_OK)                    \
+    X(PWDFACTORYRESET, input_FRPW, FRPW_OK)                 \
+    X(FLASHSWP0, FLASHSWP0_call, FLASHSWP0_OK)              \
+    X(FLASHSWP1, FLASHSWP1_call, FLASHSWP1_OK)              \
+    X(BOOTCFG4, BOOTCFG4_call, BOOTCFG4_OK)                 \
+    X(APPCRCSTART, APPCRCSTART_call, APPCRCSTART_OK)        \
+    X(APPCRCLEN, APPCRCLEN_call, APPCRCLEN_OK)              \
+    X(APPCRC, APPCRC_call, APPCRC_OK)                       \
+    X(BSLCONFIGID, BSLID_call, BSLID_OK)                    \
+    X(BSLPINCFG0, BSLPINCFG0_call, BSLPINCFG0_OK)           \
+    X(BSLPINCFG1, BSLPINCFG1_call, BSLPINCFG1_OK)           \
+    X(BSLCONFIG0, BSLCFG_call, BSLCFG_OK)                   \
+    X(BSLPW, input_BSLPW, BSLPW_OK)                         \
+    X(BSLPLUGINCFG, BSLPLUGINCFG_call, BSLPLUGINCFG_OK)     \
+    X(BSLPLUGINHOOK, input_BSLPLUGINHOOK, BSLPLUGINHOOK_OK) \
+    X(PATCHHOOKID, BSLALTCFG_call, BSLALTCFG_OK)            \
+    X(SBLADDRESS, BSLALTADDR_call, BSLALTADDR_OK)           \
+    X(BSLAPPVER, BSLAPPVER_call, BSLAPPVER_OK)              \
+    X(BSLCONFIG1, BSLSECCFG_call, BSLSECCFG_OK)
+
 struct WordDialogOperations {
     WordDialogId dialog;
     void (MainApp::*open)();
     void (MainApp::*apply)();
 };
 
-inline constexpr std::array<WordDialogOperations, kWordDialogCount> kWordDialogOperations = {{
-    {WordDialogId::BCRCONFIGID, &MainApp::BCRCONFIGID_call, &MainApp::BCRCONFIGID_OK},
-    {WordDialogId::BOOTCFG0, &MainApp::BOOTCFG0_call, &MainApp::BOOTCFG0_OK},
-    {WordDialogId::BOOTCFG1, &MainApp::BOOTCFG1_call, &MainApp::BOOTCFG1_OK},
-    {WordDialogId::PWDDEBUGLOCK, &MainApp::input_SWDPW, &MainApp::SWDPW_OK},
-    {WordDialogId::BOOTCFG2, &MainApp::BOOTCFG2_call, &MainApp::BOOTCFG2_OK},
-    {WordDialogId::BOOTCFG3, &MainApp::BOOTCFG3_call, &MainApp::BOOTCFG3_OK},
-    {WordDialogId::PWDMASSERASE, &MainApp::input_MEPW, &MainApp::MEPW_OK},
-    {WordDialogId::PWDFACTORYRESET, &MainApp::input_FRPW, &MainApp::FRPW_OK},
-    {WordDialogId::FLASHSWP0, &MainApp::FLASHSWP0_call, &MainApp::FLASHSWP0_OK},
-    {WordDialogId::FLASHSWP1, &MainApp::FLASHSWP1_call, &MainApp::FLASHSWP1_OK},
-    {WordDialogId::BOOTCFG4, &MainApp::BOOTCFG4_call, &MainApp::BOOTCFG4_OK},
-    {WordDialogId::APPCRCSTART, &MainApp::APPCRCSTART_call, &MainApp::APPCRCSTART_OK},
-    {WordDialogId::APPCRCLEN, &MainApp::APPCRCLEN_call, &MainApp::APPCRCLEN_OK},
-    {WordDialogId::APPCRC, &MainApp::APPCRC_call, &MainApp::APPCRC_OK},
-    {WordDialogId::BSLCONFIGID, &MainApp::BSLID_call, &MainApp::BSLID_OK},
-    {WordDialogId::BSLPINCFG0, &MainApp::BSLPINCFG0_call, &MainApp::BSLPINCFG0_OK},
-    {WordDialogId::BSLPINCFG1, &MainApp::BSLPINCFG1_call, &MainApp::BSLPINCFG1_OK},
-    {WordDialogId::BSLCONFIG0, &MainApp::BSLCFG_call, &MainApp::BSLCFG_OK},
-    {WordDialogId::BSLPW, &MainApp::input_BSLPW, &MainApp::BSLPW_OK},
-    {WordDialogId::BSLPLUGINCFG, &MainApp::BSLPLUGINCFG_call, &MainApp::BSLPLUGINCFG_OK},
-    {WordDialogId::BSLPLUGINHOOK, &MainApp::input_BSLPLUGINHOOK, &MainApp::BSLPLUGINHOOK_OK},
-    {WordDialogId::PATCHHOOKID, &MainApp::BSLALTCFG_call, &MainApp::BSLALTCFG_OK},
-    {WordDialogId::SBLADDRESS, &MainApp::BSLALTADDR_call, &MainApp::BSLALTADDR_OK},
-    {WordDialogId::BSLAPPVER, &MainApp::BSLAPPVER_call, &MainApp::BSLAPPVER_OK},
-    {WordDialogId::BSLCONFIG1, &MainApp::BSLSECCFG_call, &MainApp::BSLSECCFG_OK},
-}};
+#define PELLIDOR_BIND_OPERATIONS(dialog, open, apply) {WordDialogId::dialog, &MainApp::open, &MainApp::apply},
+inline constexpr std::array<WordDialogOperations, kWordDialogCount> kWordDialogOperations = {
+    {PELLIDOR_WORD_DIALOG_OPERATIONS(PELLIDOR_BIND_OPERATIONS)}};
+#undef PELLIDOR_BIND_OPERATIONS
 
 // Every dialog has its entry, in the order of WordDialogId (an entry left out leaves a default one
 // behind, which is out of order).
