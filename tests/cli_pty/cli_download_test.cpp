@@ -1,6 +1,7 @@
 // pellidor-cli download, run as a program against the devsim program.
 #include "cli/cli_run.h"
 #include "devsim_process.h"
+#include "download/image_test_support.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -13,22 +14,14 @@ namespace {
 
 const QByteArray kPassword = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
 
-QByteArray image(const char* address, int lines)
-{
-    QByteArray text = QByteArray("@") + address + "\n";
-    for (int l = 0; l < lines; ++l)
-        text += "00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF \n";
-    return text + "q\n";
-}
-
 struct Files {
     Files()
     {
-        pellidor::test::writeFile(path("app2.txt"), image("12000", 20));
-        pellidor::test::writeFile(path("app1.txt"), image("4000", 20));
-        pellidor::test::writeFile(path("big.txt"), image("12000", 200));
-        pellidor::test::writeFile(path("password.txt"), "@password\n" + kPassword.left(16).toHex(' ') + "\n" +
-                                                            kPassword.mid(16).toHex(' ') + "\nq\n");
+        namespace test = pellidor::test;
+        test::writeFile(path("app2.txt"), test::imageText("12000", 20).toLatin1());
+        test::writeFile(path("app1.txt"), test::imageText("4000", 20).toLatin1());
+        test::writeFile(path("big.txt"), test::imageText("12000", 200).toLatin1());
+        test::writeFile(path("password.txt"), test::passwordFileText(kPassword));
     }
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
     QTemporaryDir dir;

@@ -1,6 +1,7 @@
 // pellidor-cli download on a terminal: a pseudo-terminal stands for it, and what it shows at the end
 // is worked out from the bytes written, as a terminal draws them.
 #include "devsim_process.h"
+#include "download/image_test_support.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -87,12 +88,8 @@ private:
 TEST(CliTerminal, ProgressNeverGluesToTheLogAndColoursFollowNoColor)
 {
     QTemporaryDir dir;
-    QByteArray image = "@12000\n";
-    for (int line = 0; line < 40; ++line)
-        image += "00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF \n";
-    pellidor::test::writeFile(dir.filePath("app2.txt"), image + "q\n");
-    const QByteArray passwordLine = QByteArray(16, '\x5A').toHex(' ') + "\n";
-    pellidor::test::writeFile(dir.filePath("password.txt"), "@password\n" + passwordLine + passwordLine + "q\n");
+    pellidor::test::writeFile(dir.filePath("app2.txt"), pellidor::test::imageText("12000", 40).toLatin1());
+    pellidor::test::writeFile(dir.filePath("password.txt"), pellidor::test::passwordFileText(QByteArray(32, '\x5A')));
 
     for (const bool noColor : {false, true}) {
         SCOPED_TRACE(noColor ? "NO_COLOR" : "colours");
