@@ -93,15 +93,11 @@ void Boards::findPorts(const QCommandLineParser& parser, const QString& subcomma
     }
     if (!ports_.isEmpty())
         return;
-    for (const SerialPortEntry& entry : access_.lister->ports()) {
-        if (!entry.description.contains(kProbePortDescription, Qt::CaseSensitive))
-            continue;
-        ports_.append(entry.name);
-        if (!parser.isSet(kAllProbes))
-            break;  // the first, as the main window takes it
-    }
+    ports_ = probePorts(*access_.lister);
+    if (!parser.isSet(kAllProbes) && ports_.size() > 1)
+        ports_.resize(1);  // the first, as the main window takes it
     if (ports_.isEmpty()) {
-        access_.console.write(QStringLiteral("Error: Can not find NUVR COM port!\n"), tag::error);
+        access_.console.write(QStringLiteral("Error: ") + kNoProbePortMessage + QLatin1Char('\n'), tag::error);
         refused_ = 1;
     }
 }

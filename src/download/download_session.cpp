@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "download/last_error_sink.h"
+#include "download/port_lister.h"
 #include "download/reply_codes.h"
 #include "download/serial_protocol.h"
 
@@ -121,7 +122,7 @@ std::unique_ptr<Link> openProbeLink(const UART_send& uart, LogSink& log)
 {
     const QString portName = uart.find_NUVR_COM();
     if (portName.isEmpty())
-        throw Error(QStringLiteral("Can not find NUVR COM port!"));
+        throw Error(kNoProbePortMessage);
     log.log(withLineBreak(QStringLiteral("Find NUVR COM port:") + portName), tag::normal);
     auto link = uart.config_uart(portName);
     log.log(withLineBreak(QStringLiteral("Configure UART: 9600 baudrate, 8 data bits (LSB first), no parity, and 1 stop bit.")),

@@ -29,6 +29,15 @@ QString usbInterfaceName(const QString& sysfsRoot, const QString& ttyName)
     return {};
 }
 
+QStringList probePorts(const PortLister& lister)
+{
+    QStringList names;
+    for (const SerialPortEntry& port : lister.ports())
+        if (port.description.contains(kProbePortDescription, Qt::CaseSensitive))
+            names.append(port.name);
+    return names;
+}
+
 std::shared_ptr<FixedPortLister> FixedPortLister::probeAt(const QString& portName)
 {
     return std::make_shared<FixedPortLister>(QList<SerialPortEntry>{{portName, kProbePortDescription}});

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -36,6 +37,11 @@ public:
 private:
     QList<SerialPortEntry> entries_;
 };
+
+// The ports whose description names the probe, in the lister's order.
+QStringList probePorts(const PortLister& lister);
+// What is reported when no port is the probe's.
+inline const QString kNoProbePortMessage = QStringLiteral("Can not find NUVR COM port!");
 
 // The USB interface name of a tty under the sysfs root ("/sys" on a live system), or empty
 // text when the tty has none.

@@ -22,10 +22,8 @@ void UART_send::setLinkOpener(std::shared_ptr<const pellidor::LinkOpener> opener
 
 QString UART_send::find_NUVR_COM() const
 {
-    for (const auto& port : lister_->ports())
-        if (port.description.contains(pellidor::kProbePortDescription, Qt::CaseSensitive))
-            return port.name;
-    return {};
+    const QStringList probes = pellidor::probePorts(*lister_);
+    return probes.isEmpty() ? QString() : probes.first();
 }
 
 std::unique_ptr<pellidor::Link> UART_send::config_uart(const QString& portName) const
