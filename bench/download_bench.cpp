@@ -22,8 +22,8 @@ void PacedDownload(benchmark::State& state)
     const QString passwordPath = bench::writeDevicePassword(dir);
 
     pellidor::RecordingLogSink log;
-    const pellidor::AppStatus app1Runs{"5101004000012000", "0x04000", "0x12000"};
-    const pellidor::PreparedImage firmware = pellidor::prepareImage(imagePath, app1Runs, log);
+    const auto app1Runs = pellidor::readStatusReply(QByteArray::fromHex("5101004000012000")).status;
+    const pellidor::PreparedImage firmware = pellidor::prepareImage(imagePath, {app1Runs, {}}, {}, log);
     const pellidor::PreparedPassword password = pellidor::preparePassword(passwordPath, log);
     const BslPacket startApp = BSL_Pack().start_app_pack();
     pellidor::SystemClock clock;
@@ -36,7 +36,8 @@ void PacedDownload(benchmark::State& state)
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
-        if (!pellidor::runDownload(link, firmware, password, startApp, clock, log).finished)
+        pellidor::BoardMemoryInMemory memory;
+        if (!pellidor::runDownload(link, firmware, password, startApp, {clock, log, memory}).finished)
             state.SkipWithError(log.text().toStdString().c_str());
         seconds += timer.nsecsElapsed() / 1e9;
     }

@@ -1,5 +1,7 @@
 #include "cli/board_report.h"
 
+#include "download/hex_text.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -21,10 +23,10 @@ QString oneLine(const QJsonObject& object)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + QLatin1Char('\n');
 }
 
-// A slot address text, or nothing when the reply was too short to hold its digits.
-QJsonValue slotAddress(const QString& text)
+// A slot's start, or nothing when the reply was too short to hold it.
+QJsonValue slotAddress(const std::optional<quint32>& start)
 {
-    return text.size() > 2 ? QJsonValue(text) : QJsonValue(QJsonValue::Null);
+    return start ? QJsonValue(hex::addressText(*start)) : QJsonValue(QJsonValue::Null);
 }
 
 QString resultOf(const BoardOutcome& outcome)
@@ -87,21 +89,40 @@ QString downloadJson(const DownloadRow& row)
                     {QStringLiteral("error"), textOrNull(errorText(row.outcome.lastError))}});
 }
 
-QString statusJson(const QString& port, const StatusReport& report, const QString& error)
+QString rememberedLine(const BoardRecord& record)
 {
-    QJsonObject object{{QStringLiteral("port"), port}, {QStringLiteral("reply"), textOrNull(report.reply)}};
+    QStringList parts;
+    if (record.layout)
+        parts.append(QStringLiteral("App1 at %1, App2 at %2")
+                         .arg(hex::addressText(record.layout->app1), hex::addressText(record.layout->app2)));
+    if (const auto& download = record.unfinished)
+        parts.append(QStringLiteral("the download to %1 (%2 at %3, started %4) did not finish")
+                         .arg(download->slot == RunningApp::None ? QStringLiteral("a confirmed start")
+                                                                 : appName(download->slot),
+                              download->image, hex::addressText(download->start),
+                              download->started.toUTC().toString(Qt::ISODate)));
+    if (parts.isEmpty())
+        return {};
+    return QStringLiteral("Remembered for this board: ") + parts.join(QStringLiteral("; ")) + QStringLiteral(".\n");
+}
+
+QString statusJson(const QString& port, const StatusReport& report, const BoardRecord& record, const QString& error)
+{
+    QJsonObject object{{QStringLiteral("port"), port},
+                       {QStringLiteral("reply"), textOrNull(QString::fromLatin1(report.reply.toHex()))}};
     QJsonValue running = QJsonValue::Null;
     QJsonValue app1 = QJsonValue::Null;
     QJsonValue app2 = QJsonValue::Null;
     if (report.status) {
-        if (report.status->running() != RunningApp::None)
-            running = appName(report.status->running());
-        app1 = slotAddress(report.status->app_add_flag);
-        app2 = slotAddress(report.status->app_add_flag2);
+        if (report.status->running != RunningApp::None)
+            running = appName(report.status->running);
+        app1 = slotAddress(report.status->app1);
+        app2 = slotAddress(report.status->app2);
     }
     object.insert(QStringLiteral("running"), running);
     object.insert(QStringLiteral("app1"), app1);
     object.insert(QStringLiteral("app2"), app2);
+    object.insert(QStringLiteral("record"), recordToJson(record));
     if (!report.status)
         object.insert(QStringLiteral("error"), errorText(error));
     return oneLine(object);

@@ -3,6 +3,7 @@
 // boards, and one JSON object a board for --json.
 
 #include "download/board_download.h"
+#include "download/board_record.h"
 #include "download/status_query.h"
 
 #include <QString>
@@ -25,9 +26,16 @@ QString summaryTable(const std::vector<DownloadRow>& rows);
 // line, with its line break.
 QString downloadJson(const DownloadRow& row);
 
-// {"port", "reply", "running": "App1" | "App2" | null, "app1", "app2"} on one line, with its line
-// break; a board without a status reply also has "error".
-QString statusJson(const QString& port, const StatusReport& report, const QString& error);
+// {"port", "reply", "running": "App1" | "App2" | null, "app1", "app2", "record"} on one line, with its
+// line break; a board without a status reply also has "error". "record" holds what is remembered of
+// the board: {"layout": {"app1", "app2"}, "unfinished": {"slot", "image", "start", "started"}}, each
+// part only when known.
+QString statusJson(const QString& port, const StatusReport& report, const BoardRecord& record, const QString& error);
+
+// What is remembered of a board, as one log line with its line break: "Remembered for this board: App1
+// at 0x4000, App2 at 0x12000; the download to App2 (app2.txt at 0x12000, started ...) did not
+// finish." Empty text when nothing is.
+QString rememberedLine(const BoardRecord& record);
 
 // How a board is named for people (the log's prefix, the summary table, trace file names): its
 // port without a leading "/dev/", as in "ttyACM1". JSON keeps the port as given.

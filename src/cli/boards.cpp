@@ -51,7 +51,7 @@ void Boards::addOptions(QCommandLineParser& parser)
 }
 
 Boards::Boards(const QCommandLineParser& parser, const QString& subcommand, const BoardAccess& access)
-    : access_(access)
+    : access_(access), records_(access.recordPath)
 {
     started_.start();
     verbose_ = parser.isSet(kVerbose);
@@ -85,10 +85,14 @@ void Boards::findPorts(const QCommandLineParser& parser, const QString& subcomma
             refused_ = usageError(parser, subcommand, QStringLiteral("--port needs a port name"));
             return;
         }
-        if (ports_.contains(port)) {
-            refused_ = usageError(parser, subcommand, QStringLiteral("port %1 is given twice").arg(port));
-            return;
-        }
+        // Two names of one port would drive one board twice at once.
+        for (const QString& earlier : std::as_const(ports_))
+            if (samePort(earlier, port)) {
+                refused_ = usageError(parser, subcommand,
+                                      earlier == port ? QStringLiteral("port %1 is given twice").arg(port)
+                                                      : QStringLiteral("ports %1 and %2 are one port").arg(earlier, port));
+                return;
+            }
         ports_.append(port);
     }
     if (!ports_.isEmpty())
@@ -169,7 +173,8 @@ void Boards::runOne(int index, const std::function<void(const Board&, std::stop_
     const UART_send uart(FixedPortLister::probeAt(port), opener);
     Console& console = access_.console;
     const DownloadProgress progress = [&console, &port](int done, int total) { console.progress(port, done, total); };
-    job(Board{index, port, log, uart, progress}, std::move(stop));
+    RememberedBoard memory(records_, boardKey(port), log);
+    job(Board{index, port, log, uart, progress, memory}, std::move(stop));
     console.endProgress(port);
     log.finish();
 }

@@ -17,6 +17,7 @@
 
 #include "cli/console.h"
 #include "common/clock.h"
+#include "download/board_record_file.h"
 #include "download/download_session.h"
 #include "download/uart_send.h"
 
@@ -39,6 +40,7 @@ struct BoardAccess {
     std::shared_ptr<const LinkOpener> opener;
     Clock& clock;  // the sessions' pauses; shared by the boards, so it must bear several threads
     Console& console;
+    QString recordPath = defaultBoardRecordPath();  // the boards' recovery record
 };
 BoardAccess systemBoardAccess();
 
@@ -49,6 +51,7 @@ struct Board {
     ConsoleSink& log;
     const UART_send& uart;  // finds and opens this board's port, traced as asked
     DownloadProgress progress;
+    BoardMemory& memory;    // the board's recovery record
 };
 
 class Boards {
@@ -84,6 +87,7 @@ private:
     bool verbose_ = false;
     bool json_ = false;
     std::vector<std::unique_ptr<QFile>> traces_;  // one a board, or none
+    BoardRecordFile records_;
     std::optional<int> refused_;
     std::optional<int> interrupted_;
     QElapsedTimer started_;

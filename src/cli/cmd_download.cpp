@@ -5,7 +5,9 @@
 #include "cli/board_report.h"
 #include "cli/boards.h"
 #include "cli/commands.h"
+#include "common/error.h"
 #include "download/board_download.h"
+#include "download/hex_text.h"
 
 #include <QElapsedTimer>
 
@@ -33,7 +35,8 @@ int download(const QStringList& args, const BoardAccess& access)
     const QCommandLineOption image(
         QStringLiteral("image"),
         QStringLiteral("The application image (TXT image file). Give it twice, once per slot build, and each board "
-                       "gets the image that starts at its idle slot (App1's when no application runs)."),
+                       "gets the image that starts at its idle slot (with no application running, the slot whose "
+                       "download did not finish)."),
         QStringLiteral("FILE"));
     const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("The bootloader password file."),
                                       QStringLiteral("FILE"));
@@ -44,7 +47,12 @@ int download(const QStringList& args, const BoardAccess& access)
     const QCommandLineOption confirmTimeout(QStringLiteral("confirm-timeout"),
                                             QStringLiteral("How long --confirm waits (default 10)."),
                                             QStringLiteral("SECONDS"));
-    parser.addOptions({image, password, confirm, confirmTimeout});
+    const QCommandLineOption slotStart(
+        QStringLiteral("slot-start"),
+        QStringLiteral("For a board that reports no slots (it waits in its bootloader) and that Pellidor has not "
+                       "met before: the slot start to write the image at; it must be the image's start."),
+        QStringLiteral("ADDR"));
+    parser.addOptions({image, password, confirm, confirmTimeout, slotStart});
     Boards::addOptions(parser);
     const QString name = QStringLiteral("download");
     if (const auto done = parseArguments(parser, name, args))
@@ -65,6 +73,23 @@ int download(const QStringList& args, const BoardAccess& access)
         plan.confirmTimeoutMs = static_cast<int>(std::lround(seconds * 1000));
     }
 
+    std::optional<quint32> confirmedStart;
+    if (parser.isSet(slotStart)) {
+        confirmedStart = hex::prefixedAddress(parser.value(slotStart));
+        if (!confirmedStart)
+            return usageError(parser, name, QStringLiteral("--slot-start needs an address such as 0x12000"));
+    }
+    plan.confirmSlotStart = [confirmedStart](quint32 start) {
+        if (!confirmedStart)
+            throw Error(QStringLiteral("The device reports no slots and none are remembered for this board; to write "
+                                       "the image at %1 all the same, give --slot-start %1.")
+                            .arg(hex::addressText(start)));
+        if (*confirmedStart != start)
+            throw Error(QStringLiteral("--slot-start %1 is not the image's start %2; nothing will be written.")
+                            .arg(hex::addressText(*confirmedStart), hex::addressText(start)));
+        return true;
+    };
+
     Boards boards(parser, name, access);
     if (boards.refused())
         return *boards.refused();
@@ -74,7 +99,8 @@ int download(const QStringList& args, const BoardAccess& access)
         timer.start();
         DownloadRow& row = rows[board.index];
         row.port = board.port;
-        row.outcome = downloadBoard(board.uart, plan, access.clock, board.log, board.progress, std::move(stop));
+        row.outcome =
+            downloadBoard(board.uart, plan, board.memory, access.clock, board.log, board.progress, std::move(stop));
         row.seconds = timer.elapsed() / 1000.0;
         if (boards.json())
             boards.console().write(downloadJson(row));

@@ -14,8 +14,10 @@ int status(const QStringList& args, const BoardAccess& access)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Asks each board which application slot runs and where both slots start. Several boards (--port\n"
-        "repeated, or --all-probes) are asked at once; every line then starts with its port.\n"
+        "Asks each board which application slot runs and where both slots start, and shows what is\n"
+        "remembered of the board: the last slot layout it reported and a download that did not finish.\n"
+        "Several boards (--port repeated, or --all-probes) are asked at once; every line then starts with\n"
+        "its port.\n"
         "Exit status: 0 when every board gave a status reply, 1 when a failure was reported, 2 for a usage\n"
         "error, 130 after Ctrl-C and 143 after SIGTERM."));
     Boards::addOptions(parser);
@@ -30,10 +32,17 @@ int status(const QStringList& args, const BoardAccess& access)
         LastErrorSink log(board.log);
         StatusReport report;
         reportFailures(log, tag::error, [&] { report = queryAppStatus(*openProbeLink(board.uart, log), log); });
-        if (!report.status)
+        if (report.status)
+            rememberLayout(board.memory, *report.status);
+        else
             allKnown = false;
+        const BoardRecord record = board.memory.recall();
+        // The remembered layout is news only when the reply did not give one.
+        const bool layoutReported = report.status && report.status->layout();
+        if (record.unfinished || (record.layout && !layoutReported))
+            log.log(rememberedLine(record), tag::normal);
         if (boards.json())
-            boards.console().write(statusJson(board.port, report, log.lastError));
+            boards.console().write(statusJson(board.port, report, record, log.lastError));
     });
     if (boards.interrupted()) {
         boards.console().write(QStringLiteral("Error: Interrupted.\n"), tag::error);

@@ -55,6 +55,18 @@ QString userWorkspaceFolder()
         .filePath(QStringLiteral("Pellidor"));
 }
 
+QString userStateFolder()
+{
+#ifdef Q_OS_WIN
+    return QDir(userWorkspaceFolder()).filePath(QStringLiteral("State"));
+#else
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::home().filePath(QStringLiteral(".local/state"));
+    return QDir(base).filePath(QStringLiteral("Pellidor"));
+#endif
+}
+
 QString sharedDataFolder()
 {
     const QDir programFolder(QCoreApplication::applicationDirPath());

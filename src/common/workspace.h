@@ -39,6 +39,11 @@ QString picturePath(const QString& relative);
 // The user's workspace folder, whether it exists or not.
 QString userWorkspaceFolder();
 
+// Where the program keeps what it remembers between runs (not the user's files), whether it exists
+// or not: $XDG_STATE_HOME/Pellidor (default ~/.local/state/Pellidor); %LOCALAPPDATA%\Pellidor\State
+// on Windows.
+QString userStateFolder();
+
 // The shipped data folder, or empty text when none is found.
 QString sharedDataFolder();
 

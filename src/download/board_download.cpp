@@ -15,88 +15,68 @@ namespace {
 const QString kInterruptedBefore =
     QStringLiteral("Interrupted before the download began; nothing was written to the device.");
 
-// Through the one image reader, which refuses an image without a start address.
-QString imageStart(const QString& path)
-{
-    return readImagePackets(path).start;
-}
-
-struct Slot {
-    QString name;
-    QString address;  // the address text of the status reply
-};
-
-// The candidates an image may go into, in the order they are tried.
-QList<Slot> idleSlots(const AppStatus& status)
-{
-    const Slot app1{QStringLiteral("App1"), status.app_add_flag};
-    const Slot app2{QStringLiteral("App2"), status.app_add_flag2};
-    switch (status.running()) {
-    case RunningApp::App1:
-        return {app2};
-    case RunningApp::App2:
-        return {app1};
-    case RunningApp::None:
-        break;
-    }
-    return {app1, app2};
-}
-
 void checkStop(const std::stop_token& stop)
 {
     if (stop.stop_requested())
         throw Error(kInterruptedBefore);
 }
 
+// The slot the board's image goes into, for the choice among two images.
+RunningApp slotToWrite(const BoardKnowledge& known)
+{
+    const RunningApp running = known.status ? known.status->running : RunningApp::None;
+    if (running == RunningApp::App1)
+        return RunningApp::App2;
+    if (running == RunningApp::App2)
+        return RunningApp::App1;
+    if (known.record.unfinished && known.record.unfinished->slot != RunningApp::None)
+        return known.record.unfinished->slot;
+    throw Error(QStringLiteral("No application runs on this board and no unfinished download is remembered for it, "
+                               "so the slot to write is not known; give the one image to write."));
+}
+
 }  // namespace
 
-QString chooseImage(const QStringList& images, const AppStatus& status)
+QString chooseImage(const QStringList& images, const BoardKnowledge& known)
 {
     if (images.size() == 1)
         return images.front();
     QList<QString> starts;
     for (const QString& image : images)
-        starts.append(imageStart(image));
-    if (!hex::prefixedAddress(status.app_add_flag) && !hex::prefixedAddress(status.app_add_flag2))
+        starts.append(readImagePackets(image).start);  // the one image reader refuses an image without a start
+    std::optional<SlotLayout> layout = known.status ? known.status->layout() : std::nullopt;
+    if (layout && !layout->possible())
+        throw impossibleLayout(*layout);
+    if (!layout)
+        layout = known.record.layout;
+    if (!layout)
         throw Error(QStringLiteral("The status reply names no slot address (the device may wait in its bootloader), "
                                    "so the image for it cannot be chosen; give the one image to write."));
-    const QList<Slot> candidates = idleSlots(status);
-    for (const Slot& slot : candidates) {
-        const std::optional<quint32> slotStart = hex::prefixedAddress(slot.address);
-        QStringList fitting;
-        for (qsizetype i = 0; i < images.size(); ++i)
-            if (slotStart && hex::prefixedAddress(starts[i]) == slotStart)
-                fitting.append(images[i]);
-        if (fitting.size() > 1)
-            throw Error(QStringLiteral("The images %1 start at the same address %2, the idle slot %3; give one image "
-                                       "per slot.")
-                            .arg(fitting.join(QStringLiteral(", ")), slot.address, slot.name));
-        if (fitting.size() == 1)
-            return fitting.front();
-    }
-    QStringList idle;
-    for (const Slot& slot : candidates)
-        idle.append(slot.name + QStringLiteral(" at ") + slot.address);
+    const RunningApp slot = slotToWrite(known);
+    const quint32 slotStart = layout->start(slot);
+    QStringList fitting;
+    for (qsizetype i = 0; i < images.size(); ++i)
+        if (hex::prefixedAddress(starts[i]) == slotStart)
+            fitting.append(images[i]);
+    if (fitting.size() > 1)
+        throw Error(QStringLiteral("The images %1 start at the same address %2, the idle slot %3; give one image "
+                                   "per slot.")
+                        .arg(fitting.join(QStringLiteral(", ")), hex::addressText(slotStart), appName(slot)));
+    if (fitting.size() == 1)
+        return fitting.front();
     QStringList given;
     for (qsizetype i = 0; i < images.size(); ++i)
         given.append(images[i] + QStringLiteral(" starts at ") + starts[i]);
-    throw Error(QStringLiteral("No image fits the idle slot %1: %2.")
-                    .arg(idle.join(QStringLiteral(" or ")), given.join(QStringLiteral(", "))));
+    if (known.status && known.status->running != RunningApp::None)
+        throw Error(QStringLiteral("No image fits the idle slot %1 at %2: %3.")
+                        .arg(appName(slot), hex::addressText(slotStart), given.join(QStringLiteral(", "))));
+    throw Error(QStringLiteral("The last download to %1 on this board did not finish, and no image starts at %1's start "
+                               "%2: %3. Writing another slot would erase the application that is kept.")
+                    .arg(appName(slot), hex::addressText(slotStart), given.join(QStringLiteral(", "))));
 }
 
-WrittenImage writtenImage(const QString& startText, const AppStatus& status)
-{
-    const std::optional<quint32> start = hex::prefixedAddress(startText);
-    WrittenImage image{{}, start.value_or(0)};
-    if (start && start == hex::prefixedAddress(status.app_add_flag))
-        image.slot = QStringLiteral("App1");
-    else if (start && start == hex::prefixedAddress(status.app_add_flag2))
-        image.slot = QStringLiteral("App2");
-    return image;
-}
-
-BoardOutcome downloadBoard(const UART_send& uart, const DownloadPlan& plan, Clock& clock, LogSink& log,
-                           const DownloadProgress& progress, std::stop_token stop)
+BoardOutcome downloadBoard(const UART_send& uart, const DownloadPlan& plan, BoardMemory& memory, Clock& clock,
+                           LogSink& log, const DownloadProgress& progress, std::stop_token stop)
 {
     LastErrorSink sink(log);
     BoardOutcome outcome;
@@ -105,17 +85,24 @@ BoardOutcome downloadBoard(const UART_send& uart, const DownloadPlan& plan, Cloc
         const std::optional<AppStatus> status = queryAppStatus(*openProbeLink(uart, sink), sink).status;
         if (!status)
             throw Error(QStringLiteral("Please check the app status first."));
+        rememberLayout(memory, *status);
         checkStop(stop);
-        outcome.image = chooseImage(plan.images, *status);
-        const PreparedImage firmware = prepareImage(outcome.image, *status, sink);
+        const BoardKnowledge known{status, memory.recall()};
+        outcome.image = chooseImage(plan.images, known);
+        const PreparedImage firmware = prepareImage(outcome.image, known, plan.confirmSlotStart, sink);
         const PreparedPassword password = preparePassword(plan.password, sink);
-        const WrittenImage written = writtenImage(firmware.App_addr_start, *status);
-        const auto link = openProbeLink(uart, sink);
+        const ProbeLink link = openProbeLink(uart, sink);
         checkStop(stop);
-        outcome.slot = written.slot;
+        outcome.slot = appName(firmware.target.slot);
         const BslPacket startApp = BSL_Pack().start_app_pack();
-        outcome.succeeded = runDownload(*link, firmware, password, startApp, clock, sink, progress, stop).finished &&
-                            (!plan.confirm || confirmStart(*link, written, plan.confirmTimeoutMs, clock, sink, stop));
+        const DownloadResult result =
+            runDownload(*link, firmware, password, startApp, {clock, sink, memory, progress, stop});
+        outcome.finished = result.finished;
+        outcome.acknowledged = result.startAcknowledged;
+        if (result.finished && plan.confirm)
+            outcome.confirmed = confirmStart(*link, {outcome.slot, firmware.span.start}, plan.confirmTimeoutMs, clock,
+                                             sink, stop);
+        outcome.succeeded = result.finished && (plan.confirm ? *outcome.confirmed : result.startAcknowledged);
     });
     if (!outcome.succeeded)
         outcome.lastError = sink.lastError;

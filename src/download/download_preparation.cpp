@@ -20,27 +20,6 @@ quint32 addressValue(const QString& text, const QString& what)
     throw Error(QStringLiteral("%1 \"%2\" is not a hexadecimal address.").arg(what, text));
 }
 
-QString hexAddress(quint64 value)
-{
-    return QStringLiteral("0x%1").arg(value, 0, 16);
-}
-
-// Only the idle slot may be written: when the status names a running slot, the image must
-// start where the other slot does.
-void checkIdleSlot(const QString& start, const AppStatus& status)
-{
-    QString idleSlot;
-    if (status.running() == RunningApp::App1)
-        idleSlot = status.app_add_flag2;
-    else if (status.running() == RunningApp::App2)
-        idleSlot = status.app_add_flag;
-    else
-        return;
-    if (addressValue(idleSlot, QStringLiteral("The slot address from the status reply"))
-        != addressValue(start, QStringLiteral("The image's start address")))
-        throw Error(QStringLiteral("Start address not from ") + idleSlot + QLatin1Char('.'));
-}
-
 // The erase clears [start, end) and nothing else, so every byte a program packet writes must lie
 // there; a block elsewhere would be programmed over flash that was not erased, such as the
 // running application's. Read from the packets themselves: address and data length.
@@ -58,34 +37,40 @@ void checkInsideErase(const QList<BslPacket>& program, const QString& startText,
         if (address < start)
             throw Error(QStringLiteral("The image's block at %1 lies below its start address %2, outside the range "
                                        "that is erased.")
-                            .arg(hexAddress(address), startText));
+                            .arg(hex::addressText(address), startText));
         if (address + length > end)
             throw Error(QStringLiteral("The image's block at %1 reaches past its end address %2, outside the range "
                                        "that is erased.")
-                            .arg(hexAddress(address), endText));
+                            .arg(hex::addressText(address), endText));
     }
 }
 
 }  // namespace
 
-PreparedImage prepareImage(const QString& path, const AppStatus& status, LogSink& log)
+PreparedImage prepareImage(const QString& path, const BoardKnowledge& known, const ConfirmSlotStart& confirm,
+                           LogSink& log)
 {
     log.log(QStringLiteral("Choose a firmware file at:") + path + QLatin1Char('\n'), tag::normal);
     // The one place where the preparation reads an image.
     ImagePackets image = readImagePackets(path);
-    checkIdleSlot(image.start, status);
+    const auto noEndLine = [&] {
+        return Error(QStringLiteral("%1 has no end line (q), so the end of the range to erase is unknown.").arg(path));
+    };
+    const quint32 start = addressValue(image.start, QStringLiteral("The image's start address"));
+    const ImageSpan span{start, image.end.isEmpty() ? start : addressValue(image.end, QStringLiteral("The image's end address"))};
+    // The slot is checked first; a start to confirm is asked only of an image that is whole.
+    const SlotTarget target = targetFor(span, known, [&](quint32 at) {
+        if (image.end.isEmpty())
+            throw noEndLine();
+        return confirm && confirm(at);
+    });
     if (image.end.isEmpty())
-        throw Error(QStringLiteral("%1 has no end line (q), so the end of the range to erase is unknown.").arg(path));
-    // With App2 running, an App1 image must end before App2 begins, or its erase would reach
-    // into the running application.
-    if (status.running() == RunningApp::App2) {
-        const QString& limit = status.app_add_flag2;
-        if (addressValue(image.end, QStringLiteral("The image's end address"))
-            > addressValue(limit, QStringLiteral("The App2 address from the status reply")))
-            throw Error(QStringLiteral("The firmware ends at %1, past the start of the running App2 at %2.").arg(image.end, limit));
-    }
+        throw noEndLine();
     checkInsideErase(image.program, image.start, image.end);
-    return {std::move(image.start), std::move(image.end), std::move(image.erase), std::move(image.program)};
+    if (target.resumed)
+        log.log(resumeLine(target.slot) + QLatin1Char('\n'), tag::normal);
+    return {path,           std::move(image.start), std::move(image.end), span, target, std::move(image.erase),
+            std::move(image.program)};
 }
 
 PreparedPassword preparePassword(const QString& path, LogSink& log)

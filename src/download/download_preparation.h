@@ -5,7 +5,7 @@
 // Error whose message the caller logs after "Error: ".
 
 #include "common/log_sink.h"
-#include "download/status_query.h"
+#include "download/slot_target.h"
 #include "download/txt_image_and_bsl_packet.h"
 
 #include <QList>
@@ -14,8 +14,11 @@
 namespace pellidor {
 
 struct PreparedImage {
+    QString path;
     QString App_addr_start;       // "0x" and the first address line's digits as written
     QString App_addr_end;         // "0x" and lowercase digits: one past the last byte
+    ImageSpan span;               // the same as numbers
+    SlotTarget target;            // the slot it goes into, and how that was decided
     BslPacket range_erase_pack;   // erases [start, end)
     QList<BslPacket> firmware_pack;  // in sending order; every byte they write lies in [start, end)
 };
@@ -25,10 +28,12 @@ struct PreparedPassword {
 };
 
 // Logs "Choose a firmware file at:" + path, reads the image and prepares its packets. Refused
-// (Error) when the file cannot be read as an image, does not begin with an address line, does
-// not start at the idle slot that status names (when it names a running slot), has no "q" end
-// line, would write below its start address, or, with App2 running, ends past App2's start.
-PreparedImage prepareImage(const QString& path, const AppStatus& status, LogSink& log);
+// (Error) when the file cannot be read as an image, does not begin with an address line, may not
+// be written on the board as targetFor (slot_target.h) decides (confirm is asked there), has no
+// "q" end line, or would write outside [start, end). When an unfinished download decides the slot,
+// logs resumeLine.
+PreparedImage prepareImage(const QString& path, const BoardKnowledge& known, const ConfirmSlotStart& confirm,
+                           LogSink& log);
 
 // Logs "Choose a password file at:" + path and reads the 32 password bytes. Refused (Error) when
 // the file cannot be read or holds no valid password ("Password format is not correct!").

@@ -1,10 +1,13 @@
 #include "download/download_session.h"
 
 #include "common/error.h"
+#include "download/hex_text.h"
 #include "download/last_error_sink.h"
 #include "download/port_lister.h"
 #include "download/reply_codes.h"
 #include "download/serial_protocol.h"
+
+#include <QDateTime>
 
 namespace pellidor {
 
@@ -15,22 +18,58 @@ QString withLineBreak(const QString& text)
     return text + QLatin1Char('\n');
 }
 
+// The one line that reports the check before the download.
+QString checkLine(const SlotTarget& target, const AppStatus* status)
+{
+    const QString where = target.slot == RunningApp::None
+                              ? QStringLiteral("the image goes to %1, as confirmed").arg(hex::addressText(target.start))
+                              : QStringLiteral("the image goes into %1 at %2")
+                                    .arg(appName(target.slot), hex::addressText(target.start));
+    QString board;
+    if (!status || !status->layout())
+        board = QStringLiteral("the device reports no slots");
+    else if (status->running != RunningApp::None)
+        board = appName(status->running) + QStringLiteral(" runs");
+    else
+        board = QStringLiteral("no application runs");
+    QString why;
+    if (target.resumed)
+        why = QStringLiteral(", where the last download did not finish");
+    else if (target.slot != RunningApp::None && (!status || !status->layout()))
+        why = QStringLiteral(", as remembered for this board");
+    return QStringLiteral("Status checked again: %1; %2%3.").arg(board, where, why);
+}
+
 // One download's conversation; each step says whether the download goes on.
 class Conversation {
 public:
     Conversation(Link& link, const PreparedImage& image, const PreparedPassword& password, const BslPacket& startAppPack,
-                 Clock& clock, LogSink& log, const DownloadProgress& progress, std::stop_token stop)
-        : link_(link), image_(image), password_(password), startAppPack_(startAppPack), clock_(clock), log_(log),
-          progress_(progress), stop_(std::move(stop))
+                 const DownloadContext& context, LogSink& log, DownloadResult& result)
+        : link_(link), image_(image), password_(password), startAppPack_(startAppPack), context_(context), log_(log),
+          result_(result)
     {
     }
 
     bool run();
 
 private:
+    bool checkStatusAgain();
+    bool refuseImage(const QString& message);
     bool bootloaderSequence(const QString& code);
+    void noteStarted();
+    void noteFinished();
+    void checkStop() const
+    {
+        if (context_.stop.stop_requested())
+            throw Error(kInterruptedLine);
+    }
     // Sends the bytes and reads the one-byte answer: to the probe, the wake-up or a packet.
-    QString exchange(const QByteArray& bytes);
+    QString exchange(const QByteArray& bytes)
+    {
+        checkStop();
+        UART_send::send_data(link_, bytes);
+        return UART_send::read_data(link_, protocol::kAnswerBytes);
+    }
     // The status byte of the core response that follows a packet's acknowledgement.
     QString coreStatus()
     {
@@ -42,29 +81,70 @@ private:
     const PreparedImage& image_;
     const PreparedPassword& password_;
     const BslPacket& startAppPack_;
-    Clock& clock_;
+    const DownloadContext& context_;
     LogSink& log_;
-    const DownloadProgress& progress_;
-    std::stop_token stop_;
+    DownloadResult& result_;
+    bool statusGiven_ = false;  // the check before the download got a status with both slot starts
 };
 
-QString Conversation::exchange(const QByteArray& bytes)
+bool Conversation::refuseImage(const QString& message)
 {
-    if (stop_.stop_requested())
-        throw Error(QStringLiteral(
-            "Interrupted; the device may be left in its bootloader, and the next download will resume from there."));
-    UART_send::send_data(link_, bytes);
-    return UART_send::read_data(link_, protocol::kAnswerBytes);
+    result_.imageRefused = true;
+    say(QStringLiteral("Error: ") + message, tag::error);
+    return false;
+}
+
+bool Conversation::checkStatusAgain()
+{
+    checkStop();
+    UART_send::send_data(link_, protocol::kStatusQuery.bytes());
+    const StatusReport report = readStatusReply(UART_send::read_bytes(link_, protocol::kStatusReplyBytes));
+    // A device that waits in its bootloader gives no answer, or 0x51 alone (it refuses the byte as a
+    // packet header); any other answer that is no status reply is nothing to act on.
+    if (!report.status && !report.reply.isEmpty())
+        return refuseImage(QStringLiteral("The answer to the status query before the download, %1, is no status "
+                                          "reply; nothing will be written.")
+                               .arg(QString::fromLatin1(report.reply.toHex())));
+    const BoardKnowledge known{report.status, context_.memory.recall()};
+    const SlotTarget& chosen = image_.target;
+    SlotTarget target;
+    try {
+        target = targetFor(image_.span, known,
+                           [&](quint32 start) { return chosen.confirmed && start == chosen.start; });
+    } catch (const Error& refusal) {
+        const AppStatus* status = report.status ? &*report.status : nullptr;
+        const std::optional<SlotLayout> layout = status ? status->layout() : std::nullopt;
+        if (layout && layout->possible() && status->running != RunningApp::None &&
+            layout->start(status->running) == image_.span.start)
+            return refuseImage(QStringLiteral("%1 now runs on this board; the chosen image is for %1.")
+                                   .arg(appName(status->running)));
+        return refuseImage(refusal.message());
+    }
+    if (chosen.slot != RunningApp::None && target.slot != chosen.slot)
+        return refuseImage(QStringLiteral("The board now takes the image's start %1 for %2's, not %3's; nothing will be "
+                                          "written.")
+                               .arg(hex::addressText(image_.span.start), appName(target.slot), appName(chosen.slot)));
+    if (report.status)
+        rememberLayout(context_.memory, *report.status);
+    statusGiven_ = report.status && report.status->layout();
+    say(checkLine(target, report.status ? &*report.status : nullptr));
+    return true;
 }
 
 bool Conversation::run()
 {
+    if (!checkStatusAgain())
+        return false;
     const QString first = exchange(protocol::kProbe.bytes());
     if (first == protocol::kBootloaderAnswer.text()) {
         say(QStringLiteral("Bootloader is running."));
         return bootloaderSequence(QStringLiteral("01"));
     }
     if (first == protocol::kApplicationAnswer.text()) {
+        // The update application runs, yet it did not say which slot: nothing to act on.
+        if (!statusGiven_)
+            return refuseImage(QStringLiteral("The update application answers, but it gave no status with both slot "
+                                              "starts; nothing will be written."));
         say(QStringLiteral("Bootloader is not run, please trigger the bootloader first."));
         say(QStringLiteral("Send commend to wakeup the bootloader(Send 0xAA)."));
         if (exchange(protocol::kWakeUp.bytes()) != protocol::kWakeUpAnswer.text()) {
@@ -72,7 +152,7 @@ bool Conversation::run()
             return false;
         }
         say(QStringLiteral("Send 0xAA successfully."));
-        clock_.sleepMs(protocol::kWakeUpPauseMs);
+        context_.clock.sleepMs(protocol::kWakeUpPauseMs);
         if (exchange(protocol::kProbe.bytes()) != protocol::kBootloaderAnswer.text()) {
             // The application handed over, but no bootloader answers the probe.
             say(QStringLiteral("Error: No response！05"), tag::error);
@@ -85,6 +165,21 @@ bool Conversation::run()
     return false;
 }
 
+void Conversation::noteStarted()
+{
+    BoardRecord record = context_.memory.recall();
+    record.unfinished = UnfinishedDownload{image_.target.slot, image_.path, image_.span.start,
+                                           QDateTime::currentDateTimeUtc()};
+    context_.memory.remember(record);
+}
+
+void Conversation::noteFinished()
+{
+    BoardRecord record = context_.memory.recall();
+    record.unfinished.reset();
+    context_.memory.remember(record);
+}
+
 bool Conversation::bootloaderSequence(const QString& code)
 {
     say(QStringLiteral("Send the password..."));
@@ -95,6 +190,9 @@ bool Conversation::bootloaderSequence(const QString& code)
     if (!check_reponse(coreStatus(), log_))
         return false;
 
+    // From the erase on, the slot holds no application until the download finishes.
+    checkStop();
+    noteStarted();
     say(QStringLiteral("Erase application area:") + image_.App_addr_start + QStringLiteral(" to ") + image_.App_addr_end);
     check_pack(exchange(image_.range_erase_pack), log_);  // only the status decides
     if (!check_reponse(coreStatus(), log_))
@@ -105,40 +203,45 @@ bool Conversation::bootloaderSequence(const QString& code)
     for (int i = 0; i < total; ++i) {
         if (!check_pack(exchange(image_.firmware_pack[i]), log_) || !check_reponse(coreStatus(), log_))
             return false;
-        if (progress_)
-            progress_(i + 1, total);
+        if (context_.progress)
+            context_.progress(i + 1, total);
     }
 
     say(QStringLiteral("Send firmware successfully!"));
     say(QStringLiteral("Boot reset the device to start application ..."));
     say(QStringLiteral("-----------Download finished!----------"), tag::pass);
-    exchange(startAppPack_);  // the reply is not examined
+    // The reply's value is not examined; that one comes at all is.
+    result_.startAcknowledged = !exchange(startAppPack_).isEmpty();
+    result_.finished = true;
+    noteFinished();
+    if (!result_.startAcknowledged)
+        say(QStringLiteral("Warning: The device did not acknowledge the start packet; the new application may not be "
+                           "running."),
+            tag::error);
     return true;
 }
 
 }  // namespace
 
-std::unique_ptr<Link> openProbeLink(const UART_send& uart, LogSink& log)
+ProbeLink openProbeLink(const UART_send& uart, LogSink& log)
 {
     const QString portName = uart.find_NUVR_COM();
     if (portName.isEmpty())
         throw Error(kNoProbePortMessage);
     log.log(withLineBreak(QStringLiteral("Find NUVR COM port:") + portName), tag::normal);
-    auto link = uart.config_uart(portName);
+    ProbeLink opened{portName, uart.config_uart(portName)};
     log.log(withLineBreak(QStringLiteral("Configure UART: 9600 baudrate, 8 data bits (LSB first), no parity, and 1 stop bit.")),
             tag::normal);
-    return link;
+    return opened;
 }
 
 DownloadResult runDownload(Link& link, const PreparedImage& image, const PreparedPassword& password,
-                           const BslPacket& startAppPack, Clock& clock, LogSink& log, const DownloadProgress& progress,
-                           std::stop_token stop)
+                           const BslPacket& startAppPack, const DownloadContext& context)
 {
-    LastErrorSink sink(log);
+    LastErrorSink sink(context.log);
     DownloadResult result;
-    reportFailures(sink, tag::error, [&] {
-        result.finished = Conversation(link, image, password, startAppPack, clock, sink, progress, std::move(stop)).run();
-    });
+    reportFailures(sink, tag::error,
+                   [&] { Conversation(link, image, password, startAppPack, context, sink, result).run(); });
     result.lastError = sink.lastError;
     return result;
 }

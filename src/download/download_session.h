@@ -1,11 +1,12 @@
 #pragma once
-// The download over an open link: wake the ROM bootloader if needed, unlock it with the
-// password, erase the image's range, program the image packet by packet and start it. Every
-// step and every reply is logged; the log is the product, so a failure ends the download with
-// one "Error: " line and is not thrown.
+// The download over an open link: check that the board still lets the chosen image be written,
+// wake the ROM bootloader if needed, unlock it with the password, erase the image's range, program
+// the image packet by packet and start it. Every step and every reply is logged; the log is the
+// product, so a failure ends the download with one "Error: " line and is not thrown.
 
 #include "common/clock.h"
 #include "common/log_sink.h"
+#include "download/board_record.h"
 #include "download/download_preparation.h"
 #include "download/link.h"
 #include "download/uart_send.h"
@@ -16,24 +17,52 @@
 
 namespace pellidor {
 
+// The probe's port, open.
+struct ProbeLink {
+    QString port;
+    std::unique_ptr<Link> link;
+    Link& operator*() const { return *link; }
+};
+
 // Finds the probe's port and opens it, logging "Find NUVR COM port:" with its name and then the
 // port settings, as the status query and the download do before any traffic. Throws Error
 // "Can not find NUVR COM port!" when no port is the probe's, and Error when it cannot be opened.
-std::unique_ptr<Link> openProbeLink(const UART_send& uart, LogSink& log);
+ProbeLink openProbeLink(const UART_send& uart, LogSink& log);
+
+// The line of a stop request during a download.
+inline const QString kInterruptedLine = QStringLiteral(
+    "Interrupted; the device may be left in its bootloader, and the next download will resume from there.");
 
 struct DownloadResult {
-    bool finished = false;  // every packet succeeded and the application was started
-    QString lastError;      // the last "Error: " line logged, without its line break
+    bool finished = false;           // every packet succeeded and the start packet went out
+    bool startAcknowledged = false;  // the device answered the start packet
+    bool imageRefused = false;       // the status asked before the download no longer lets the image go
+                                     // where it was chosen for: nothing was sent after the query
+    QString lastError;               // the last "Error: " or "Warning: " line logged, without its line break
 };
 
 // Called after each program packet that succeeded: (packets done, packets in all).
 using DownloadProgress = std::function<void(int, int)>;
 
-// The whole bootloader conversation for one prepared image and password. clock gives the
-// half-second pause after the wake-up. Before each exchange the stop token is checked; a stop
-// request ends the download with an "Error: Interrupted; ..." line.
+// What a download runs with, besides its files.
+struct DownloadContext {
+    Clock& clock;          // the half-second pause after the wake-up
+    LogSink& log;
+    BoardMemory& memory;   // the board's recovery record
+    DownloadProgress progress = {};
+    std::stop_token stop = {};  // looked at before each exchange: a stop ends the download with kInterruptedLine
+};
+
+// The whole conversation for one prepared image and password:
+// 1. the status query 0x55 again, and the image's slot decided again (slot_target.h) from the reply
+//    and the board's record: a board that changed (another slot runs, another layout, another board
+//    behind the port) gets nothing more; one line reports the check;
+// 2. the probe 0x11, the wake-up 0xAA when the application answers; a device that gave no status
+//    but whose application answers gets nothing more;
+// 3. the password; the record notes the download as started; the erase and program packets; the
+//    finishing lines and the start packet; the record forgets the download. A start packet that no
+//    byte answers adds "Warning: The device did not acknowledge the start packet; ...".
 DownloadResult runDownload(Link& link, const PreparedImage& image, const PreparedPassword& password,
-                           const BslPacket& startAppPack, Clock& clock, LogSink& log,
-                           const DownloadProgress& progress = {}, std::stop_token stop = {});
+                           const BslPacket& startAppPack, const DownloadContext& context);
 
 }  // namespace pellidor

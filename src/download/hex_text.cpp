@@ -109,6 +109,11 @@ std::optional<quint32> prefixedAddress(QStringView text)
     return address(text.sliced(2));
 }
 
+QString addressText(quint64 address)
+{
+    return QStringLiteral("0x%1").arg(address, 0, 16);
+}
+
 Scan spacedBytes(QStringView text, quint8* out, qsizetype room)
 {
     return readBytes(text.utf16(), text.size(), true, false, out, room);

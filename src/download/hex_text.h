@@ -3,6 +3,7 @@
 // the text lines of a TxtImage, with one table for both; and the "0x" address texts of a download.
 
 #include <QByteArrayView>
+#include <QString>
 #include <QStringView>
 #include <QtGlobal>
 #include <optional>
@@ -15,6 +16,8 @@ std::optional<quint32> address(QStringView digits);
 // An address text as the download passes them on ("0x12000"): "0x" of either case, then 1 to 8
 // hexadecimal digits. Nothing for any other text, "0x" alone included.
 std::optional<quint32> prefixedAddress(QStringView text);
+// An address as log lines and messages write it: "0x" and lowercase digits without leading zeros.
+QString addressText(quint64 address);
 
 // The outcome of reading a run of bytes: how many were found; where the text holds something else
 // (the offset of the first character that does not fit, -1 when all of it read); and where

@@ -1,6 +1,11 @@
 #include "download/port_lister.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace pellidor {
 
@@ -27,6 +32,38 @@ QString usbInterfaceName(const QString& sysfsRoot, const QString& ttyName)
             return name;
     }
     return {};
+}
+
+QString portFile(const QString& name)
+{
+#ifdef Q_OS_UNIX
+    if (!name.startsWith(QLatin1Char('/')) && !name.startsWith(QLatin1String("./")) &&
+        !name.startsWith(QLatin1String("../")))
+        return QStringLiteral("/dev/") + name;
+#endif
+    return name;
+}
+
+bool samePort(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    const QString canonicalA = QFileInfo(portFile(a)).canonicalFilePath();
+    const QString canonicalB = QFileInfo(portFile(b)).canonicalFilePath();
+    if (canonicalA.isEmpty() || canonicalB.isEmpty())
+        return false;  // at least one is no file: names differ, ports differ
+    if (canonicalA == canonicalB)
+        return true;
+#ifdef Q_OS_UNIX
+    // Two device nodes for one device (a udev symlink's target and a copy of the node).
+    struct stat statA {};
+    struct stat statB {};
+    if (::stat(QFile::encodeName(canonicalA).constData(), &statA) == 0 &&
+        ::stat(QFile::encodeName(canonicalB).constData(), &statB) == 0 && S_ISCHR(statA.st_mode) &&
+        S_ISCHR(statB.st_mode))
+        return statA.st_rdev == statB.st_rdev;
+#endif
+    return false;
 }
 
 QStringList probePorts(const PortLister& lister)

@@ -40,6 +40,14 @@ private:
 
 // The ports whose description names the probe, in the lister's order.
 QStringList probePorts(const PortLister& lister);
+// The file of a port name as the serial port opens it: on POSIX systems a name that is no path
+// ("ttyACM0", "pts/3") lies in /dev; elsewhere the name itself.
+QString portFile(const QString& name);
+
+// Whether two port names name one port: the same file once links are followed (and the same device
+// where the system tells), or, for names that are no files (COM3, a test's device), the same name.
+bool samePort(const QString& a, const QString& b);
+
 // What is reported when no port is the probe's.
 inline const QString kNoProbePortMessage = QStringLiteral("Can not find NUVR COM port!");
 

@@ -8,12 +8,28 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_UNIX
+#include <QFile>
+#include <unistd.h>
+#endif
+
 namespace pellidor {
 
 namespace {
 
 // How often a waiting read hands control to whileWaiting.
 constexpr int kWaitSliceMs = 20;
+
+// Whether the user may read and write the port's file; true where ports are no files.
+bool portFileAccessible(const QString& portName)
+{
+#ifdef Q_OS_UNIX
+    return ::access(QFile::encodeName(portFile(portName)).constData(), R_OK | W_OK) == 0;
+#else
+    Q_UNUSED(portName);
+    return true;
+#endif
+}
 
 }  // namespace
 
@@ -27,8 +43,13 @@ SerialLink::SerialLink(const QString& portName, std::function<void()> whileWaiti
     port_->setStopBits(QSerialPort::OneStop);
     // Covers RTS/CTS and XON/XOFF; DSR/DTR handshaking is never enabled by QSerialPort.
     port_->setFlowControl(QSerialPort::NoFlowControl);
-    if (!port_->open(QIODevice::ReadWrite))
-        throw Error(openFailureMessage(portName, port_->errorString(), port_->error() == QSerialPort::PermissionError));
+    if (!port_->open(QIODevice::ReadWrite)) {
+        // Qt reports a port that another program holds as a permission error too; only a port the
+        // user may not open lacks the permission.
+        const bool permissionDenied =
+            port_->error() == QSerialPort::PermissionError && !portFileAccessible(portName);
+        throw Error(openFailureMessage(portName, port_->errorString(), permissionDenied));
+    }
 }
 
 SerialLink::~SerialLink() = default;
@@ -75,6 +96,12 @@ QString openFailureMessage(const QString& portName, const QString& reason, bool 
 std::unique_ptr<Link> SerialLinkOpener::open(const QString& portName, const std::function<void()>& whileWaiting) const
 {
     return std::make_unique<SerialLink>(portName, whileWaiting);
+}
+
+QString boardKey(const QString& portName)
+{
+    const QString serial = QSerialPortInfo(portName).serialNumber();
+    return serial.isEmpty() ? QStringLiteral("port:") + portName : QStringLiteral("usb:") + serial;
 }
 
 QList<SerialPortEntry> SystemPortLister::ports() const

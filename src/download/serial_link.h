@@ -27,8 +27,12 @@ private:
 };
 
 // What a port that cannot be opened is reported as: its name and the system's reason. On Linux a
-// port refused for want of permission adds a line that says how to get it.
+// port refused for want of permission (not one that is busy) adds a line that says how to get it.
 QString openFailureMessage(const QString& portName, const QString& reason, bool permissionDenied);
+
+// The key of the board behind a port in the recovery record (board_record_file.h): "usb:" and the
+// probe's USB serial number where the system reports one, else "port:" and the port's name as given.
+QString boardKey(const QString& portName);
 
 // The system's serial ports. On Linux a port that belongs to a USB interface with a name is
 // described by that interface name (the probe names its UART interface), else by the system's

@@ -14,14 +14,14 @@ namespace {
 
 constexpr int kStopCheckMs = 100;  // how long a wait goes on before it looks for a stop request
 
-// The running slot's address text from the reply, or nothing when no slot runs.
-std::optional<QString> runningAddress(const AppStatus& status)
+// The running slot's start, or nothing when no slot runs or the reply does not hold its start.
+std::optional<quint32> runningStart(const AppStatus& status)
 {
-    switch (status.running()) {
+    switch (status.running) {
     case RunningApp::App1:
-        return status.app_add_flag;
+        return status.app1;
     case RunningApp::App2:
-        return status.app_add_flag2;
+        return status.app2;
     case RunningApp::None:
         break;
     }
@@ -29,12 +29,12 @@ std::optional<QString> runningAddress(const AppStatus& status)
 }
 
 // What the last reply said, as the first half of the failure line.
-QString whatTheReplySaid(const QString& reply, const std::optional<AppStatus>& status)
+QString whatTheReplySaid(const QByteArray& reply, const std::optional<AppStatus>& status)
 {
     if (!status)
         return reply.isEmpty() ? QStringLiteral("No status reply")
-                               : QStringLiteral("The reply %1 is no status reply").arg(reply);
-    const QString running = appName(status->running());
+                               : QStringLiteral("The reply %1 is no status reply").arg(QString::fromLatin1(reply.toHex()));
+    const QString running = appName(status->running);
     if (running.isEmpty())
         return QStringLiteral("No App is running");
     return running + QStringLiteral(" still runs");
@@ -57,10 +57,10 @@ bool confirmStart(Link& link, const WrittenImage& image, int timeoutMs, Clock& c
                   std::stop_token stop)
 {
     const QString newImage = image.slot.isEmpty()
-                                 ? QStringLiteral("the new image at 0x%1").arg(image.start, 0, 16)
+                                 ? QStringLiteral("the new image at %1").arg(hex::addressText(image.start))
                                  : QStringLiteral("the new ") + image.slot + QStringLiteral(" image");
     log.log(QStringLiteral("Confirm that %1 starts (up to %2 s).\n").arg(newImage).arg(timeoutMs / 1000.0), tag::normal);
-    QString reply;
+    QByteArray reply;
     std::optional<AppStatus> status;
     try {
         // The time spent so far: the waits between the queries, and the reads that waited their
@@ -75,14 +75,18 @@ bool confirmStart(Link& link, const WrittenImage& image, int timeoutMs, Clock& c
             if (stop.stop_requested())
                 throw Interrupted();
             UART_send::send_data(link, protocol::kStatusQuery.bytes());
-            reply = UART_send::read_data(link, protocol::kStatusReplyBytes);
-            readWaited = reply.size() < 2 * protocol::kStatusReplyBytes;
+            reply = UART_send::read_bytes(link, protocol::kStatusReplyBytes);
+            readWaited = reply.size() < protocol::kStatusReplyBytes;
             if (readWaited)
                 spentMs += UART_send::kReadBudgetMs;
             status = readStatusReply(reply).status;
-            const std::optional<QString> running = status ? runningAddress(*status) : std::nullopt;
-            if (running && hex::prefixedAddress(*running) == image.start) {
-                log.log(QStringLiteral("Confirmed: %1 is running from %2.\n").arg(appName(status->running()), *running), tag::pass);
+            const std::optional<quint32> running = status ? runningStart(*status) : std::nullopt;
+            if (running && *running == image.start) {
+                log.log(QStringLiteral("Confirmed: %1 is running from %2.\n")
+                            .arg(appName(status->running), status->running == RunningApp::App1
+                                                               ? status->app_add_flag()
+                                                               : status->app_add_flag2()),
+                        tag::pass);
                 return true;
             }
         } while (spentMs < timeoutMs);

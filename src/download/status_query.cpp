@@ -7,11 +7,24 @@ namespace pellidor {
 
 namespace {
 
-// The six digits of the 24-bit address at byte `at` of the reply; the first is dropped when it is
-// "0", so addresses below 0x100000 read as five digits.
-QString slotDigits(const QString& reply, int at)
+constexpr int kAddressBytes = 3;  // a slot's start in a status reply: 24 bits, high byte first
+
+// The 24-bit start at byte `at`, when the reply holds all three bytes.
+std::optional<quint32> slotStart(const QByteArray& reply, int at)
 {
-    QString digits = reply.mid(2 * at, 6);
+    if (reply.size() < at + kAddressBytes)
+        return std::nullopt;
+    quint32 value = 0;
+    for (int i = 0; i < kAddressBytes; ++i)
+        value = (value << 8) | static_cast<quint8>(reply.at(at + i));
+    return value;
+}
+
+// The digits of the start at byte `at` as the log shows them: the bytes the reply holds, as
+// lowercase hex, less a leading "0", so addresses below 0x100000 read as five digits.
+QString slotDigits(const QByteArray& reply, int at)
+{
+    QString digits = QString::fromLatin1(reply.mid(at, kAddressBytes).toHex());
     if (digits.startsWith(QLatin1Char('0')))
         digits.remove(0, 1);
     return digits;
@@ -32,6 +45,18 @@ LogLine reportLine(RunningApp running, const QString& a1, const QString& a2)
     return {QStringLiteral("No App is running.\n"), tag::normal};
 }
 
+RunningApp runningApp(const QByteArray& reply)
+{
+    if (reply.size() < 2)
+        return RunningApp::None;
+    const auto slot = static_cast<quint8>(reply.at(1));
+    if (slot == protocol::kApp1Running.value)
+        return RunningApp::App1;
+    if (slot == protocol::kApp2Running.value)
+        return RunningApp::App2;
+    return RunningApp::None;
+}
+
 }  // namespace
 
 QString appName(RunningApp app)
@@ -47,26 +72,38 @@ QString appName(RunningApp app)
     return {};
 }
 
-RunningApp AppStatus::running() const
+std::optional<SlotLayout> AppStatus::layout() const
 {
-    const QStringView slot = QStringView(app_flag).mid(2, 2);
-    if (slot == protocol::kApp1Running.text())
-        return RunningApp::App1;
-    if (slot == protocol::kApp2Running.text())
-        return RunningApp::App2;
-    return RunningApp::None;
+    if (!app1 || !app2)
+        return std::nullopt;
+    return SlotLayout{*app1, *app2};
 }
 
-StatusReport readStatusReply(const QString& reply)
+QString AppStatus::app_flag() const
 {
-    if (!reply.startsWith(protocol::kStatusMarker.text()))
+    return QString::fromLatin1(reply.toHex());
+}
+
+QString AppStatus::app_add_flag() const
+{
+    return QStringLiteral("0x") + slotDigits(reply, protocol::kApp1AddressAt);
+}
+
+QString AppStatus::app_add_flag2() const
+{
+    return QStringLiteral("0x") + slotDigits(reply, protocol::kApp2AddressAt);
+}
+
+StatusReport readStatusReply(const QByteArray& reply)
+{
+    if (reply.isEmpty() || static_cast<quint8>(reply.front()) != protocol::kStatusMarker.value)
         return {std::nullopt,
                 {QStringLiteral("Error: No UART data received, please check the UART connection!\n"), tag::error},
                 reply};
-    const QString a1 = slotDigits(reply, protocol::kApp1AddressAt);
-    const QString a2 = slotDigits(reply, protocol::kApp2AddressAt);
-    AppStatus status{reply, QStringLiteral("0x") + a1, QStringLiteral("0x") + a2};
-    const LogLine message = reportLine(status.running(), a1, a2);
+    AppStatus status{reply, runningApp(reply), slotStart(reply, protocol::kApp1AddressAt),
+                     slotStart(reply, protocol::kApp2AddressAt)};
+    const LogLine message = reportLine(status.running, slotDigits(reply, protocol::kApp1AddressAt),
+                                       slotDigits(reply, protocol::kApp2AddressAt));
     return {std::move(status), message, reply};
 }
 
@@ -74,7 +111,7 @@ StatusReport queryAppStatus(Link& link, LogSink& log)
 {
     log.log(QStringLiteral("Get application running status.\n"), tag::normal);
     UART_send::send_data(link, protocol::kStatusQuery.bytes());
-    StatusReport report = readStatusReply(UART_send::read_data(link, protocol::kStatusReplyBytes));
+    StatusReport report = readStatusReply(UART_send::read_bytes(link, protocol::kStatusReplyBytes));
     log.log(report.message.text, report.message.tag);
     return report;
 }

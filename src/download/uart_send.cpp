@@ -38,5 +38,10 @@ void UART_send::send_data(pellidor::Link& link, const QByteArray& bytes)
 
 QString UART_send::read_data(pellidor::Link& link, int n)
 {
-    return QString::fromLatin1(link.read(n, kReadBudgetMs).toHex());
+    return QString::fromLatin1(read_bytes(link, n).toHex());
+}
+
+QByteArray UART_send::read_bytes(pellidor::Link& link, int n)
+{
+    return link.read(n, kReadBudgetMs);
 }

@@ -37,6 +37,8 @@ public:
     // Reads at most n bytes: returns as soon as n arrived, else after 0.5 s with what arrived,
     // as lowercase hex text ("510a"). Bytes beyond n stay for the next read.
     static QString read_data(pellidor::Link& link, int n);
+    // The same, as the bytes that arrived: how the protocol's replies are decoded.
+    static QByteArray read_bytes(pellidor::Link& link, int n);
 
     static constexpr int kReadBudgetMs = 500;
 

@@ -1,5 +1,6 @@
 // Pellidor's GUI: creates the service objects, the main window and MainApp, then runs the event loop.
 #include "common/ui/qt_file_chooser.h"
+#include "common/ui/qt_questions.h"
 #include "shell/gui_clock.h"
 #include "shell/main_window_setup.h"
 #include "shell/mainapp.h"
@@ -16,7 +17,8 @@ int main(int argc, char** argv)
     QMainWindow window;
     const QStringList problems = pellidor::setUpMainWindow(window);
     pellidor::QtFileChooser chooser(&window);
-    pellidor::MainApp mainApp(&window, services, {chooser, clock}, problems);
+    pellidor::QtQuestions questions(&window);
+    pellidor::MainApp mainApp(&window, services, {chooser, clock, questions}, problems);
     window.show();
     return app.exec();
 }

@@ -4,8 +4,11 @@
 // forgets the image, and the password stays.
 #include "shell/mainapp.h"
 
+#include "download/board_record_file.h"
 #include "download/crc32.h"
 #include "download/download_session.h"
+#include "download/hex_text.h"
+#include "download/serial_link.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -51,8 +54,13 @@ void MainApp::setDownloadControlsEnabled(bool enabled)
 void MainApp::Check_app()
 {
     guarded([this] {
-        const auto link = openProbeLink(services_.UART_S, *textlog);
+        const ProbeLink link = openProbeLink(services_.UART_S, *textlog);
         state_.status = queryAppStatus(*link, *textlog).status;
+        state_.board = boardKey(link.port);
+        if (state_.status) {
+            RememberedBoard memory(services_.boardRecords, state_.board, *textlog);
+            rememberLayout(memory, *state_.status);
+        }
     });
 }
 
@@ -70,7 +78,17 @@ void MainApp::choosefile()
         return;
     }
     guarded([&] {
-        state_.image = prepareImage(path, *state_.status, *textlog);
+        RememberedBoard memory(services_.boardRecords, state_.board, *textlog);
+        const BoardKnowledge known{state_.status, memory.recall()};
+        // A board that waits in its bootloader and was never met before: only the user knows the slot.
+        const ConfirmSlotStart confirm = [this](quint32 start) {
+            return seams_.questions.ask(QStringLiteral("Write into an unknown slot?"),
+                                        QStringLiteral("The device waits in its bootloader and reports no slots. Write "
+                                                       "this image at %1?")
+                                            .arg(hex::addressText(start)),
+                                        QStringLiteral("Write"));
+        };
+        state_.image = prepareImage(path, known, confirm, *textlog);
         state_.status.reset();
     });
 }
@@ -98,13 +116,15 @@ void MainApp::download()
     progress_->setValue(0);
     progress_->setVisible(true);
     guarded([this] {
-        const auto link = openProbeLink(services_.UART_S, *textlog);
+        const ProbeLink link = openProbeLink(services_.UART_S, *textlog);
+        RememberedBoard memory(services_.boardRecords, boardKey(link.port), *textlog);
+        const DownloadProgress progress = [this](int done, int total) {
+            progress_->setMaximum(total);
+            progress_->setValue(done);
+        };
         const DownloadResult result = runDownload(*link, *state_.image, *state_.password, state_.start_app_pack,
-                                                  seams_.clock, *textlog, [this](int done, int total) {
-                                                      progress_->setMaximum(total);
-                                                      progress_->setValue(done);
-                                                  });
-        if (result.finished) {
+                                                  {seams_.clock, *textlog, memory, progress});
+        if (result.finished || result.imageRefused) {
             state_.image.reset();
             entry->clear();
         }

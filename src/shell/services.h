@@ -4,6 +4,8 @@
 
 #include "common/clock.h"
 #include "common/file_chooser.h"
+#include "common/questions.h"
+#include "download/board_record_file.h"
 #include "download/bsl_pack.h"
 #include "download/get_files.h"
 #include "download/uart_send.h"
@@ -15,16 +17,22 @@ namespace pellidor {
 struct Seams {
     FileChooser& chooser;
     Clock& clock;
+    Questions& questions;
 };
 
 struct Services {
     // The serial link searches the port that PELLIDOR_PORT or Pellidor.ini names, if any.
-    explicit Services(const Clock& clock) : UART_S(guiPortLister()), Linker_g(clock) {}
+    explicit Services(const Clock& clock, const QString& boardRecordPath = defaultBoardRecordPath())
+        : UART_S(guiPortLister()), Linker_g(clock), boardRecords(boardRecordPath)
+    {
+    }
     // Members are created in declaration order: file_d, BSL_pack, UART_S, Linker_g.
     Get_files file_d;
     BSL_Pack BSL_pack;
     UART_send UART_S;
     Generate_link Linker_g;
+    // What is remembered of the boards, shared with pellidor-cli.
+    BoardRecordFile boardRecords;
 };
 
 }  // namespace pellidor

@@ -43,7 +43,8 @@ struct ProductionLine {
         int exitCode = -1;
         {
             cli::Console console(out, err);
-            const cli::BoardAccess access{std::make_shared<FixedPortLister>(entries), ports, clock, console};
+            const cli::BoardAccess access{std::make_shared<FixedPortLister>(entries), ports, clock, console,
+                                          files.files.path() + "/boards.json"};
             exitCode = args.front() == "status" ? cli::status(args.mid(1), access) : cli::download(args.mid(1), access);
         }
         return {exitCode, readAll(out), readAll(err)};
@@ -224,12 +225,13 @@ TEST(CliBoards, JsonGivesOneObjectABoard)
     EXPECT_EQ(status.out.count('\n'), 3);
     const QMap<QString, QJsonObject> replies = jsonByPort(status.out);
     ASSERT_EQ(replies.keys(), (QStringList{"app1", "app2", "silent"}));
+    const QJsonObject layout{{"layout", QJsonObject{{"app1", "0x4000"}, {"app2", "0x12000"}}}};
     EXPECT_EQ(replies["app1"], QJsonObject({{"port", "app1"}, {"reply", "5101004000012000"}, {"running", "App1"},
-                                            {"app1", "0x04000"}, {"app2", "0x12000"}}));
+                                            {"app1", "0x4000"}, {"app2", "0x12000"}, {"record", layout}}));
     EXPECT_EQ(replies["app2"].value("running"), "App2");
     EXPECT_EQ(replies["silent"],
               QJsonObject({{"port", "silent"}, {"reply", QJsonValue::Null}, {"running", QJsonValue::Null},
-                           {"app1", QJsonValue::Null}, {"app2", QJsonValue::Null},
+                           {"app1", QJsonValue::Null}, {"app2", QJsonValue::Null}, {"record", QJsonObject()},
                            {"error", "No UART data received, please check the UART connection!"}}));
     EXPECT_EQ(status.err, "[silent] Error: No UART data received, please check the UART connection!\n");
 

@@ -3,6 +3,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -13,8 +14,9 @@ struct CliRun {
 };
 
 // Runs in workingDirectory (the test's own when empty), with a user configuration folder and a
-// user data folder of its own there, so no stored setting or workspace interferes.
-// `environment` adds or replaces variables ("LC_ALL=C").
+// user data folder of its own there, so no stored setting or workspace interferes, and a state
+// folder of its own for this run, so no board record of another run does ("XDG_STATE_HOME=..." in
+// `environment` shares one between runs). `environment` adds or replaces variables ("LC_ALL=C").
 inline CliRun runCli(const QStringList& args, const QString& workingDirectory = {}, const QStringList& environment = {})
 {
     QProcess cli;
@@ -24,6 +26,8 @@ inline CliRun runCli(const QStringList& args, const QString& workingDirectory = 
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), workingDirectory + QStringLiteral("/config"));
         env.insert(QStringLiteral("XDG_DATA_HOME"), workingDirectory + QStringLiteral("/data"));
     }
+    const QTemporaryDir state;
+    env.insert(QStringLiteral("XDG_STATE_HOME"), state.path());
     for (const QString& variable : environment)
         env.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
     cli.setProcessEnvironment(env);

@@ -77,7 +77,12 @@ TEST(CliDownload, ASignalStopsTheDownloadWithAnErrorAndTheNextOneResumes)
         SCOPED_TRACE(signal);
         // Paced like the real line, the 25 program packets take seconds.
         DevsimProcess device({"--password", QString::fromLatin1(kPassword.toHex()), "--pacing"});
+        // Both runs share what they remember of the board.
+        const QTemporaryDir state;
         QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_STATE_HOME", state.path());
+        cli.setProcessEnvironment(env);
         cli.start(QStringLiteral(PELLIDOR_CLI), {"download", "--image", files.path("big.txt"), "--password",
                                                  files.path("password.txt"), "--port", device.path()});
         QByteArray out;
@@ -93,11 +98,15 @@ TEST(CliDownload, ASignalStopsTheDownloadWithAnErrorAndTheNextOneResumes)
                                               "download will resume from there.\n");
         EXPECT_FALSE(out.contains("Download finished")) << out.toStdString();
 
-        // The port was given back, and the device waits in its bootloader.
+        // The port was given back, and the device waits in its bootloader; the record says which slot
+        // the stopped download was writing.
         const CliRun next = runCli(
-            {"download", "--image", files.path("app2.txt"), "--password", files.path("password.txt"), "--port", device.path()});
+            {"download", "--image", files.path("app2.txt"), "--password", files.path("password.txt"), "--port", device.path()},
+            {}, {"XDG_STATE_HOME=" + state.path()});
         EXPECT_EQ(next.exitCode, 0) << next.out.toStdString() << next.err.toStdString();
         EXPECT_TRUE(next.out.contains("No App is running.\n"));
+        EXPECT_TRUE(next.out.contains(
+            "The last download to App2 on this board did not finish; writing App2 again, App1 is kept.\n"));
         EXPECT_FALSE(next.out.contains("Send 0xAA")) << next.out.toStdString();
         EXPECT_TRUE(next.out.endsWith("-----------Download finished!----------\n"));
     }

@@ -3,6 +3,8 @@
 #include "devsim/pty_device.h"
 #include "devsim_process.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,6 +55,20 @@ TEST(CliStatus, ReportsFailuresWithStatusOne)
     EXPECT_EQ(noPort.out, "Find NUVR COM port:/dev/no-such-port\n");
     EXPECT_TRUE(noPort.err.startsWith("Error: cannot open serial port /dev/no-such-port: ")) << noPort.err.toStdString();
     EXPECT_EQ(noPort.exitCode, 1);
+}
+
+// Two names of one port would drive one board twice at once: refused before any byte.
+TEST(CliStatus, RefusesTwoNamesOfOnePort)
+{
+    devsim::PtyDevice device;
+    QTemporaryDir dir;
+    const QString link = dir.filePath("probe");
+    ASSERT_TRUE(QFile::link(device.path(), link));
+    const CliRun run = runCli({"status", "--port", device.path(), "--port", link});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.startsWith("pellidor-cli: ports " + device.path() + " and " + link + " are one port"))
+        << run.err.toStdString();
+    EXPECT_TRUE(device.received().isEmpty());
 }
 
 }  // namespace

@@ -119,6 +119,7 @@ TEST(CliTerminal, ProgressNeverGluesToTheLogAndColoursFollowNoColor)
                                       "Choose a password file at:" + dir.filePath("password.txt").toLocal8Bit(),
                                       "Find NUVR COM port:" + device.path().toLocal8Bit(),
                                       "Configure UART: 9600 baudrate, 8 data bits (LSB first), no parity, and 1 stop bit.",
+                                      "Status checked again: App1 runs; the image goes into App2 at 0x12000.",
                                       "Bootloader is not run, please trigger the bootloader first.",
                                       "Send commend to wakeup the bootloader(Send 0xAA).",
                                       "Send 0xAA successfully.",

@@ -27,7 +27,7 @@ QByteArray packet(quint8 command, const QByteArray& payload = {})
 
 const QByteArray kPassword = QByteArray::fromHex("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");
 QByteArray passwordPacket(const QByteArray& password = kPassword) { return packet(0x21, password); }
-QByteArray erasePacket(quint32 first, quint32 last) { return packet(0x23, le32(first) + le32(last)); }
+QByteArray erasePacket(quint32 start, quint32 end) { return packet(0x23, le32(start) + le32(end)); }
 QByteArray programPacket(quint32 address, const QByteArray& data) { return packet(0x20, le32(address) + data); }
 QByteArray accepted(quint8 status) { return QByteArray(1, '\0') + Device::coreResponse(status); }
 QByteArray bytes(const char* hex) { return QByteArray::fromHex(hex); }
@@ -99,7 +99,7 @@ TEST(DeviceBootloader, ChecksEveryPacketBeforeTakingIt)
         {"length zero", {bytes("800000"), bytes("53")}},
         {"length beyond a 128-byte program packet", {tooBig, bytes("54")}},
         {"CRC that does not match", {badCrc, bytes("52")}},
-        {"locked: erase", {erasePacket(0x12000, 0x12fff), accepted(0x04)}},
+        {"locked: erase", {erasePacket(0x12000, 0x13000), accepted(0x04)}},
         {"locked: program", {programPacket(0x12000, bytes("01")), accepted(0x04)}},
         {"wrong password", {passwordPacket(QByteArray(32, '\xff')), accepted(0x05)}},
         {"unfinished packet gets no answer", {passwordPacket().left(20), {}}},
@@ -124,7 +124,7 @@ TEST(DeviceBootloader, ErasesAndProgramsOnlyWhatTheFlashAllows)
                      {programPacket(0x12010, data), accepted(0x00)},
                      {programPacket(0x12018, bytes("ff")), accepted(0x01)},  // already programmed
                      {programPacket(0x1fff8, QByteArray(16, '\0')), accepted(0x08)},  // runs past the end
-                     {erasePacket(0x1f000, 0x20000), accepted(0x08)},
+                     {erasePacket(0x1f000, 0x20001), accepted(0x08)},
                      {erasePacket(0x13000, 0x12000), accepted(0x08)},
                      {programPacket(0x12000, data), accepted(0x00)},
                  });
@@ -132,7 +132,7 @@ TEST(DeviceBootloader, ErasesAndProgramsOnlyWhatTheFlashAllows)
     EXPECT_EQ(device.flash().read(0x12020, 4).toHex(), "ffffffff");
 
     // Erasing works on whole sectors: one byte of range clears its 1 KB sector.
-    play(device, {{erasePacket(0x12005, 0x12005), accepted(0x00)}});
+    play(device, {{erasePacket(0x12005, 0x12006), accepted(0x00)}});
     EXPECT_EQ(device.flash().read(0x12000, 32), QByteArray(32, '\xff'));
 }
 
@@ -181,9 +181,9 @@ TEST(DeviceFaults, HitTheNamedPacketOrEveryAnswer)
         Device device(bootloaderConfig());
         device.flash().program(0x12000, bytes("00"));
         device.setFaults({c.fault});
-        play(device, {{passwordPacket(), c.passwordAnswer}, {erasePacket(0x12000, 0x12000), c.eraseAnswer}});
+        play(device, {{passwordPacket(), c.passwordAnswer}, {erasePacket(0x12000, 0x12001), c.eraseAnswer}});
         EXPECT_EQ(device.flash().read(0x12000, 1) == bytes("ff"), c.eraseDone);
-        EXPECT_EQ(device.received(), passwordPacket() + erasePacket(0x12000, 0x12000));
+        EXPECT_EQ(device.received(), passwordPacket() + erasePacket(0x12000, 0x12001));
     }
 }
 

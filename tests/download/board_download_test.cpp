@@ -3,6 +3,7 @@
 #include "support/board_fixture.h"
 #include "common/error.h"
 #include "download/board_download.h"
+#include "support/app_status_support.h"
 
 #include <gtest/gtest.h>
 
@@ -14,26 +15,31 @@ TEST(ChooseImage, TakesTheImageThatStartsAtTheIdleSlot)
     const test::ScratchFiles files;
     const QString app1 = files.write("app1.txt", test::imageText("4000", 2));
     const QString app2 = files.write("app2.txt", test::imageText("12000", 2));
-    const AppStatus app1Runs{"5101004000012000", "0x04000", "0x12000"};
-    const AppStatus app2Runs{"5102004000012000", "0x04000", "0x12000"};
-    const AppStatus noApp{"5100004000012000", "0x04000", "0x12000"};
+    const auto app1Runs = test::statusOf("5101004000012000");
+    const auto app2Runs = test::statusOf("5102004000012000");
+    const auto noApp = test::statusOf("5100004000012000");
+    const auto bootloader = test::statusOf("51");
+    const SlotLayout layout{0x4000, 0x12000};
+    const BoardRecord app2Unfinished{layout, UnfinishedDownload{RunningApp::App2, app2, 0x12000, {}}};
     struct Case {
         const char* name;
         QStringList images;
-        AppStatus status;
+        BoardKnowledge known;
         QString chosen;
     };
     const std::vector<Case> cases = {
-        {"App1 runs", {app1, app2}, app1Runs, app2},
-        {"App2 runs", {app1, app2}, app2Runs, app1},
-        {"given the other way round", {app2, app1}, app2Runs, app1},
-        {"no application: App1 first", {app2, app1}, noApp, app1},
+        {"App1 runs", {app1, app2}, {app1Runs, {}}, app2},
+        {"App2 runs", {app1, app2}, {app2Runs, {}}, app1},
+        {"given the other way round", {app2, app1}, {app2Runs, {}}, app1},
+        // An interrupted App2 download is finished in App2; App1 holds the last good application.
+        {"no application, App2 unfinished", {app1, app2}, {noApp, app2Unfinished}, app2},
+        {"in the bootloader, App2 unfinished", {app1, app2}, {bootloader, app2Unfinished}, app2},
         // One image is taken as it is: its preparation checks it.
-        {"one image", {app1}, app1Runs, app1},
+        {"one image", {app1}, {app1Runs, {}}, app1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(chooseImage(c.images, c.status), c.chosen);
+        EXPECT_EQ(chooseImage(c.images, c.known), c.chosen);
     }
 }
 
@@ -44,32 +50,48 @@ TEST(ChooseImage, RefusesWhenNoneOrBothFit)
     const QString other = files.write("other.txt", test::imageText("8000", 2));
     const QString app2 = files.write("app2.txt", test::imageText("12000", 2));
     const QString app2b = files.write("app2b.txt", test::imageText("012000", 2));
-    const AppStatus app1Runs{"5101004000012000", "0x04000", "0x12000"};
-    const AppStatus bootloaderAnswers{"51", "0x", "0x"};
+    const auto app1Runs = test::statusOf("5101004000012000");
+    const auto noApp = test::statusOf("5100004000012000");
+    const auto bootloaderAnswers = test::statusOf("51");
+    const BoardRecord app2Unfinished{SlotLayout{0x4000, 0x12000},
+                                     UnfinishedDownload{RunningApp::App2, app2, 0x12000, {}}};
     struct Case {
         const char* name;
         QStringList images;
         QString message;
-        AppStatus status;
+        BoardKnowledge known;
     };
     const std::vector<Case> cases = {
         {"none fits", {app1, other},
          "No image fits the idle slot App2 at 0x12000: " + app1 + " starts at 0x4000, " + other + " starts at 0x8000.",
-         app1Runs},
+         {app1Runs, {}}},
         {"both fit", {app2, app2b},
          "The images " + app2 + ", " + app2b + " start at the same address 0x12000, the idle slot App2; give one image "
          "per slot.",
-         app1Runs},
-        // A device left in its bootloader by a stopped download names no slot.
+         {app1Runs, {}}},
+        // A device left in its bootloader by a stopped download names no slot, and none is remembered.
         {"no slot address", {app1, app2},
          "The status reply names no slot address (the device may wait in its bootloader), so the image for it cannot "
          "be chosen; give the one image to write.",
-         bootloaderAnswers},
+         {bootloaderAnswers, {}}},
+        // Either slot is idle: which one to write is not known.
+        {"no application runs, nothing remembered", {app1, app2},
+         "No application runs on this board and no unfinished download is remembered for it, so the slot to write is "
+         "not known; give the one image to write.",
+         {noApp, {}}},
+        {"App2 unfinished, no image for App2", {app1, other},
+         "The last download to App2 on this board did not finish, and no image starts at App2's start 0x12000: " + app1 +
+             " starts at 0x4000, " + other + " starts at 0x8000. Writing another slot would erase the application that "
+             "is kept.",
+         {noApp, app2Unfinished}},
+        {"impossible layout", {app1, app2},
+         "The device reports App1 at 0x4000 and App2 at 0x4000, which is not a slot layout; nothing will be written.",
+         {test::statusOf("5101004000004000"), {}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         try {
-            chooseImage(c.images, c.status);
+            chooseImage(c.images, c.known);
             ADD_FAILURE() << "chosen";
         } catch (const Error& refusal) {
             EXPECT_EQ(refusal.message(), c.message);
@@ -88,10 +110,67 @@ TEST(BoardDownload, AStopBeforeTheDownloadSendsNothing)
     RecordingLogSink log;
     std::stop_source stop;
     stop.request_stop();
-    const BoardOutcome outcome = downloadBoard(uart, {{files.app2}, files.password}, clock, log, {}, stop.get_token());
+    BoardMemoryInMemory memory;
+    const BoardOutcome outcome =
+        downloadBoard(uart, {{files.app2}, files.password}, memory, clock, log, {}, stop.get_token());
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_EQ(outcome.lastError, "Error: Interrupted before the download began; nothing was written to the device.");
     EXPECT_TRUE(device.received().isEmpty());
+}
+
+// An App2 download stopped in the middle, then a rerun with both images on a board that reports no
+// application running (its update application runs without a valid slot, or the device still
+// waits in its bootloader): App2 is written again and App1, the last good application, is not
+// touched by one byte.
+TEST(BoardDownload, AnInterruptedDownloadIsFinishedInTheSlotItWasWriting)
+{
+    const test::BoardFiles files;
+    const DownloadPlan plan{{files.app1, files.app2}, files.password};
+    QByteArray app1Before;
+    for (int i = 0; i < 640; ++i)
+        app1Before += char(0xC0 ^ (i & 0x3F));
+
+    struct Case {
+        const char* name;
+        bool rebooted;  // the device restarted its update application, which reports no slot running
+    };
+    for (const Case& c : std::vector<Case>{{"no application runs", true}, {"still in the bootloader", false}}) {
+        SCOPED_TRACE(c.name);
+        test::FakeClock clock;
+        auto ports = std::make_shared<devsim::DevicePorts>(clock);
+        devsim::Device device(test::boardConfig(0x01));
+        device.flash().program(0x4000, app1Before);
+        ports->add("board", device);
+        const UART_send uart(FixedPortLister::probeAt("board"), ports);
+        BoardMemoryInMemory memory;
+        RecordingLogSink log;
+
+        std::stop_source stop;
+        const BoardOutcome first = downloadBoard(
+            uart, plan, memory, clock, log, [&](int done, int) { if (done == 2) stop.request_stop(); },
+            stop.get_token());
+        ASSERT_FALSE(first.succeeded);
+        ASSERT_EQ(first.slot, "App2");
+        ASSERT_TRUE(memory.record.unfinished);
+
+        // The same flash on a device whose update application runs again and names no slot.
+        devsim::Device restarted(test::boardConfig(0x00));
+        restarted.flash().program(0, device.flash().read(0, 0x20000));
+        devsim::Device& board = c.rebooted ? restarted : device;
+        if (c.rebooted)
+            ports->add("board", restarted);
+        log.clear();
+        const BoardOutcome again = downloadBoard(uart, plan, memory, clock, log);
+
+        EXPECT_TRUE(again.succeeded) << log.text().toStdString();
+        EXPECT_EQ(again.slot, "App2");
+        EXPECT_EQ(again.image, files.app2);
+        EXPECT_TRUE(log.text().contains(
+            "The last download to App2 on this board did not finish; writing App2 again, App1 is kept.\n"));
+        EXPECT_EQ(board.flash().read(0x12000, 640), test::boardImageBytes());
+        EXPECT_EQ(board.flash().read(0x4000, 640), app1Before);
+        EXPECT_FALSE(memory.record.unfinished);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "download/bsl_pack.h"
 #include "download/download_preparation.h"
 #include "download/image_test_support.h"
+#include "support/app_status_support.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -13,9 +14,11 @@
 namespace pellidor {
 namespace {
 
-const AppStatus kApp1Runs{"5101004000012000", "0x04000", "0x12000"};
-const AppStatus kApp2Runs{"5102004000012000", "0x04000", "0x12000"};
-const AppStatus kNoAppRuns{"51", "0x", "0x"};
+const BoardKnowledge kApp1Runs{test::statusOf("5101004000012000"), {}};
+const BoardKnowledge kApp2Runs{test::statusOf("5102004000012000"), {}};
+// A device that waits in its bootloader answers the status query with 0x51 alone.
+const BoardKnowledge kNoSlots{test::statusOf("51"), {}};
+const ConfirmSlotStart kConfirmed = [](quint32) { return true; };
 
 const QByteArray kLine = "00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF \n";
 
@@ -29,25 +32,28 @@ TEST(PrepareImage, BuildsThePacketsOfAnImageForTheIdleSlot)
 {
     struct Case {
         const char* name;
-        AppStatus status;
+        BoardKnowledge known;
         QByteArray image;
         QString start;
         QString end;
+        RunningApp slot;
     };
     const std::vector<Case> cases = {
-        {"App1 runs, image for App2", kApp1Runs, image("12000", 20), "0x12000", "0x12140"},
-        {"App2 runs, image for App1", kApp2Runs, image("4000", 20), "0x4000", "0x4140"},
-        {"no application runs: any start", kNoAppRuns, image("7000", 2), "0x7000", "0x7020"},
-        {"leading zeros and letter case", AppStatus{"5101004000012a00", "0x04000", "0x12a00"}, image("00012A00", 1),
-         "0x00012A00", "0x12a10"},
+        {"App1 runs, image for App2", kApp1Runs, image("12000", 20), "0x12000", "0x12140", RunningApp::App2},
+        {"App2 runs, image for App1", kApp2Runs, image("4000", 20), "0x4000", "0x4140", RunningApp::App1},
+        {"no slots reported, the start confirmed", kNoSlots, image("7000", 2), "0x7000", "0x7020", RunningApp::None},
+        {"leading zeros and letter case", {test::statusOf("5101004000012a00"), {}}, image("00012A00", 1), "0x00012A00",
+         "0x12a10", RunningApp::App2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const test::ScratchFiles files;
         const QString path = files.write("image.txt", c.image);
         RecordingLogSink log;
-        const PreparedImage prepared = prepareImage(path, c.status, log);
+        const PreparedImage prepared = prepareImage(path, c.known, kConfirmed, log);
         EXPECT_EQ(log.lines(), (std::vector<LogLine>{{"Choose a firmware file at:" + path + "\n", tag::normal}}));
+        EXPECT_EQ(prepared.target.slot, c.slot);
+        EXPECT_EQ(prepared.path, path);
         EXPECT_EQ(prepared.App_addr_start, c.start);
         EXPECT_EQ(prepared.App_addr_end, c.end);
         // The erase packet carries the start and the end.
@@ -61,7 +67,7 @@ TEST(PrepareImage, RefusesWhatCannotBeWrittenSafely)
 {
     struct Case {
         const char* name;
-        AppStatus status;
+        BoardKnowledge known;
         QByteArray image;
         QString error;  // a text the error line contains
     };
@@ -70,22 +76,26 @@ TEST(PrepareImage, RefusesWhatCannotBeWrittenSafely)
         {"App2 runs, image for App2", kApp2Runs, image("12000", 2), "Error: Start address not from 0x04000.\n"},
         {"App1 image reaching into the running App2", kApp2Runs, image("4000", 0xE01),
          "past the start of the running App2 at 0x12000"},
-        {"slot address cut short by a short reply", AppStatus{"5101", "0x", "0x"}, image("12000", 2),
-         "\"0x\" is not a hexadecimal address"},
-        {"first line is no address line", kNoAppRuns, "00 11 22\nq\n", "does not begin with an address line"},
-        {"address line that is not hex", kNoAppRuns, "@12G00\n00\nq\n", ""},
+        {"slot addresses cut off by a short reply", {test::statusOf("5101"), {}}, image("12000", 2),
+         "The device reports no slots and none are remembered for this board"},
+        {"first line is no address line", kNoSlots, "00 11 22\nq\n", "does not begin with an address line"},
+        {"address line that is not hex", kNoSlots, "@12G00\n00\nq\n", ""},
         // The erase clears [start, end) only; a block elsewhere would land on unerased flash.
         {"a later block below the start", kApp1Runs, image("12000", 2).replace("q\n", "@4800\n" + kLine + "q\n"),
          "Error: The image's block at 0x4800 lies below its start address 0x12000, outside the range that is erased.\n"},
-        {"a block that begins below the start and runs into it", kNoAppRuns,
+        {"a block that begins below the start and runs into it", kApp1Runs,
          image("12000", 1).replace("q\n", "@11ff8\n" + kLine + "q\n"), "block at 0x11ff8 lies below its start address 0x12000"},
         {"no end line", kApp1Runs, image("12000", 2).replace("q\n", ""), "has no end line (q)"},
+        // The start is not asked for an image that cannot be written whole.
+        {"no end line, no slots reported", kNoSlots, image("12000", 2).replace("q\n", ""), "has no end line (q)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const test::ScratchFiles files;
         RecordingLogSink log;
-        EXPECT_FALSE(reportFailures(log, tag::error, [&] { prepareImage(files.write("image.txt", c.image), c.status, log); }));
+        const ConfirmSlotStart refuse = [](quint32) { return false; };
+        EXPECT_FALSE(reportFailures(log, tag::error,
+                                    [&] { prepareImage(files.write("image.txt", c.image), c.known, refuse, log); }));
         ASSERT_EQ(log.lines().size(), 2u);
         EXPECT_TRUE(log.lines()[0].text.startsWith("Choose a firmware file at:"));
         EXPECT_TRUE(log.lines()[1].text.startsWith("Error: "));

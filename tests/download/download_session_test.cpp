@@ -3,6 +3,7 @@
 #include "common/error.h"
 #include "download/bsl_pack.h"
 #include "download/download_session.h"
+#include "support/app_status_support.h"
 #include "support/in_process_probe.h"
 
 #include <QTemporaryDir>
@@ -42,7 +43,7 @@ QByteArray imageBytes(int lines)
 }
 
 const QString kConfigure = QStringLiteral("Configure UART: 9600 baudrate, 8 data bits (LSB first), no parity, and 1 stop bit.\n");
-const AppStatus kApp1Runs{"5101004000012000", "0x04000", "0x12000"};
+const QString kCheckedApp1Runs = QStringLiteral("Status checked again: App1 runs; the image goes into App2 at 0x12000.\n");
 
 struct Rig {
     explicit Rig(devsim::DeviceConfig config = {}) : probe(withPassword(config))
@@ -57,32 +58,38 @@ struct Rig {
         config.password = passwordBytes();
         return config;
     }
-    // Both files prepared as after a status query that left `status`.
-    void prepare(const QString& imageName, const AppStatus& status)
+    // Both files prepared as after a status query that left the status of `replyHex`, which the
+    // front ends remember for the board.
+    void prepare(const QString& imageName, const char* replyHex, const ConfirmSlotStart& confirm = {})
     {
-        image = prepareImage(dir.filePath(imageName), status, log);
+        const std::optional<AppStatus> status = test::statusOf(replyHex);
+        rememberLayout(memory, *status);
+        image = prepareImage(dir.filePath(imageName), {status, memory.recall()}, confirm, log);
         password = preparePassword(dir.filePath("password.txt"), log);
     }
     // The same with App1 running, and the log starts afresh.
     void prepareWithApp1Running(const QString& imageName)
     {
-        prepare(imageName, kApp1Runs);
+        prepare(imageName, "5101004000012000");
         log.clear();
     }
     DownloadResult download(const DownloadProgress& progress = {}, std::stop_token stop = {})
     {
-        return runDownload(*openProbeLink(uart, log), *image, *password, startApp, clock, log, progress, std::move(stop));
+        return runDownload(*openProbeLink(uart, log), *image, *password, startApp,
+                           {clock, log, memory, progress, std::move(stop)});
     }
     // What the front ends run: the status query, then, while each step succeeds, both files and
     // the download. Returns whether the download finished.
-    bool runAll(const QString& imageName)
+    bool runAll(const QString& imageName, const ConfirmSlotStart& confirm = {})
     {
         bool finished = false;
         reportFailures(log, tag::error, [&] {
             const std::optional<AppStatus> status = queryAppStatus(*openProbeLink(uart, log), log).status;
             if (!status)
                 return;
-            prepare(imageName, *status);
+            rememberLayout(memory, *status);
+            image = prepareImage(dir.filePath(imageName), {status, memory.recall()}, confirm, log);
+            password = preparePassword(dir.filePath("password.txt"), log);
             finished = download().finished;
         });
         return finished;
@@ -101,6 +108,7 @@ struct Rig {
     UART_send uart;
     test::FakeClock clock;  // the pause after the wake-up
     RecordingLogSink log;
+    BoardMemoryInMemory memory;
     std::optional<PreparedImage> image;
     std::optional<PreparedPassword> password;
     const BslPacket startApp = BSL_Pack().start_app_pack();
@@ -118,6 +126,7 @@ TEST(Download, WakesTheBootloaderAndWritesTheImageIntoTheIdleSlot)
 
     QStringList expected{"Find NUVR COM port:devsim0\n",
                          kConfigure,
+                         kCheckedApp1Runs,
                          "Bootloader is not run, please trigger the bootloader first.\n",
                          "Send commend to wakeup the bootloader(Send 0xAA).\n",
                          "Send 0xAA successfully.\n",
@@ -139,11 +148,13 @@ TEST(Download, WakesTheBootloaderAndWritesTheImageIntoTheIdleSlot)
     EXPECT_EQ(rig.clock.sleptMs, 500);
 
     // Exactly these bytes went out, in this order.
-    QByteArray sent = QByteArray("\x11\xAA\x11", 3) + rig.password->password_pack + rig.image->range_erase_pack;
+    QByteArray sent = QByteArray("\x55\x11\xAA\x11", 4) + rig.password->password_pack + rig.image->range_erase_pack;
     for (const auto& packet : rig.image->firmware_pack)
         sent += packet;
     sent += rig.startApp;
     EXPECT_EQ(rig.received(), sent);
+    EXPECT_TRUE(result.startAcknowledged);
+    EXPECT_FALSE(rig.memory.record.unfinished) << "a finished download is forgotten";
     EXPECT_EQ(rig.probe.device.flash().read(0x12000, 640), imageBytes(40));
     EXPECT_EQ(rig.probe.device.runningSlot(), 0x02);
 }
@@ -155,8 +166,13 @@ TEST(Download, TakesTheShortPathWhenTheBootloaderAlreadyRuns)
     Rig rig(config);
     rig.prepareWithApp1Running("app2.txt");
     EXPECT_TRUE(rig.download().finished);
-    EXPECT_EQ(rig.texts().mid(2, 2), (QStringList{"Bootloader is running.\n", "Send the password...\n"}));
-    EXPECT_EQ(rig.received().left(2), QByteArray("\x11\x80", 2));
+    // The bootloader refuses the status query as a packet header: the layout remembered for the
+    // board tells where the image goes.
+    EXPECT_EQ(rig.texts().mid(2, 3),
+              (QStringList{"Status checked again: the device reports no slots; the image goes into App2 at 0x12000, as "
+                           "remembered for this board.\n",
+                           "Bootloader is running.\n", "Send the password...\n"}));
+    EXPECT_EQ(rig.received().left(3), QByteArray("\x55\x11\x80", 3));
     EXPECT_EQ(rig.probe.device.flash().read(0x12000, 640), imageBytes(40));
 }
 
@@ -182,8 +198,11 @@ TEST(Download, StopsAtTheFirstFailureWithItsLines)
          {"Send the firmware...\n", "Send package successfully!\n", "Error: Unknow error!03\n"}},
         {"erase refused with nothing after it", true, {{Fault::Kind::ForceAck, 2, 0x52}, {Fault::Kind::ShortAnswer, 2, 1}},
          {"Erase application area:0x12000 to 0x12280\n", "Error: Checksum incorrect!\n", "Error: Unknow error!\n"}},
+        // Nothing answers the status query either: the layout remembered for the board decides.
         {"probe not answered", false, {{Fault::Kind::Silent, 0}},
-         {kConfigure, "Error: No response！04\n"}},
+         {"Status checked again: the device reports no slots; the image goes into App2 at 0x12000, as remembered for "
+          "this board.\n",
+          "Error: No response！04\n"}},
         {"bootloader mute after the hand-over", false, {},
          {"Send 0xAA successfully.\n", "Error: No response！05\n"}, false},
     };
@@ -222,53 +241,171 @@ TEST(Download, EndsAtTheNextExchangeOnceStopIsRequested)
     EXPECT_FALSE(result.finished);
     EXPECT_EQ(result.lastError, interrupted);
     EXPECT_EQ(rig.log.lines().back(), (LogLine{interrupted + "\n", tag::error}));
-    QByteArray sent = QByteArray("\x11\xAA\x11", 3) + rig.password->password_pack + rig.image->range_erase_pack +
+    QByteArray sent = QByteArray("\x55\x11\xAA\x11", 4) + rig.password->password_pack + rig.image->range_erase_pack +
                       rig.image->firmware_pack[0] + rig.image->firmware_pack[1];
     EXPECT_EQ(rig.received().toHex(), sent.toHex());
+    // The record keeps the download that did not finish, and where it was going.
+    ASSERT_TRUE(rig.memory.record.unfinished);
+    EXPECT_EQ(rig.memory.record.unfinished->slot, RunningApp::App2);
+    EXPECT_EQ(rig.memory.record.unfinished->start, 0x12000u);
+    EXPECT_EQ(rig.memory.record.unfinished->image, rig.dir.filePath("app2.txt"));
+}
+
+// The flash before a download: an update application below App1, an App1 and an App2 image; bytes
+// that differ from erased flash and from any image the tests write.
+QByteArray oldFlash()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 0x20000; ++i)
+        bytes += char((i * 7 + 3) % 253);
+    return bytes;
 }
 
 // From the status query to the device's flash: an image that is not safe to write is refused
-// before the device receives any packet, and a device that names no running slot still takes one.
+// before the device receives any packet, whatever the status reply claims, and nothing outside the
+// slot the image goes into changes.
 TEST(DownloadFromStatus, RefusesBeforeAnyPacketWhatIsNotSafeToWrite)
 {
     struct Case {
         const char* name;
         QByteArray image;
+        std::optional<QByteArray> statusReply;  // what the device answers 0x55 with, instead of its own
         devsim::Program startsIn;
         std::vector<Fault> statusFaults;
-        QString lastLine;  // a text the last line contains
+        std::optional<bool> confirms;  // the answer when a start must be confirmed; none: nobody to ask
+        QString lastLine;              // a text the last line contains
         bool finished;
     };
     const auto app = devsim::Program::UpdateApplication;
+    const auto bootloader = devsim::Program::Bootloader;
+    const auto reply = [](const char* hex) { return std::optional<QByteArray>(QByteArray::fromHex(hex)); };
+    const auto ownReply = std::nullopt;
     const std::vector<Case> cases = {
-        {"a block below the image's start", imageText(0x12000, 2).replace("q\n", "@4800\n00 11 22 33\nq\n"), app, {},
-         "Error: The image's block at 0x4800 lies below its start address 0x12000", false},
-        {"a garbled status reply", imageText(0x12000, 2), app, {{Fault::Kind::GarbleAnswer, 0, 0}},
+        {"a block below the image's start", imageText(0x12000, 2).replace("q\n", "@4800\n00 11 22 33\nq\n"), ownReply,
+         app, {}, {}, "Error: The image's block at 0x4800 lies below its start address 0x12000", false},
+        {"a garbled status reply", imageText(0x12000, 2), ownReply, app, {{Fault::Kind::GarbleAnswer, 0, 0}}, {},
          "Error: No UART data received, please check the UART connection!", false},
-        {"an image without its end line", imageText(0x12000, 2).replace("q\n", ""), app, {}, "has no end line (q)", false},
-        {"an image for the running slot", imageText(0x4000, 2), app, {}, "Error: Start address not from 0x12000.", false},
-        // A device that sits in its bootloader answers the query with 0x51 alone: no slot runs.
-        {"no application runs", imageText(0x12000, 2), devsim::Program::Bootloader, {},
+        {"an image without its end line", imageText(0x12000, 2).replace("q\n", ""), ownReply, app, {}, {},
+         "has no end line (q)", false},
+        {"an image for the running slot", imageText(0x4000, 2), ownReply, app, {}, {},
+         "Error: Start address not from 0x12000.", false},
+        // Layouts no board has: "App2" would be the running App1, or the update application.
+        {"App2 said to start at App1's start", imageText(0x4000, 2), reply("5101004000004000"), app, {}, {},
+         "Error: The device reports App1 at 0x4000 and App2 at 0x4000, which is not a slot layout", false},
+        {"App2 said to start at 0", imageText(0, 2), reply("5101004000000000"), app, {}, {},
+         "Error: The device reports App1 at 0x4000 and App2 at 0x0, which is not a slot layout", false},
+        // No application runs, both starts known: only a slot start is written.
+        {"none runs, image at 0", imageText(0, 2), reply("5100004000012000"), app, {}, {},
+         "the image starts at 0x0, which is neither App1's start 0x04000 nor App2's start 0x12000", false},
+        {"none runs, image at no slot start", imageText(0x8000, 2), reply("5100004000012000"), app, {}, {},
+         "the image starts at 0x8000, which is neither", false},
+        {"none runs, image for the App2 slot", imageText(0x12000, 2), reply("5100004000012000"), app, {}, {},
          "-----------Download finished!----------", true},
+        // A device in its bootloader answers the query with 0x51 alone: no slots, nothing remembered.
+        {"in the bootloader, not confirmed", imageText(0x12000, 2), ownReply, bootloader, {}, false,
+         "The device reports no slots and none are remembered for this board", false},
+        {"in the bootloader, confirmed", imageText(0x12000, 2), ownReply, bootloader, {}, true,
+         "-----------Download finished!----------", true},
+        {"non-main image, confirmed", imageText(0x41C00000, 1), ownReply, bootloader, {}, true,
+         "into the non-main flash at 0x41c00000 and up", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         devsim::DeviceConfig config;
         config.startsIn = c.startsIn;
+        config.statusReply = c.statusReply;
         Rig rig(config);
+        rig.probe.device.flash().program(0, oldFlash());
         test::writeFile(rig.dir.filePath("image.txt"), c.image);
         rig.probe.device.setFaults(c.statusFaults);
+        QList<quint32> asked;
+        const ConfirmSlotStart confirm = [&](quint32 start) {
+            asked.append(start);
+            return c.confirms.value_or(false);
+        };
 
-        EXPECT_EQ(rig.runAll("image.txt"), c.finished);
+        EXPECT_EQ(rig.runAll("image.txt", c.confirms ? confirm : ConfirmSlotStart()), c.finished);
 
         EXPECT_TRUE(rig.texts().last().contains(c.lastLine)) << rig.texts().join("").toStdString();
+        const QByteArray flash = rig.probe.device.flash().read(0, 0x20000);
         if (c.finished) {
-            EXPECT_TRUE(rig.texts().contains("No App is running.\n"));
-            EXPECT_EQ(rig.probe.device.flash().read(0x12000, 32), imageBytes(2));
+            // The App2 slot holds the image, and nothing below it changed.
+            EXPECT_EQ(flash.mid(0x12000, 32), imageBytes(2));
+            EXPECT_EQ(flash.left(0x12000), oldFlash().left(0x12000));
         } else {
             EXPECT_EQ(rig.log.lines().back().tag, tag::error);
             EXPECT_EQ(rig.received().toHex(), "55") << "only the status query reached the device";
+            EXPECT_EQ(flash, oldFlash());
         }
+    }
+}
+
+TEST(Download, AStartPacketThatNothingAnswersIsNoSuccess)
+{
+    Rig rig;
+    rig.prepareWithApp1Running("app2.txt");
+    // Framed packets: 1 password, 2 erase, 3 to 8 program, 9 start.
+    rig.probe.device.setFaults({{Fault::Kind::Silent, 9}});
+    const DownloadResult result = rig.download();
+    EXPECT_TRUE(result.finished);
+    EXPECT_FALSE(result.startAcknowledged);
+    EXPECT_EQ(rig.texts().mid(rig.texts().size() - 2),
+              (QStringList{"-----------Download finished!----------\n",
+                           "Warning: The device did not acknowledge the start packet; the new application may not be "
+                           "running.\n"}));
+    EXPECT_EQ(rig.log.lines().back().tag, tag::error);
+    EXPECT_TRUE(rig.received().endsWith(rig.startApp));
+}
+
+// The status is asked again right before the download: a board swapped behind the port, or one
+// whose running slot changed since the image was chosen, receives nothing after that query.
+TEST(Download, RefusesWhenTheBoardChangedSinceTheImageWasChosen)
+{
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> replyAtDownload;  // the new board's answer to 0x55; none: no answer
+        devsim::Program startsIn;
+        QString error;
+    };
+    const std::vector<Case> cases = {
+        {"the image's slot runs now", QByteArray::fromHex("5102004000012000"), devsim::Program::UpdateApplication,
+         "Error: App2 now runs on this board; the chosen image is for App2.\n"},
+        {"another layout", QByteArray::fromHex("5101004000020000"), devsim::Program::UpdateApplication,
+         "Error: Start address not from 0x20000.\n"},
+        {"the image's start is App1's now", QByteArray::fromHex("5102012000020000"), devsim::Program::UpdateApplication,
+         "Error: The board now takes the image's start 0x12000 for App1's, not App2's; nothing will be written.\n"},
+        {"an impossible layout", QByteArray::fromHex("5101012000012000"), devsim::Program::UpdateApplication,
+         "Error: The device reports App1 at 0x12000 and App2 at 0x12000, which is not a slot layout; nothing will be "
+         "written.\n"},
+        {"no status reply", QByteArray::fromHex("22"), devsim::Program::UpdateApplication,
+         "Error: The answer to the status query before the download, 22, is no status reply; nothing will be "
+         "written.\n"},
+        // The application answers the probe, yet gave no status: which slot runs is not known.
+        {"an application that gives no status", QByteArray(), devsim::Program::UpdateApplication,
+         "Error: The update application answers, but it gave no status with both slot starts; nothing will be "
+         "written.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.prepareWithApp1Running("app2.txt");
+        // Another board behind the same port.
+        devsim::DeviceConfig config = Rig::withPassword({});
+        config.statusReply = c.replyAtDownload;
+        config.startsIn = c.startsIn;
+        devsim::Device other(config);
+        rig.probe.ports->add(test::InProcessProbe::kPort, other);
+        other.flash().program(0, oldFlash());
+
+        const DownloadResult result = rig.download();
+
+        EXPECT_FALSE(result.finished);
+        EXPECT_TRUE(result.imageRefused);
+        EXPECT_EQ(rig.texts().last(), c.error);
+        EXPECT_EQ(result.lastError + "\n", c.error);
+        const QByteArray probeAfterNoStatus = c.replyAtDownload && c.replyAtDownload->isEmpty() ? "11" : "";
+        EXPECT_EQ(other.received().toHex(), "55" + probeAfterNoStatus) << "nothing went out after the checks";
+        EXPECT_EQ(other.flash().read(0, 0x20000), oldFlash());
     }
 }
 

@@ -16,39 +16,71 @@ const QString kApp2Line = QStringLiteral(
     "App2(Start from: 0x12000 to flash end)  is running,   please choose a App1(Start from 0x04000) firmware to download.\n");
 const QString kNoReplyLine = QStringLiteral("Error: No UART data received, please check the UART connection!\n");
 
-TEST(ReadStatusReply, GivesSlotAddressesAndTheReportLine)
+TEST(ReadStatusReply, DecodesTheReplyOnceIntoTheRunningSlotAndBothStarts)
 {
     struct Case {
         const char* name;
-        QString reply;
-        std::optional<AppStatus> status;
+        const char* reply;  // hex
+        bool isStatus;
+        RunningApp running;
+        std::optional<quint32> app1;
+        std::optional<quint32> app2;
+        QString app_add_flag;   // the texts the log and the specified messages show
+        QString app_add_flag2;
         LogLine message;
     };
+    const auto none = std::nullopt;
     const std::vector<Case> cases = {
-        {"App1 runs", "5101004000012000", AppStatus{"5101004000012000", "0x04000", "0x12000"}, {kApp1Line, tag::normal}},
-        {"App2 runs", "5102004000012000", AppStatus{"5102004000012000", "0x04000", "0x12000"}, {kApp2Line, tag::normal}},
-        {"one byte", "51", AppStatus{"51", "0x", "0x"}, {"No App is running.\n", tag::normal}},
-        {"no slot runs", "5100004000012000", AppStatus{"5100004000012000", "0x04000", "0x12000"},
+        {"App1 runs", "5101004000012000", true, RunningApp::App1, 0x4000, 0x12000, "0x04000", "0x12000",
+         {kApp1Line, tag::normal}},
+        {"App2 runs", "5102004000012000", true, RunningApp::App2, 0x4000, 0x12000, "0x04000", "0x12000",
+         {kApp2Line, tag::normal}},
+        {"one byte", "51", true, RunningApp::None, none, none, "0x", "0x", {"No App is running.\n", tag::normal}},
+        {"no slot runs", "5100004000012000", true, RunningApp::None, 0x4000, 0x12000, "0x04000", "0x12000",
          {"No App is running.\n", tag::normal}},
-        {"address digits in lowercase", "510100400001a000", AppStatus{"510100400001a000", "0x04000", "0x1a000"},
+        // A reply cut after App1's start holds no App2 start, whatever digits it has of it.
+        {"cut short in App2's start", "51010040000120", true, RunningApp::App1, 0x4000, none, "0x04000", "0x120",
+         {"App1(Location at: 0x04000 ~ 0x120) is running, please choose a      App2(Start from 0x120) firmware to "
+          "download.\n",
+          tag::normal}},
+        {"address digits in lowercase", "510100400001a000", true, RunningApp::App1, 0x4000, 0x1a000, "0x04000", "0x1a000",
          {"App1(Location at: 0x04000 ~ 0x1a000) is running, please choose a      App2(Start from 0x1a000) firmware to "
           "download.\n",
           tag::normal}},
-        {"slot at 0x104000 keeps its top digit", "5102104000012000", AppStatus{"5102104000012000", "0x104000", "0x12000"},
+        {"slot at 0x104000 keeps its top digit", "5102104000012000", true, RunningApp::App2, 0x104000, 0x12000,
+         "0x104000", "0x12000",
          {"App2(Start from: 0x12000 to flash end)  is running,   please choose a App1(Start from 0x104000) firmware to "
           "download.\n",
           tag::normal}},
         // Not a status reply: nothing to act on, whatever its later bytes say.
-        {"no reply", "", std::nullopt, {kNoReplyLine, tag::error}},
-        {"reply of another kind", "2201004000012000", std::nullopt, {kNoReplyLine, tag::error}},
-        {"marker byte garbled", "ae01004000012000", std::nullopt, {kNoReplyLine, tag::error}},
+        {"no reply", "", false, RunningApp::None, none, none, "", "", {kNoReplyLine, tag::error}},
+        {"reply of another kind", "2201004000012000", false, RunningApp::None, none, none, "", "", {kNoReplyLine, tag::error}},
+        {"marker byte garbled", "ae01004000012000", false, RunningApp::None, none, none, "", "", {kNoReplyLine, tag::error}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const StatusReport report = readStatusReply(c.reply);
-        EXPECT_EQ(report.status, c.status);
+        const StatusReport report = readStatusReply(QByteArray::fromHex(c.reply));
         EXPECT_EQ(report.message, c.message);
+        ASSERT_EQ(report.status.has_value(), c.isStatus);
+        if (!report.status)
+            continue;
+        EXPECT_EQ(report.status->app_flag(), QString::fromLatin1(c.reply));
+        EXPECT_EQ(report.status->running, c.running);
+        EXPECT_EQ(report.status->app1, c.app1);
+        EXPECT_EQ(report.status->app2, c.app2);
+        EXPECT_EQ(report.status->app_add_flag(), c.app_add_flag);
+        EXPECT_EQ(report.status->app_add_flag2(), c.app_add_flag2);
+        EXPECT_EQ(report.status->layout().has_value(), c.app1 && c.app2);
     }
+}
+
+TEST(SlotLayout, IsPossibleOnlyWithApp1BelowApp2)
+{
+    EXPECT_TRUE((SlotLayout{0x4000, 0x12000}.possible()));
+    EXPECT_TRUE((SlotLayout{0, 0x12000}.possible()));
+    EXPECT_FALSE((SlotLayout{0x4000, 0x4000}.possible()));
+    EXPECT_FALSE((SlotLayout{0x12000, 0x4000}.possible()));
+    EXPECT_FALSE((SlotLayout{0x4000, 0}.possible()));
 }
 
 TEST(QueryAppStatus, AsksTheDeviceAndReportsItsAnswer)
@@ -88,7 +120,7 @@ TEST(QueryAppStatus, AsksTheDeviceAndReportsItsAnswer)
         EXPECT_EQ(report.message, c.report);
         EXPECT_EQ(report.status.has_value(), !c.app_flag.isEmpty());
         if (report.status) {
-            EXPECT_EQ(report.status->app_flag, c.app_flag);
+            EXPECT_EQ(report.status->app_flag(), c.app_flag);
         }
         EXPECT_EQ(probe.device.received().toHex(), "55");
     }
@@ -102,7 +134,7 @@ TEST(OpenProbeLink, NamesThePortAndItsSettingsOrSaysWhyNot)
     UART_send uart;
     probe.attach(uart);
     RecordingLogSink log;
-    EXPECT_NE(openProbeLink(uart, log), nullptr);
+    EXPECT_EQ(openProbeLink(uart, log).port, "devsim0");
     EXPECT_EQ(log.lines(), (std::vector<LogLine>{{"Find NUVR COM port:devsim0\n", tag::normal}, {configure, tag::normal}}));
 
     // No probe among the ports: nothing is opened and nothing logged; the message is the caller's.

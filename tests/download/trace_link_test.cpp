@@ -22,7 +22,8 @@ QStringList tracedRun(devsim::Device& device, const DownloadPlan& plan)
     const UART_send uart(FixedPortLister::probeAt(QStringLiteral("board")),
                          std::make_shared<TracingOpener>(ports, [&](const QString& line) { trace << line; }, started));
     RecordingLogSink log;
-    EXPECT_TRUE(downloadBoard(uart, plan, clock, log).succeeded) << log.text().toStdString();
+    BoardMemoryInMemory memory;
+    EXPECT_TRUE(downloadBoard(uart, plan, memory, clock, log).succeeded) << log.text().toStdString();
     return trace;
 }
 

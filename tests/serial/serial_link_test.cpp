@@ -47,6 +47,20 @@ TEST(SerialLink, APortRefusedForWantOfPermissionGetsOneHintLine)
     EXPECT_EQ(openFailureMessage("/dev/ttyACM0", "No such file or directory", false),
               "cannot open serial port /dev/ttyACM0: No such file or directory");
 
+    // A port that another program holds is busy, not forbidden: no hint.
+    {
+        devsim::PtyDevice device;
+        const SerialLink holder(device.path());
+        try {
+            SerialLink second(device.path());
+            ADD_FAILURE() << "opened a port that is held";
+        } catch (const Error& refusal) {
+            EXPECT_TRUE(refusal.message().startsWith("cannot open serial port " + device.path() + ": "))
+                << refusal.what();
+            EXPECT_FALSE(refusal.message().contains("dialout")) << refusal.what();
+        }
+    }
+
     // A real refusal, where the permission bits bind (not for root).
     if (geteuid() != 0) {
         devsim::PtyDevice device;
@@ -60,6 +74,36 @@ TEST(SerialLink, APortRefusedForWantOfPermissionGetsOneHintLine)
     }
 }
 #endif
+
+TEST(SamePort, ComparesWhatThePortsAreNotTheirNames)
+{
+    devsim::PtyDevice device;
+    devsim::PtyDevice other;
+    QTemporaryDir dir;
+    const QString link = dir.filePath("probe");
+    ASSERT_TRUE(QFile::link(device.path(), link));
+    const QString bare = device.path().mid(5);  // "pts/3", which the serial port opens in /dev
+    struct Case {
+        QString a;
+        QString b;
+        bool same;
+    };
+    const std::vector<Case> cases = {
+        {device.path(), device.path(), true},
+        {device.path(), link, true},
+        {link, bare, true},
+        {device.path(), other.path(), false},
+        {link, other.path(), false},
+        // Names that are no files are told apart by their text.
+        {"COM3", "COM3", true},
+        {"COM3", "COM4", false},
+        {"/dev/no-such-port", "/dev/no-such-port-either", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.a + " / " + c.b).toStdString());
+        EXPECT_EQ(samePort(c.a, c.b), c.same);
+    }
+}
 
 TEST(SerialLink, AShortReplyComesBackWhenTheHalfSecondIsUp)
 {
@@ -109,16 +153,17 @@ TEST(SerialLink, CarriesAWholeStatusQueryAndDownload)
     RecordingLogSink log;
     const std::optional<AppStatus> status = queryAppStatus(*openProbeLink(uart, log), log).status;
     ASSERT_TRUE(status);
-    const PreparedImage firmware = prepareImage(dir.filePath("app2.txt"), *status, log);
+    const PreparedImage firmware = prepareImage(dir.filePath("app2.txt"), {status, {}}, {}, log);
     const PreparedPassword password = preparePassword(dir.filePath("password.txt"), log);
     const BslPacket startApp = BSL_Pack().start_app_pack();
     test::FakeClock clock;
 
-    const DownloadResult result = runDownload(*openProbeLink(uart, log), firmware, password, startApp, clock, log);
+    BoardMemoryInMemory memory;
+    const DownloadResult result = runDownload(*openProbeLink(uart, log), firmware, password, startApp, {clock, log, memory});
 
     EXPECT_TRUE(result.finished) << log.text().toStdString();
     EXPECT_TRUE(log.text().endsWith("-----------Download finished!----------\n"));
-    QByteArray sent = QByteArray("\x55\x11\xAA\x11", 4) + password.password_pack + firmware.range_erase_pack;
+    QByteArray sent = QByteArray("\x55\x55\x11\xAA\x11", 5) + password.password_pack + firmware.range_erase_pack;
     for (const BslPacket& packet : firmware.firmware_pack)
         sent += packet;
     EXPECT_EQ(device.received().toHex(), (sent + startApp).toHex());

@@ -162,10 +162,59 @@ TEST(DownloadWindow, AFailedDownloadKeepsBothChoicesSoDownloadCanBePressedAgain)
     EXPECT_TRUE(w.state().image);
     EXPECT_EQ(w.f.app->entry->text(), w.path("app2.txt"));
 
-    // Still in its bootloader, the device now takes the path without wake-up.
+    // Still in its bootloader, the device answers the status query with 0x51 alone; the layout the
+    // window remembers for the board tells the image's slot, and the path without wake-up follows.
     const qsizetype sentBefore = w.received().size();
-    EXPECT_TRUE(w.click("Download").contains("Bootloader is running.\nSend the password...\n"));
-    EXPECT_EQ(w.received().mid(sentBefore, 2).toHex(), "1180");
+    EXPECT_TRUE(w.click("Download").contains(
+        "Status checked again: the device reports no slots; the image goes into App2 at 0x12000, as remembered for this "
+        "board.\nBootloader is running.\nSend the password...\n"));
+    EXPECT_EQ(w.received().mid(sentBefore, 3).toHex(), "551180");
+}
+
+// The probe moved to another board between the image choice and Download: that board runs the
+// slot the image was chosen for, and it receives nothing after the status query.
+TEST(DownloadWindow, ABoardSwappedBeforeDownloadGetsNothingButTheStatusQuery)
+{
+    DownloadWindow w;
+    w.checkStatus();
+    w.chooseImage(w.path("app2.txt"));
+    w.choosePassword(w.path("password.txt"));
+    devsim::DeviceConfig app2Runs;
+    app2Runs.runningSlot = 0x02;
+    devsim::Device other(app2Runs);
+    w.probe.ports->add(test::InProcessProbe::kPort, other);
+
+    EXPECT_TRUE(w.click("Download").endsWith("Error: App2 now runs on this board; the chosen image is for App2.\n"));
+    EXPECT_EQ(other.received().toHex(), "55");
+    EXPECT_EQ(other.flash().read(0x12000, 16), QByteArray(16, '\xff'));
+    EXPECT_FALSE(w.state().image) << "the image is chosen no more";
+    EXPECT_TRUE(w.f.app->entry->text().isEmpty());
+    EXPECT_EQ(w.click("Download"), "Error: please choose all files above!\n");
+}
+
+// A board met for the first time in its bootloader reports no slots: only the user can say where the
+// image goes, and Cancel, the default, chooses nothing.
+TEST(DownloadWindow, ABoardWithoutSlotsTakesAnImageOnlyWhenTheUserConfirmsItsStart)
+{
+    devsim::DeviceConfig bootloader;
+    bootloader.startsIn = devsim::Program::Bootloader;
+    DownloadWindow w(bootloader);
+    EXPECT_TRUE(w.checkStatus().endsWith("No App is running.\n"));
+    EXPECT_TRUE(w.chooseImage(w.path("app2.txt"))
+                    .endsWith("Error: The device reports no slots and none are remembered for this board, so the image at "
+                              "0x12000 is not known to go into an idle slot; nothing will be written.\n"));
+    EXPECT_EQ(w.f.questions.asked,
+              QStringList{"The device waits in its bootloader and reports no slots. Write this image at 0x12000?"});
+    EXPECT_FALSE(w.state().image);
+
+    w.checkStatus();
+    w.f.questions.answers = {true};
+    w.chooseImage(w.path("app2.txt"));
+    ASSERT_TRUE(w.state().image);
+    w.choosePassword(w.path("password.txt"));
+    EXPECT_TRUE(w.click("Download").contains("Status checked again: the device reports no slots; the image goes to "
+                                             "0x12000, as confirmed.\nBootloader is running.\n"));
+    EXPECT_EQ(w.probe.device.flash().read(0x12000, 480), QByteArray::fromHex(kLine.repeated(30)));
 }
 
 TEST(DownloadWindow, AFailureThatEscapesAHandlerIsLoggedAndTheWindowStaysUsable)
@@ -182,7 +231,7 @@ TEST(DownloadWindow, AFailureThatEscapesAHandlerIsLoggedAndTheWindowStaysUsable)
     w.probe.attach(w.f.services.UART_S);
     EXPECT_TRUE(w.checkStatus().endsWith(kApp1Report));
     ASSERT_TRUE(w.state().status);
-    EXPECT_EQ(w.state().status->app_flag, "5101004000012000");
+    EXPECT_EQ(w.state().status->app_flag(), "5101004000012000");
 }
 
 TEST(DownloadWindow, TypedPathsAreIgnored)
@@ -200,13 +249,13 @@ TEST(StatusQuery, EachQueryReportsAndTheLatestStaysUnlessNoPortIsFound)
     w.probe.device.setRunningSlot(0x02);
     EXPECT_TRUE(w.checkStatus().endsWith(") firmware to download.\n"));
     ASSERT_TRUE(w.state().status);
-    EXPECT_EQ(w.state().status->app_flag, "5102004000012000");
+    EXPECT_EQ(w.state().status->app_flag(), "5102004000012000");
     EXPECT_EQ(w.received().toHex(), "5555");
 
     w.f.services.UART_S.setPortLister(std::make_shared<FixedPortLister>(QList<SerialPortEntry>{{"COM1", "Communications Port"}}));
     EXPECT_EQ(w.checkStatus(), "Error: Can not find NUVR COM port!\n");
     ASSERT_TRUE(w.state().status) << "a query that finds no port leaves the status alone";
-    EXPECT_EQ(w.state().status->app_flag, "5102004000012000");
+    EXPECT_EQ(w.state().status->app_flag(), "5102004000012000");
 }
 
 TEST(ImageChoice, FollowsTheStatusAndTheIdleSlot)
@@ -279,7 +328,7 @@ TEST(ImageChoice, CancelForgetsTheImageAndKeepsTheStatus)
     EXPECT_FALSE(w.state().image);
     EXPECT_TRUE(w.f.app->entry->text().isEmpty());
     ASSERT_TRUE(w.state().status);
-    EXPECT_EQ(w.state().status->app_flag, "5101004000012000");
+    EXPECT_EQ(w.state().status->app_flag(), "5101004000012000");
     EXPECT_EQ(w.f.chooser.titles.last(), "Choose a firmware file");
     EXPECT_EQ(w.f.chooser.filters.last(), "c:|textfile|.txt");
 }

@@ -17,14 +17,16 @@ namespace pellidor::test {
 struct MainAppFixture {
     FakeClock clock;
     ScriptedFileChooser chooser;
-    Services services{clock};
+    ScriptedQuestions questions;
+    QTemporaryDir state;  // what the window remembers of boards, for this window alone
+    Services services{clock, state.filePath("boards.json")};
     QMainWindow window;
     std::unique_ptr<MainApp> app;
 
     MainAppFixture()
     {
         const QStringList problems = setUpMainWindow(window);
-        app = std::make_unique<MainApp>(&window, services, Seams{chooser, clock}, problems);
+        app = std::make_unique<MainApp>(&window, services, Seams{chooser, clock, questions}, problems);
     }
 };
 

@@ -75,4 +75,14 @@ QString ScriptedFileChooser::chooseFolder(const QString& title)
     return take(folders);
 }
 
+bool ScriptedQuestions::ask(const QString&, const QString& question, const QString&)
+{
+    asked.append(question);
+    if (answers.empty())
+        return false;
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
 }  // namespace pellidor::test

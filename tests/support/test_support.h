@@ -3,12 +3,25 @@
 
 #include "common/clock.h"
 #include "common/file_chooser.h"
+#include "common/questions.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <deque>
+
+#include <ostream>
+
+// Failure messages show Qt's texts and bytes as text, not as arrays of code units.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& bytes, std::ostream* out)
+{
+    *out << "bytes " << bytes.toHex(' ').toStdString();
+}
 
 namespace pellidor::test {
 
@@ -59,6 +72,14 @@ public:
     QString openFile(const QString& title, const QString& initialFolder, const QString& filterName,
                      const QString& pattern) override;
     QString chooseFolder(const QString& title) override;
+};
+
+// Answers questions from a queue; an empty queue answers Cancel.
+class ScriptedQuestions : public Questions {
+public:
+    std::deque<bool> answers;
+    QStringList asked;  // every question, in order
+    bool ask(const QString& title, const QString& question, const QString& yes) override;
 };
 
 // A clock whose date the test sets, and whose sleeps only add up.

@@ -89,6 +89,10 @@ QByteArray Device::applicationAnswer(quint8 command)
     QByteArray answer;
     switch (command) {
     case app::statusQuery: {
+        if (config_.statusReply) {
+            answer = *config_.statusReply;
+            break;
+        }
         answer += char(app::statusMarker);
         answer += char(runningSlot_);
         for (const quint32 address : {config_.app1Address, config_.app2Address}) {
@@ -114,9 +118,12 @@ QByteArray Device::applicationAnswer(quint8 command)
 
 void Device::takePacketByte(quint8 byte, QByteArray& answer)
 {
-    if (pending_.isEmpty())
+    // Only a byte that may begin a frame counts as a packet; a stray byte (a status query sent to
+    // the bootloader) is refused as a header without one.
+    const bool stray = pending_.isEmpty() && byte != bsl::header;
+    if (pending_.isEmpty() && !stray)
         ++packets_;
-    const int packet = packets_;
+    const int packet = stray ? 0 : packets_;
     if (const Fault* garble = faultFor(packet, Fault::Kind::GarbleByte); garble && garble->value == pending_.size())
         byte = static_cast<quint8>(~byte);
     pending_ += char(byte);

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <optional>
 #include <vector>
 
 namespace devsim {
@@ -30,6 +31,9 @@ struct DeviceConfig {
     Program startsIn = Program::UpdateApplication;
     bool bootloaderAnswersProbe = true;  // false: a bootloader that stays mute after the hand-over
     bool newImageFailsToBoot = false;    // true: after the start packet the slot that ran before runs on
+    // When set, the update application answers the status query with these bytes instead of its own
+    // reply: a device that reports an impossible layout, a short or garbled status.
+    std::optional<QByteArray> statusReply;
 };
 
 // A fault to inject. It hits the n-th framed packet the device receives (counted from 1 over
@@ -63,6 +67,7 @@ public:
     Program program() const { return program_; }
     quint8 runningSlot() const { return runningSlot_; }
     void setRunningSlot(quint8 slot) { runningSlot_ = slot; }
+    void setStatusReply(std::optional<QByteArray> reply) { config_.statusReply = std::move(reply); }
     bool unlocked() const { return unlocked_; }
     const FlashModel& flash() const { return flash_; }
     FlashModel& flash() { return flash_; }

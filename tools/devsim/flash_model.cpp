@@ -20,12 +20,12 @@ bool FlashModel::holds(quint64 first, quint64 length) const
     return first >= start_ && first + length <= quint64(start_) + quint64(bytes_.size());
 }
 
-quint8 FlashModel::eraseRange(quint32 first, quint32 last)
+quint8 FlashModel::eraseRange(quint32 start, quint32 end)
 {
-    if (last < first || !holds(first, quint64(last) - first + 1))
+    if (end <= start || !holds(start, quint64(end) - start))
         return status::invalidRange;
-    const quint64 from = (quint64(first - start_) / sectorSize_) * sectorSize_;
-    const quint64 to = std::min<quint64>((quint64(last - start_) / sectorSize_ + 1) * sectorSize_, bytes_.size());
+    const quint64 from = (quint64(start - start_) / sectorSize_) * sectorSize_;
+    const quint64 to = std::min<quint64>((quint64(end - 1 - start_) / sectorSize_ + 1) * sectorSize_, bytes_.size());
     std::fill(bytes_.begin() + from, bytes_.begin() + to, kErased);
     return status::ok;
 }

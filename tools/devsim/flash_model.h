@@ -11,9 +11,10 @@ class FlashModel {
 public:
     FlashModel(quint32 start, quint32 size, quint32 sectorSize);
 
-    // Erases every sector that holds a byte of [first, last]. Returns the bootloader status:
-    // 0x00, or 0x08 when the range is empty or leaves the flash.
-    quint8 eraseRange(quint32 first, quint32 last);
+    // Erases every sector that holds a byte of [start, end): the end is one past the range, as the
+    // host's erase packet gives it. Returns the bootloader status: 0x00, or 0x08 when the range is
+    // empty or leaves the flash.
+    quint8 eraseRange(quint32 start, quint32 end);
     // Writes data at address. Returns 0x00, 0x08 when the bytes leave the flash, or 0x01 when one
     // of them is not erased (nothing is written then).
     quint8 program(quint32 address, const QByteArray& data);

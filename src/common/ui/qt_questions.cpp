@@ -1,0 +1,19 @@
+#include "common/ui/qt_questions.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace pellidor {
+
+bool QtQuestions::ask(const QString& title, const QString& question, const QString& yes)
+{
+    QMessageBox box(QMessageBox::Question, title, question, QMessageBox::NoButton, parent_);
+    QPushButton* accept = box.addButton(yes, QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == accept;
+}
+
+}  // namespace pellidor

@@ -1,0 +1,99 @@
+#include "download/board_record_file.h"
+
+#include "common/atomic_files.h"
+#include "common/error.h"
+#include "common/text_file.h"
+#include "common/workspace.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QLockFile>
+
+namespace pellidor {
+
+namespace {
+
+const QString kSchema = QStringLiteral("schema");
+const QString kBoards = QStringLiteral("boards");
+constexpr int kSchemaVersion = 1;
+constexpr int kLockWaitMs = 5000;
+constexpr qint64 kMaxRecordSize = qint64(1) << 20;  // a record of thousands of boards is far smaller
+
+void warn(LogSink& log, const QString& text)
+{
+    log.log(QStringLiteral("Warning: ") + text + QLatin1Char('\n'), tag::error);
+}
+
+}  // namespace
+
+QString defaultBoardRecordPath()
+{
+    return QDir(userStateFolder()).filePath(QStringLiteral("boards.json"));
+}
+
+BoardRecordFile::BoardRecordFile(QString path) : path_(std::move(path)) {}
+
+void BoardRecordFile::reportOnce(const QString& text, LogSink& problems)
+{
+    if (!reported_.exchange(true))
+        warn(problems, text);
+}
+
+QJsonObject BoardRecordFile::readBoards(LogSink& problems)
+{
+    if (!QFileInfo::exists(path_))
+        return {};
+    QByteArray bytes;
+    try {
+        bytes = readWholeFile(path_, kMaxRecordSize);
+    } catch (const Error& failure) {
+        reportOnce(QStringLiteral("the recovery record cannot be read (%1); it is ignored.").arg(failure.message()),
+                   problems);
+        return {};
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (!document.isObject() || document.object().value(kSchema).toInt() != kSchemaVersion) {
+        reportOnce(QStringLiteral("the recovery record %1 does not read (%2); it is ignored.")
+                       .arg(QDir::toNativeSeparators(path_),
+                            document.isObject() ? QStringLiteral("unknown schema") : parseError.errorString()),
+                   problems);
+        return {};
+    }
+    return document.object().value(kBoards).toObject();
+}
+
+BoardRecord BoardRecordFile::read(const QString& board, LogSink& problems)
+{
+    const std::lock_guard guard(mutex_);
+    return recordFromJson(readBoards(problems).value(board).toObject());
+}
+
+void BoardRecordFile::write(const QString& board, const BoardRecord& record, LogSink& problems)
+{
+    const std::lock_guard guard(mutex_);
+    const QString folder = QFileInfo(path_).absolutePath();
+    QLockFile lock(path_ + QStringLiteral(".lock"));
+    if (!QDir().mkpath(folder) || !lock.tryLock(kLockWaitMs)) {
+        warn(problems, QStringLiteral("the recovery record %1 cannot be written (%2).")
+                           .arg(QDir::toNativeSeparators(path_),
+                                lock.error() == QLockFile::LockFailedError ? QStringLiteral("another program holds it")
+                                                                           : QStringLiteral("its folder cannot be made")));
+        return;
+    }
+    QJsonObject boards = readBoards(problems);
+    const QJsonObject entry = recordToJson(record);
+    if (entry.isEmpty())
+        boards.remove(board);
+    else
+        boards.insert(board, entry);
+    const QJsonObject document{{kSchema, kSchemaVersion}, {kBoards, boards}};
+    try {
+        writeAllOrNothing({{path_, QJsonDocument(document).toJson()}});
+    } catch (const Error& failure) {
+        warn(problems, QStringLiteral("the recovery record cannot be written: %1").arg(failure.message()));
+    }
+}
+
+}  // namespace pellidor

@@ -1,0 +1,61 @@
+#pragma once
+// The recovery record on disk: one JSON file, shared by the window, the command line and every
+// board they drive, that holds each board's record under the board's key:
+//   {"schema": 1, "boards": {"usb:0123ABCD": {"layout": {"app1": "0x4000", "app2": "0x12000"},
+//                                             "unfinished": {"slot": "App2", "image": "/x/app2.txt",
+//                                                            "start": "0x12000", "started": "2026-..Z"}}}}
+// A board is keyed by its probe's USB serial number where the system reports one, else by its
+// port name as given (boardKey, serial_link.h). Every change is read, changed and written whole under a lock
+// file beside the record, so boards and programs at once do not lose each other's entries.
+//
+// The record only helps: a record that cannot be read is reported once (a "Warning: " line) and
+// taken as empty, and a change that cannot be written is reported and the work goes on.
+
+#include "common/log_sink.h"
+#include "download/board_record.h"
+
+#include <QString>
+
+#include <atomic>
+#include <mutex>
+
+namespace pellidor {
+
+// <the user's state folder>/boards.json (common/workspace.h).
+QString defaultBoardRecordPath();
+
+class BoardRecordFile {
+public:
+    explicit BoardRecordFile(QString path = defaultBoardRecordPath());
+    const QString& path() const { return path_; }
+
+    BoardRecord read(const QString& board, LogSink& problems);
+    void write(const QString& board, const BoardRecord& record, LogSink& problems);
+
+private:
+    // The file's boards, or an empty object when there is no file or it does not read.
+    QJsonObject readBoards(LogSink& problems);
+    void reportOnce(const QString& text, LogSink& problems);
+
+    QString path_;
+    std::mutex mutex_;  // the boards of one program take turns; the lock file serves other programs
+    std::atomic<bool> reported_{false};
+};
+
+// One board's record in a record file; problems go to that board's log.
+class RememberedBoard : public BoardMemory {
+public:
+    RememberedBoard(BoardRecordFile& file, QString board, LogSink& problems)
+        : file_(file), board_(std::move(board)), problems_(problems)
+    {
+    }
+    BoardRecord recall() override { return file_.read(board_, problems_); }
+    void remember(const BoardRecord& record) override { file_.write(board_, record, problems_); }
+
+private:
+    BoardRecordFile& file_;
+    QString board_;
+    LogSink& problems_;
+};
+
+}  // namespace pellidor
