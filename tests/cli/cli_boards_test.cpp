@@ -329,5 +329,64 @@ TEST(CliBoards, QuietWritesErrorsAndTheResultVerboseAddsTheTrace)
     }
 }
 
+// A board met for the first time in its bootloader reports no slots: the image is written only at the
+// start given with --slot-start.
+TEST(CliBoards, ABoardWithoutSlotsNeedsTheSlotStartGiven)
+{
+    struct Case {
+        const char* name;
+        QStringList extra;
+        int exitCode;
+        QString err;
+    };
+    const std::vector<Case> cases = {
+        {"not given", {}, 1,
+         "Error: The device reports no slots and none are remembered for this board; to write the image at 0x12000 all "
+         "the same, give --slot-start 0x12000.\n"},
+        {"another start", {"--slot-start", "0x4000"}, 1,
+         "Error: --slot-start 0x4000 is not the image's start 0x12000; nothing will be written.\n"},
+        {"the image's start", {"--slot-start", "0x12000"}, 0, ""},
+        // A usage error, told on the program's own stderr.
+        {"no address", {"--slot-start", "App2"}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProductionLine line;
+        devsim::DeviceConfig config = test::boardConfig();
+        config.startsIn = devsim::Program::Bootloader;
+        devsim::Device& board = line.add("b1", config);
+        const CliRun run = line.run(QStringList{"download", "--image", line.files.app2, "--password", line.files.password,
+                                                "--port", "b1"} + c.extra);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err.left(c.err.size()), c.err);
+        if (c.exitCode == 0)
+            EXPECT_EQ(board.flash().read(0x12000, 640), test::boardImageBytes());
+        else
+            EXPECT_EQ(board.received().toHex(), c.exitCode == 2 ? "" : "55");
+    }
+}
+
+// A download that stopped after the erase is remembered for the board, and status shows it.
+TEST(CliBoards, StatusShowsWhatIsRememberedOfTheBoard)
+{
+    ProductionLine line;
+    line.add("b1").setFaults({{devsim::Fault::Kind::ForceStatus, 4, 0x01}});
+    ASSERT_EQ(line.download({"b1"}).exitCode, 1);
+
+    const CliRun status = line.run({"status", "--port", "b1"});
+    EXPECT_EQ(status.exitCode, 0);
+    const QRegularExpression remembered(
+        R"(\nRemembered for this board: App1 at 0x4000, App2 at 0x12000; the download to App2 \()" +
+        QRegularExpression::escape(line.files.app2) +
+        R"( at 0x12000, started \d{4}-\d\d-\d\dT[0-9:]+Z\) did not finish\.\n$)");
+    EXPECT_TRUE(remembered.match(status.out).hasMatch()) << status.out.toStdString();
+
+    const CliRun json = line.run({"status", "--json", "--port", "b1"});
+    const QJsonObject record = jsonByPort(json.out).value("b1").value("record").toObject();
+    EXPECT_EQ(record.value("layout").toObject(), (QJsonObject{{"app1", "0x4000"}, {"app2", "0x12000"}}));
+    EXPECT_EQ(record.value("unfinished").toObject().value("slot"), "App2");
+    EXPECT_EQ(record.value("unfinished").toObject().value("image"), line.files.app2);
+}
+
 }  // namespace
 }  // namespace pellidor
