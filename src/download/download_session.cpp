@@ -8,6 +8,7 @@
 #include "download/serial_protocol.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 namespace pellidor {
 
@@ -168,8 +169,8 @@ bool Conversation::run()
 void Conversation::noteStarted()
 {
     BoardRecord record = context_.memory.recall();
-    record.unfinished = UnfinishedDownload{image_.target.slot, image_.path, image_.span.start,
-                                           QDateTime::currentDateTimeUtc()};
+    record.unfinished = UnfinishedDownload{image_.target.slot, QFileInfo(image_.path).absoluteFilePath(),
+                                           image_.span.start, QDateTime::currentDateTimeUtc()};
     context_.memory.remember(record);
 }
 

@@ -64,7 +64,12 @@ Options parseOptions(const QStringList& arguments)
     const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Bootloader password: 64 hex digits or a password file (default: the password of samples/password.txt)."), QStringLiteral("hex|file"));
     const QCommandLineOption pacing(QStringLiteral("pacing"), QStringLiteral("Pace traffic like a 9600-baud line."));
     const QCommandLineOption failBoot(QStringLiteral("fail-boot"), QStringLiteral("A new image fails to boot: after the start packet the slot that ran before runs on."));
-    parser.addOptions({app2Running, noApp, bootloader, app1, app2, flashSize, password, pacing, failBoot});
+    const QCommandLineOption flash(QStringLiteral("flash"),
+                                   QStringLiteral("Keep the flash in FILE: its bytes are read at the start (when FILE "
+                                                  "exists) and written back when devsim stops, so a board keeps its "
+                                                  "applications between runs."),
+                                   QStringLiteral("FILE"));
+    parser.addOptions({app2Running, noApp, bootloader, app1, app2, flashSize, password, pacing, failBoot, flash});
     parser.process(QStringList{QStringLiteral("devsim")} + arguments);
 
     Options options;
@@ -86,6 +91,7 @@ Options parseOptions(const QStringList& arguments)
         options.pacing = Pacing::Baud9600;
     if (parser.isSet(failBoot))
         options.config.newImageFailsToBoot = true;
+    options.flashFile = parser.value(flash);
     return options;
 }
 

@@ -11,6 +11,7 @@ namespace devsim {
 struct Options {
     DeviceConfig config;
     Pacing pacing = Pacing::None;
+    QString flashFile;  // the flash's bytes kept between runs; empty: a fresh, erased flash
 };
 
 // Parses the program's arguments (without the program name). Throws pellidor::Error with a
