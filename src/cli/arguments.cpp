@@ -1,5 +1,7 @@
 #include "cli/arguments.h"
 
+#include "cli/console.h"
+
 #include <cstdio>
 
 namespace pellidor::cli {
@@ -14,22 +16,42 @@ QString helpFor(const QCommandLineParser& parser, const QString& subcommand)
     return text;
 }
 
-int usageError(const QString& message, const QString& helpText)
+namespace {
+
+const QString kQuiet = QStringLiteral("quiet");
+
+}  // namespace
+
+int usageError(const QString& subcommand, const QString& message, const QString& usage)
 {
-    std::fprintf(stderr, "pellidor-cli: %s\n%s", message.toUtf8().constData(), helpText.toUtf8().constData());
+    const QString text = QStringLiteral("pellidor-cli %1: %2\n%3See 'pellidor-cli %1 --help'.\n").arg(subcommand, message, usage);
+    std::fputs(text.toUtf8().constData(), stderr);
     std::fflush(stderr);
     return 2;
 }
 
 int usageError(const QCommandLineParser& parser, const QString& subcommand, const QString& message)
 {
-    return usageError(message, helpFor(parser, subcommand));
+    const QString help = helpFor(parser, subcommand);
+    return usageError(subcommand, message, help.left(help.indexOf(QLatin1Char('\n')) + 1));
+}
+
+bool quiet(const QCommandLineParser& parser)
+{
+    return parser.isSet(kQuiet);
 }
 
 std::optional<int> parseArguments(QCommandLineParser& parser, const QString& subcommand, const QStringList& args,
                                   bool allowPositional)
 {
-    const QCommandLineOption help = parser.addHelpOption();
+    // Not addHelpOption(): it also offers --help-all with Qt's own options, which no subcommand takes.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Print this help."));
+    parser.addOption(help);
+    parser.addOption({{QStringLiteral("q"), kQuiet}, QStringLiteral("Write only errors and the final result.")});
+    const QCommandLineOption log(QStringLiteral("log"),
+                                 QStringLiteral("Write the log lines to FILE too (replaced), without the progress line."),
+                                 QStringLiteral("FILE"));
+    parser.addOption(log);
     const QStringList withProgram = QStringList{QStringLiteral("pellidor-cli ") + subcommand} + args;
     if (!parser.parse(withProgram))
         return usageError(parser, subcommand, parser.errorText());
@@ -40,6 +62,15 @@ std::optional<int> parseArguments(QCommandLineParser& parser, const QString& sub
     if (!allowPositional && !parser.positionalArguments().isEmpty())
         return usageError(parser, subcommand,
                           QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()));
+    if (parser.isSet(log)) {
+        if (parser.value(log).isEmpty())
+            return usageError(parser, subcommand, QStringLiteral("--log needs a file"));
+        if (const QString reason = Console::standard().logTo(parser.value(log)); !reason.isEmpty()) {
+            Console::standard().write(
+                QStringLiteral("Error: cannot write log file %1: %2\n").arg(parser.value(log), reason), tag::error);
+            return 1;
+        }
+    }
     return std::nullopt;
 }
 

@@ -3,12 +3,15 @@
 #include "cli/arguments.h"
 #include "cli/board_report.h"
 #include "cli/stop_signals.h"
+#include "common/same_file.h"
 #include "download/serial_link.h"
 #include "download/trace_link.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
+
+#include <algorithm>
 
 namespace pellidor::cli {
 
@@ -39,7 +42,6 @@ void Boards::addOptions(QCommandLineParser& parser)
                                      "several boards at once."),
                       QStringLiteral("PORT")});
     parser.addOption({kAllProbes, QStringLiteral("Every port whose description is the probe's, all at once.")});
-    parser.addOption({{QStringLiteral("q"), kQuiet}, QStringLiteral("Write only errors and the final result.")});
     parser.addOption({{QStringLiteral("v"), kVerbose}, QStringLiteral("Add the decoded trace lines to the log.")});
     parser.addOption({kJson,
                       QStringLiteral("Write one JSON object per board, on one line, instead of the log; errors "
@@ -51,7 +53,7 @@ void Boards::addOptions(QCommandLineParser& parser)
 }
 
 Boards::Boards(const QCommandLineParser& parser, const QString& subcommand, const BoardAccess& access)
-    : access_(access), records_(access.recordPath)
+    : parser_(parser), subcommand_(subcommand), access_(access), records_(access.recordPath)
 {
     started_.start();
     verbose_ = parser.isSet(kVerbose);
@@ -67,8 +69,6 @@ Boards::Boards(const QCommandLineParser& parser, const QString& subcommand, cons
         mode_ = ConsoleSink::Mode::ErrorsOnly;
     else if (parser.isSet(kQuiet))
         mode_ = ConsoleSink::Mode::Quiet;
-    if (parser.isSet(kTrace))
-        openTraces(parser, subcommand);
 }
 
 Boards::~Boards() = default;
@@ -106,8 +106,12 @@ void Boards::findPorts(const QCommandLineParser& parser, const QString& subcomma
     }
 }
 
-void Boards::openTraces(const QCommandLineParser& parser, const QString& subcommand)
+void Boards::openTraces(const QStringList& inputs)
 {
+    if (refused_ || !parser_.isSet(kTrace))
+        return;
+    const QCommandLineParser& parser = parser_;
+    const QString& subcommand = subcommand_;
     const QString path = parser.value(kTrace);
     QStringList names;
     for (const QString& port : ports_) {
@@ -116,19 +120,31 @@ void Boards::openTraces(const QCommandLineParser& parser, const QString& subcomm
             refused_ = usageError(parser, subcommand, QStringLiteral("two ports would share the trace file %1").arg(name));
             return;
         }
+        // Writing the trace would destroy an input: refused before anything is opened.
+        for (const QString& input : inputs)
+            if (sameFile(name, input)) {
+                refused_ = usageError(parser, subcommand,
+                                      QStringLiteral("the trace file %1 is the input file %2").arg(name, input));
+                return;
+            }
         names.append(name);
     }
     for (const QString& name : names) {
-        auto file = std::make_unique<QFile>(name);
-        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-            access_.console.write(
-                QStringLiteral("Error: cannot write trace file %1: %2\n").arg(name, file->errorString()), tag::error);
+        auto file = std::make_unique<TraceFile>(name);
+        if (const QString reason = file->open(); !reason.isEmpty()) {
+            access_.console.write(QStringLiteral("Error: cannot write trace file %1: %2\n").arg(name, reason),
+                                  tag::error);
             refused_ = 1;
             traces_.clear();
             return;
         }
         traces_.push_back(std::move(file));
     }
+}
+
+bool Boards::tracesFailed() const
+{
+    return std::any_of(traces_.begin(), traces_.end(), [](const auto& trace) { return !trace->failure().isEmpty(); });
 }
 
 void Boards::run(const std::function<void(const Board&, std::stop_token)>& job)
@@ -142,14 +158,21 @@ void Boards::run(const std::function<void(const Board&, std::stop_token)>& job)
         threads.emplace_back(QThread::create([this, i, &job, token = stop.get_token()] { runOne(i, job, token); }));
         threads.back()->start();
     }
+    // A signal, or output that no longer arrives (a closed pipe, a full disk), stops every board.
+    const auto outputLost = [this] { return !access_.console.writeFailure().isEmpty() || tracesFailed(); };
     for (const auto& thread : threads) {
         while (!thread->wait(QDeadlineTimer(kSignalCheckMs))) {
-            if (stopSignals.received() != 0)
+            if (stopSignals.received() != 0 || outputLost())
                 stop.request_stop();
         }
     }
+    for (const auto& trace : traces_)
+        if (!trace->failure().isEmpty())
+            access_.console.write(QStringLiteral("Error: ") + trace->failure() + QLatin1Char('\n'), tag::error);
     if (stopSignals.received() != 0)
         interrupted_ = stopSignals.exitStatus();
+    else if (outputLost())
+        interrupted_ = 1;
 }
 
 void Boards::runOne(int index, const std::function<void(const Board&, std::stop_token)>& job, std::stop_token stop)
@@ -157,14 +180,12 @@ void Boards::runOne(int index, const std::function<void(const Board&, std::stop_
     const QString& port = ports_[index];
     ConsoleSink log(access_.console, ports_.size() > 1 ? QStringLiteral("[%1] ").arg(boardLabel(port)) : QString(),
                     mode_);
-    QFile* trace = traces_.empty() ? nullptr : traces_[index].get();
+    TraceFile* trace = traces_.empty() ? nullptr : traces_[index].get();
     std::shared_ptr<const LinkOpener> opener = access_.opener;
     if (trace || verbose_) {
         auto writer = [trace, &log, verbose = verbose_](const QString& line) {
-            if (trace) {
-                trace->write((line + QLatin1Char('\n')).toUtf8());
-                trace->flush();
-            }
+            if (trace)
+                trace->writeLine(line);
             if (verbose)
                 log.log(line + QLatin1Char('\n'), tag::normal);
         };

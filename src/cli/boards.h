@@ -16,6 +16,7 @@
 // parse. A board's failure stays in its own result and never stops the others.
 
 #include "cli/console.h"
+#include "cli/trace_file.h"
 #include "common/clock.h"
 #include "download/board_record_file.h"
 #include "download/download_session.h"
@@ -59,34 +60,42 @@ public:
     // Adds --port, --all-probes, -q, -v, --json and --trace.
     static void addOptions(QCommandLineParser& parser);
 
-    // Reads the options that addOptions added, finds the boards and opens the trace files.
+    // Reads the options that addOptions added and finds the boards' ports (opening none).
     Boards(const QCommandLineParser& parser, const QString& subcommand, const BoardAccess& access);
+    // Opens the trace files, if asked for. inputs are the files the job reads, read and checked
+    // before: a trace file may be none of them (refused as a usage error).
+    void openTraces(const QStringList& inputs = {});
     ~Boards();
 
-    // The exit status when the boards cannot run: 2 after a usage error, 1 when no probe port is
-    // found or a trace file cannot be written (a line has said why).
+    // The exit status when the boards cannot run: 2 after a usage error (a trace file that is one of
+    // the inputs among them), 1 when no probe port is found or a trace file cannot be opened (a line
+    // has said why).
     std::optional<int> refused() const { return refused_; }
     const QStringList& ports() const { return ports_; }
     bool json() const { return json_; }
     Console& console() const { return access_.console; }
 
-    // Runs job for every board at once and returns when every job has ended. A caught SIGINT or
-    // SIGTERM asks every job to stop through its stop token.
+    // Runs job for every board at once and returns when every job has ended. A caught SIGINT,
+    // SIGTERM or SIGHUP, or output that no longer arrives (the console's or a trace file's writes
+    // fail), asks every job to stop through its stop token; a trace file's failure is reported.
     void run(const std::function<void(const Board&, std::stop_token)>& job);
-    // After run: the exit status that a caught signal asks for, or nothing when none was caught.
+    // After run: the exit status that a caught signal (128 + its number) or lost output (1) asks
+    // for, or nothing when neither happened.
     std::optional<int> interrupted() const { return interrupted_; }
 
 private:
     void findPorts(const QCommandLineParser& parser, const QString& subcommand);
-    void openTraces(const QCommandLineParser& parser, const QString& subcommand);
+    bool tracesFailed() const;
     void runOne(int index, const std::function<void(const Board&, std::stop_token)>& job, std::stop_token stop);
 
+    const QCommandLineParser& parser_;
+    QString subcommand_;
     BoardAccess access_;
     QStringList ports_;
     ConsoleSink::Mode mode_ = ConsoleSink::Mode::Normal;
     bool verbose_ = false;
     bool json_ = false;
-    std::vector<std::unique_ptr<QFile>> traces_;  // one a board, or none
+    std::vector<std::unique_ptr<TraceFile>> traces_;  // one a board, or none
     BoardRecordFile records_;
     std::optional<int> refused_;
     std::optional<int> interrupted_;

@@ -93,6 +93,13 @@ int download(const QStringList& args, const BoardAccess& access)
     Boards boards(parser, name, access);
     if (boards.refused())
         return *boards.refused();
+    // The files before any port is opened: a typo costs nothing on the line.
+    ConsoleSink checks(access.console);
+    if (!reportFailures(checks, tag::error, [&] { checkDownloadFiles(plan.images, plan.password); }))
+        return 1;
+    boards.openTraces(plan.images + QStringList{plan.password});
+    if (boards.refused())
+        return *boards.refused();
     std::vector<DownloadRow> rows(boards.ports().size());
     boards.run([&](const Board& board, std::stop_token stop) {
         QElapsedTimer timer;

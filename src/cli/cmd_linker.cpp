@@ -53,7 +53,7 @@ int linker(const QStringList& args)
 
     const SystemClock clock;
     const Generate_link generator(clock);
-    ConsoleSink sink;
+    ConsoleSink sink(Console::standard(), {}, quiet(parser) ? ConsoleSink::Mode::Quiet : ConsoleSink::Mode::Normal);
     const QString output = parser.value(outputOption);
     std::function<void()> undoFolder = [] {};
     const bool generated = reportFailures(sink, tag::errors, [&] {
@@ -65,6 +65,7 @@ int linker(const QStringList& args)
     if (!generated)
         undoFolder();
     sink.endLine();  // the window's messages without a line break end the output
+    sink.finish();
     return generated ? 0 : 1;
 }
 

@@ -48,6 +48,7 @@ struct Generation {
     QString from;  // empty: the start-up record
     std::vector<Step> steps;
     bool allowIrreversible = false;
+    bool quiet = false;
 };
 
 void warn(const QString& line)
@@ -56,9 +57,8 @@ void warn(const QString& line)
     std::fflush(stderr);
 }
 
-int generate(const Generation& job)
+int generateInto(const Generation& job, LogSink& sink)
 {
-    ConsoleSink sink;
     const DefaultPassword defaultPassword = readDefaultPassword();
     if (!defaultPassword.problem.isEmpty())
         sink.log(defaultPassword.problem, tag::errors);
@@ -97,6 +97,14 @@ int generate(const Generation& job)
         generateNonMainFiles(config, job.version, job.outputFolder, sink);
     });
     return generated ? 0 : 1;
+}
+
+int generate(const Generation& job)
+{
+    ConsoleSink sink(Console::standard(), {}, job.quiet ? ConsoleSink::Mode::Quiet : ConsoleSink::Mode::Normal);
+    const int status = generateInto(job, sink);
+    sink.finish();
+    return status;
 }
 
 }  // namespace
@@ -156,31 +164,32 @@ int nonmain(const QStringList& args)
                                  QStringLiteral("[A B]"));
     if (const auto status = parseArguments(parser, QStringLiteral("nonmain"), args, true))
         return *status;
-    const QString help = QStringLiteral(
-        "usage: pellidor-cli nonmain --output DIR [--from FILE] [--version TEXT] [--family NUVRAJxxxx|NUVRAPxxxx]\n"
+    const QString usage = QStringLiteral(
+        "Usage: pellidor-cli nonmain --output DIR [--from FILE] [--version TEXT] [--family NUVRAJxxxx|NUVRAPxxxx]\n"
         "                            [--set NAME=VALUE]... [--allow-irreversible]\n"
         "       pellidor-cli nonmain --show FILE [--show-secrets]\n"
         "       pellidor-cli nonmain --diff A B\n"
         "       pellidor-cli nonmain --list\n");
 
+    const auto nonmainUsage = [&](const QString& message) {
+        return usageError(QStringLiteral("nonmain"), message, usage);
+    };
     const QCommandLineOption* modes[] = {&outputOption, &showOption, &diffOption, &listOption};
     const auto chosen = std::count_if(std::begin(modes), std::end(modes),
                                       [&](const QCommandLineOption* mode) { return parser.isSet(*mode); });
     if (chosen != 1)
-        return usageError(QStringLiteral("nonmain needs one of --output DIR, --show FILE, --diff A B and --list"),
-                          help);
+        return nonmainUsage(QStringLiteral("nonmain needs one of --output DIR, --show FILE, --diff A B and --list"));
     const QStringList positional = parser.positionalArguments();
     if (parser.isSet(diffOption) ? positional.size() != 2 : !positional.isEmpty())
-        return usageError(parser.isSet(diffOption)
+        return nonmainUsage(parser.isSet(diffOption)
                               ? QStringLiteral("--diff needs the two images A and B")
-                              : QStringLiteral("unexpected argument '%1'").arg(positional.constFirst()),
-                          help);
+                              : QStringLiteral("unexpected argument '%1'").arg(positional.constFirst()));
     if (parser.isSet(secretsOption) && !parser.isSet(showOption))
-        return usageError(QStringLiteral("--show-secrets goes with --show"), help);
+        return nonmainUsage(QStringLiteral("--show-secrets goes with --show"));
     if (!parser.isSet(outputOption)) {
         for (const QCommandLineOption* option : {&fromOption, &versionOption, &familyOption, &setOption, &allowOption})
             if (parser.isSet(*option))
-                return usageError(QStringLiteral("--%1 goes with --output").arg(option->names().constFirst()), help);
+                return nonmainUsage(QStringLiteral("--%1 goes with --output").arg(option->names().constFirst()));
     }
     if (parser.isSet(listOption))
         return listWordSettings();
@@ -190,21 +199,21 @@ int nonmain(const QStringList& args)
         return diffNonMainImages(positional[0], positional[1]);
 
     if (parser.value(outputOption).isEmpty())
-        return usageError(QStringLiteral("--output needs a folder; \"\" names none"), help);
+        return nonmainUsage(QStringLiteral("--output needs a folder; \"\" names none"));
     if (parser.isSet(fromOption) && parser.value(fromOption).isEmpty())
-        return usageError(QStringLiteral("--from needs a file; \"\" names none"), help);
+        return nonmainUsage(QStringLiteral("--from needs a file; \"\" names none"));
     Generation job;
     job.outputFolder = parser.value(outputOption);
     job.version = parser.value(versionOption);
     job.from = parser.value(fromOption);
     job.allowIrreversible = parser.isSet(allowOption);
+    job.quiet = quiet(parser);
     job.steps = orderedSteps(parser);
     for (const Step& step : job.steps) {
         if (step.option == QLatin1String("family") && !findFamily(step.value))
-            return usageError(QStringLiteral("unknown device family '%1' (NUVRAJxxxx or NUVRAPxxxx)").arg(step.value),
-                              help);
+            return nonmainUsage(QStringLiteral("unknown device family '%1' (NUVRAJxxxx or NUVRAPxxxx)").arg(step.value));
         if (step.option == QLatin1String("set") && !wordSettingProblem(step.value).isEmpty())
-            return usageError(wordSettingProblem(step.value), help);
+            return nonmainUsage(wordSettingProblem(step.value));
     }
     return generate(job);
 }

@@ -25,6 +25,7 @@ int status(const QStringList& args, const BoardAccess& access)
     if (const auto done = parseArguments(parser, name, args))
         return *done;
     Boards boards(parser, name, access);
+    boards.openTraces();
     if (boards.refused())
         return *boards.refused();
     std::atomic<bool> allKnown = true;

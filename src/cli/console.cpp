@@ -1,8 +1,11 @@
 #include "cli/console.h"
 
+#include <QFile>
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 #ifdef _WIN32
@@ -55,11 +58,6 @@ const char* colourOf(const QString& tag)
     return nullptr;
 }
 
-void put(std::FILE* file, const QByteArray& bytes)
-{
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), file);
-}
-
 QString minutesAndSeconds(std::chrono::seconds time)
 {
     return QStringLiteral("%1:%2").arg(time.count() / 60).arg(time.count() % 60, 2, 10, QLatin1Char('0'));
@@ -68,11 +66,46 @@ QString minutesAndSeconds(std::chrono::seconds time)
 }  // namespace
 
 Console::Console(std::FILE* out, std::FILE* err)
-    : out_{out, false}, err_{err, false}, showProgress_(acceptsSequences(err))
+    : out_{out, false, "standard output"}, err_{err, false, "standard error"}, showProgress_(acceptsSequences(err))
 {
     const bool colours = qEnvironmentVariableIsEmpty("NO_COLOR");
     out_.colour = colours && acceptsSequences(out);
     err_.colour = colours && showProgress_;
+}
+
+Console::~Console()
+{
+    if (log_)
+        std::fclose(log_);
+}
+
+void Console::put(const Stream& stream, const QByteArray& bytes)
+{
+    const bool written = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream.file) ==
+                         static_cast<size_t>(bytes.size());
+    if ((!written || std::fflush(stream.file) != 0) && writeFailure_.isEmpty())
+        writeFailure_ = QStringLiteral("cannot write to %1: %2")
+                            .arg(stream.file == log_ ? logName_ : QString::fromLatin1(stream.name),
+                                 QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+QString Console::logTo(const QString& path)
+{
+    std::lock_guard lock(mutex_);
+    std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "w");
+    if (!file)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (log_)
+        std::fclose(log_);
+    log_ = file;
+    logName_ = QStringLiteral("log file ") + path;
+    return {};
+}
+
+QString Console::writeFailure() const
+{
+    std::lock_guard lock(mutex_);
+    return writeFailure_;
 }
 
 Console& Console::standard()
@@ -97,8 +130,9 @@ void Console::write(const QString& text, const QString& tag)
     }
     std::lock_guard lock(mutex_);
     clearProgress();
-    put(stream.file, bytes);
-    std::fflush(stream.file);
+    put(stream, bytes);
+    if (log_)
+        put({log_, false, nullptr}, text.toUtf8());
     midLine_ = !text.endsWith(QLatin1Char('\n'));
     drawProgress();
 }
@@ -130,8 +164,7 @@ void Console::clearProgress()
 {
     if (!progressShown_)
         return;
-    std::fputs(kClearLine, err_.file);
-    std::fflush(err_.file);
+    put(err_, kClearLine);
     progressShown_ = false;
 }
 
@@ -139,8 +172,7 @@ void Console::drawProgress()
 {
     if (!showProgress_ || progress_.isEmpty() || midLine_)
         return;
-    put(err_.file, progressLine().toUtf8());
-    std::fflush(err_.file);
+    put(err_, progressLine().toUtf8());
     progressShown_ = true;
 }
 

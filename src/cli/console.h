@@ -4,6 +4,8 @@
 // that run at once never mix within a line. Colours only on a terminal, and never when NO_COLOR is
 // set. On a terminal, stderr also carries one progress line (packets done, the total, the
 // percentage and the time left), cleared before each text is written and drawn again after it.
+// With a log file, every text also goes there, without colours and without the progress line.
+// A write or flush that fails is remembered, never ignored: the program ends with an error for it.
 // Safe to use from several threads.
 
 #include "common/log_sink.h"
@@ -21,6 +23,7 @@ class Console {
 public:
     // Writes to out and err; whether each is a terminal, and NO_COLOR, decide colours and progress.
     Console(std::FILE* out, std::FILE* err);
+    ~Console();
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
@@ -34,10 +37,19 @@ public:
     // The board's progress ends; the line goes with the last board's.
     void endProgress(const QString& board);
 
+    // From now on every text also goes to the file at path, which is replaced. Returns an empty text,
+    // or the system's reason when the file cannot be opened.
+    QString logTo(const QString& path);
+    // The first write or flush that failed, on the output, the error output or the log file, as the
+    // text of an error line ("cannot write to standard output: No space left on device"); empty
+    // when none did.
+    QString writeFailure() const;
+
 private:
     struct Stream {
         std::FILE* file;
         bool colour;
+        const char* name;  // for the failure line
     };
     struct Progress {
         int done = 0;
@@ -46,15 +58,20 @@ private:
     };
     void clearProgress();
     void drawProgress();
+    // Writes and flushes bytes; a failure is remembered with the system's reason.
+    void put(const Stream& stream, const QByteArray& bytes);
     QString progressLine() const;
 
     Stream out_;
     Stream err_;
     bool showProgress_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     QHash<QString, Progress> progress_;
     bool progressShown_ = false;
     bool midLine_ = false;  // the last text ended without a line break
+    std::FILE* log_ = nullptr;
+    QString logName_;
+    QString writeFailure_;
 };
 
 // A log sink on the console for one run: each line gets a prefix (the board's port, when several

@@ -1,5 +1,6 @@
 // pellidor-cli: Pellidor's core on the command line, for scripted and production-line use.
 #include "cli/commands.h"
+#include "cli/output_check.h"
 #include "cli/version.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,8 @@ void printUsage(FILE* to)
 
 int main(int argc, char** argv)
 {
+    // A closed pipe is a write that fails, reported as such, not a silent end.
+    pellidor::cli::ignoreBrokenPipes();
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
@@ -52,7 +55,7 @@ int main(int argc, char** argv)
     }
     for (const auto& sub : kSubcommands)
         if (name == QLatin1String(sub.name))
-            return sub.run(args);
+            return pellidor::cli::checkedOutput(sub.run(args));
     std::fprintf(stderr, "pellidor-cli: unknown command '%s'\n", name.toUtf8().constData());
     printUsage(stderr);
     return 2;

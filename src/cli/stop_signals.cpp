@@ -10,6 +10,15 @@ namespace {
 std::atomic<int> caught{0};
 static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
 
+// The signals that stop the boards.
+constexpr int kStopSignals[] = {
+    SIGINT,
+    SIGTERM,
+#ifdef SIGHUP
+    SIGHUP,
+#endif
+};
+
 extern "C" void onStopSignal(int signal)
 {
     caught.store(signal);
@@ -21,14 +30,14 @@ extern "C" void onStopSignal(int signal)
 StopSignals::StopSignals()
 {
     caught.store(0);
-    std::signal(SIGINT, onStopSignal);
-    std::signal(SIGTERM, onStopSignal);
+    for (const int signal : kStopSignals)
+        std::signal(signal, onStopSignal);
 }
 
 StopSignals::~StopSignals()
 {
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    for (const int signal : kStopSignals)
+        std::signal(signal, SIG_DFL);
 }
 
 int StopSignals::received() const

@@ -1,5 +1,6 @@
 #pragma once
-// Ctrl-C (SIGINT) and SIGTERM while boards are being talked to. The handler does only what a signal
+// Ctrl-C (SIGINT), SIGTERM and a hang-up (SIGHUP, a closed terminal) while boards are being talked
+// to. The handler does only what a signal
 // handler may safely do: it stores the signal in a lock-free atomic and gives the signal back its
 // default action, so a second one ends the program at once. The thread that waits for the boards
 // watches for it and asks their sessions to stop.
@@ -8,9 +9,9 @@ namespace pellidor::cli {
 
 class StopSignals {
 public:
-    // Catches SIGINT and SIGTERM from now on.
+    // Catches SIGINT, SIGTERM and SIGHUP (where there is one) from now on.
     StopSignals();
-    // Gives both back their default action.
+    // Gives them back their default action.
     ~StopSignals();
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;

@@ -45,6 +45,20 @@ void checkInsideErase(const QList<BslPacket>& program, const QString& startText,
     }
 }
 
+Error noEndLine(const QString& path)
+{
+    return Error(QStringLiteral("%1 has no end line (q), so the end of the range to erase is unknown.").arg(path));
+}
+
+// The 32 password bytes of the file.
+QByteArray readPassword(const QString& path)
+{
+    const QByteArray password = Get_files().get_password(path);
+    if (password.isEmpty())
+        throw Error(QStringLiteral("Password format is not correct!"));
+    return password;
+}
+
 }  // namespace
 
 PreparedImage prepareImage(const QString& path, const BoardKnowledge& known, const ConfirmSlotStart& confirm,
@@ -53,19 +67,16 @@ PreparedImage prepareImage(const QString& path, const BoardKnowledge& known, con
     log.log(QStringLiteral("Choose a firmware file at:") + path + QLatin1Char('\n'), tag::normal);
     // The one place where the preparation reads an image.
     ImagePackets image = readImagePackets(path);
-    const auto noEndLine = [&] {
-        return Error(QStringLiteral("%1 has no end line (q), so the end of the range to erase is unknown.").arg(path));
-    };
     const quint32 start = addressValue(image.start, QStringLiteral("The image's start address"));
     const ImageSpan span{start, image.end.isEmpty() ? start : addressValue(image.end, QStringLiteral("The image's end address"))};
     // The slot is checked first; a start to confirm is asked only of an image that is whole.
     const SlotTarget target = targetFor(span, known, [&](quint32 at) {
         if (image.end.isEmpty())
-            throw noEndLine();
+            throw noEndLine(path);
         return confirm && confirm(at);
     });
     if (image.end.isEmpty())
-        throw noEndLine();
+        throw noEndLine(path);
     checkInsideErase(image.program, image.start, image.end);
     if (target.resumed)
         log.log(resumeLine(target.slot) + QLatin1Char('\n'), tag::normal);
@@ -76,10 +87,18 @@ PreparedImage prepareImage(const QString& path, const BoardKnowledge& known, con
 PreparedPassword preparePassword(const QString& path, LogSink& log)
 {
     log.log(QStringLiteral("Choose a password file at:") + path + QLatin1Char('\n'), tag::normal);
-    const QByteArray password = Get_files().get_password(path);
-    if (password.isEmpty())
-        throw Error(QStringLiteral("Password format is not correct!"));
-    return {BSL_Pack().password_pack(password)};
+    return {BSL_Pack().password_pack(readPassword(path))};
+}
+
+void checkDownloadFiles(const QStringList& images, const QString& password)
+{
+    for (const QString& path : images) {
+        const ImagePackets image = readImagePackets(path);
+        if (image.end.isEmpty())
+            throw noEndLine(path);
+        checkInsideErase(image.program, image.start, image.end);
+    }
+    readPassword(password);
 }
 
 }  // namespace pellidor

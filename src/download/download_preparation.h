@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace pellidor {
 
@@ -38,5 +39,10 @@ PreparedImage prepareImage(const QString& path, const BoardKnowledge& known, con
 // Logs "Choose a password file at:" + path and reads the 32 password bytes. Refused (Error) when
 // the file cannot be read or holds no valid password ("Password format is not correct!").
 PreparedPassword preparePassword(const QString& path, LogSink& log);
+
+// Reads and checks the files of a download as the preparations do, before any board is asked:
+// each image whole (every line, an end line, every block inside its range) and the password.
+// Logs nothing; throws Error with the preparations' message.
+void checkDownloadFiles(const QStringList& images, const QString& password);
 
 }  // namespace pellidor

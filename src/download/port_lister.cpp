@@ -1,7 +1,8 @@
 #include "download/port_lister.h"
 
+#include "common/same_file.h"
+
 #include <QFile>
-#include <QFileInfo>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -48,19 +49,16 @@ bool samePort(const QString& a, const QString& b)
 {
     if (a == b)
         return true;
-    const QString canonicalA = QFileInfo(portFile(a)).canonicalFilePath();
-    const QString canonicalB = QFileInfo(portFile(b)).canonicalFilePath();
-    if (canonicalA.isEmpty() || canonicalB.isEmpty())
-        return false;  // at least one is no file: names differ, ports differ
-    if (canonicalA == canonicalB)
+    const QString fileA = portFile(a);
+    const QString fileB = portFile(b);
+    if (sameFile(fileA, fileB))
         return true;
 #ifdef Q_OS_UNIX
-    // Two device nodes for one device (a udev symlink's target and a copy of the node).
+    // Two device nodes for one device (a copy of the node made with mknod).
     struct stat statA {};
     struct stat statB {};
-    if (::stat(QFile::encodeName(canonicalA).constData(), &statA) == 0 &&
-        ::stat(QFile::encodeName(canonicalB).constData(), &statB) == 0 && S_ISCHR(statA.st_mode) &&
-        S_ISCHR(statB.st_mode))
+    if (::stat(QFile::encodeName(fileA).constData(), &statA) == 0 &&
+        ::stat(QFile::encodeName(fileB).constData(), &statB) == 0 && S_ISCHR(statA.st_mode) && S_ISCHR(statB.st_mode))
         return statA.st_rdev == statB.st_rdev;
 #endif
     return false;

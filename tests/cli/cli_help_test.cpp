@@ -36,9 +36,29 @@ TEST(CliStatus, HelpAndUsageErrors)
         const CliRun run = runCli(c.args);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_TRUE((c.exitCode == 0 ? run.out : run.err).contains(c.inOutput)) << (run.out + run.err).toStdString();
+        // A usage error is short: what is wrong, the usage line, and where the help is.
         if (c.exitCode == 2) {
-            EXPECT_TRUE(run.err.contains("Usage: pellidor-cli " + c.args.front() + " [options]")) << run.err.toStdString();
+            const QString sub = c.args.front();
+            EXPECT_TRUE(run.err.startsWith("pellidor-cli " + sub + ": ")) << run.err.toStdString();
+            EXPECT_TRUE(run.err.endsWith("\nUsage: pellidor-cli " + sub + " [options]\nSee 'pellidor-cli " + sub +
+                                         " --help'.\n"))
+                << run.err.toStdString();
         }
+    }
+}
+
+// Every subcommand takes -q and --log; none offers Qt's own options.
+TEST(Cli, EverySubcommandTakesQuietAndLogAndHidesQtsOptions)
+{
+    for (const QString sub : {"ports", "status", "packets", "download", "nonmain", "linker"}) {
+        SCOPED_TRACE(sub.toStdString());
+        const CliRun help = runCli({sub, "--help"});
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_TRUE(help.out.contains("-q, --quiet")) << help.out.toStdString();
+        EXPECT_TRUE(help.out.contains("--log <FILE>"));
+        EXPECT_FALSE(help.out.contains("--help-all"));
+        EXPECT_FALSE(help.out.contains("-platform"));
+        EXPECT_EQ(runCli({sub, "--help-all"}).exitCode, 2);
     }
 }
 

@@ -253,7 +253,7 @@ TEST_F(CliInsight, UsageErrorsAndVersionsThatNameNoFile)
         const CliRun r = run(args);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_EQ(r.out, QString());
-        EXPECT_TRUE(r.err.contains("usage: pellidor-cli nonmain")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("Usage: pellidor-cli nonmain")) << r.err.toStdString();
     }
     EXPECT_EQ(QDir(work.path()).entryList(QDir::Files), QStringList());
 

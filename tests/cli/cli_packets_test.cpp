@@ -146,7 +146,12 @@ TEST_F(CliPackets, UsageErrorsAndHelp)
         SCOPED_TRACE(c.args.join(' ').toStdString());
         const CliRun run = runPackets(c.args);
         EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_TRUE((c.exitCode == 0 ? run.out : run.err).contains("--image")) << run.out.toStdString();
+        // The help on request; on a usage error its short form and where the help is.
+        if (c.exitCode == 0)
+            EXPECT_TRUE(run.out.contains("--image")) << run.out.toStdString();
+        else
+            EXPECT_TRUE(run.err.endsWith("Usage: pellidor-cli packets [options]\nSee 'pellidor-cli packets --help'.\n"))
+                << run.err.toStdString();
     }
 }
 

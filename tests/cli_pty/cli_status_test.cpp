@@ -66,7 +66,7 @@ TEST(CliStatus, RefusesTwoNamesOfOnePort)
     ASSERT_TRUE(QFile::link(device.path(), link));
     const CliRun run = runCli({"status", "--port", device.path(), "--port", link});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_TRUE(run.err.startsWith("pellidor-cli: ports " + device.path() + " and " + link + " are one port"))
+    EXPECT_TRUE(run.err.startsWith("pellidor-cli status: ports " + device.path() + " and " + link + " are one port"))
         << run.err.toStdString();
     EXPECT_TRUE(device.received().isEmpty());
 }
