@@ -12,7 +12,9 @@
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <functional>
+#include <thread>
 #include <gtest/gtest.h>
 
 #ifdef Q_OS_UNIX
@@ -187,9 +189,10 @@ TEST(WriteAllOrNothing, ALinkOrSpecialFileInTheWayIsRefusedAndLeftAlone)
     }
 }
 
-// A folder that another writer holds is waited for, then refused naming that process; the lock
-// of a process that has died is taken over, and no lock file stays behind.
-TEST(WriteAllOrNothing, AFolderAnotherWriterHoldsIsRefusedAndADeadWritersLockTakenOver)
+// A folder that another writer holds is waited for: the set is renamed only once it is let go,
+// or refused naming that process when it is not let go in time. The lock of a process that has
+// died is taken over, and no lock file stays behind.
+TEST(WriteAllOrNothing, AFolderAnotherWriterHoldsIsWaitedForOrRefusedAndADeadWritersLockTakenOver)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("device.h");
@@ -213,6 +216,21 @@ TEST(WriteAllOrNothing, AFolderAnotherWriterHoldsIsRefusedAndADeadWritersLockTak
         }
         EXPECT_EQ(test::readFile(file), "old");
         EXPECT_EQ(everythingIn(dir.path()), (QStringList{".pellidor.lock", "device.h"}));  // the other's lock stays
+
+        QString failed;
+        std::thread writer([&] {
+            try {
+                writeAllOrNothing({{file, "newer"}}, std::chrono::seconds(30));
+            } catch (const Error& failure) {
+                failed = failure.message();
+            }
+        });
+        QThread::msleep(300);
+        EXPECT_EQ(test::readFile(file), "old");  // written and waiting, not renamed
+        other.unlock();
+        writer.join();
+        EXPECT_EQ(failed.toStdString(), "");
+        EXPECT_EQ(test::readFile(file), "newer");
     }
 
     // A process that wrote its lock and died.
