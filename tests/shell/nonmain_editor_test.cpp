@@ -245,8 +245,9 @@ TEST_F(EditorTest, GenerateFailuresLogOneErrorLineAndWriteNothing)
             QDir(dir_.path()).rmdir(QStringLiteral("Output"));
         else
             QDir(dir_.path()).mkdir(QStringLiteral("Output"));
-        if (c.linkAtImage)
+        if (c.linkAtImage) {
             ASSERT_TRUE(QFile::link(dir_.path() + "/elsewhere.txt", link));
+        }
         NonMainEditor* editor = openEditor();
         editor->versionEntry()->setText(QLatin1String(c.version));
         editor->generateButton()->click();
