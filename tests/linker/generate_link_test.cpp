@@ -202,7 +202,7 @@ TEST_F(Generation, EachFailureLogsItsLineAndLeavesTheFolderUnchanged)
          {chose("nuvrap4821")}, cmd + " is a folder, not a file"},
         {"folder where an output file should be", "nuvrap4821",
          [](LinkerRun& g) { QDir(g.output.path()).mkdir("nuvrap4821_App2.cmd"); }, {chose("nuvrap4821")},
-         "nuvrap4821_App2.cmd: a folder is in the way"},
+         "nuvrap4821_App2.cmd is a folder, not a regular file; remove it or choose another folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -234,7 +234,7 @@ TEST_F(GenerateFiles, AFailureWritesNothingLogsNothingAndKeepsTheOlderPair)
         {output(), "sub/v1", "path separator"},
         {output(), "sub\\v1", "path separator", "version \"sub\\\\v1\" must"},
         {output(), "v..1", "path separator"},
-        {output(), "v3", "folder is in the way"},
+        {output(), "v3", "is a folder, not a regular file"},
         {output(), "v1\nv2", "control character"},
         {output(), "v\x1b[31m", "control character", "version \"v\\x1b[31m\" must"},
         {output(), QString::fromLatin1("v\0" "1", 3), "control character"},

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -227,19 +228,26 @@ TEST_F(EditorTest, GenerateFailuresLogOneErrorLineAndWriteNothing)
         const char* version;
         bool removeOutput;
         const char* reason;
+        bool linkAtImage = false;  // a dangling symbolic link where the image goes
     };
     const std::vector<Case> cases = {
         {"v1", true, "does not exist"},
         {"../v1", false, "path separator"},
         {"a/b", false, "path separator"},
         {"v1\nv2", false, "control character"},
+        {"v1", false, "Non_main_flash_firmware_v1.txt is a symbolic link, not a regular file; remove it or choose "
+                      "another folder\n", true},
     };
+    const QString link = dir_.path() + "/Output/Non_main_flash_firmware_v1.txt";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         if (c.removeOutput)
             QDir(dir_.path()).rmdir(QStringLiteral("Output"));
         else
             QDir(dir_.path()).mkdir(QStringLiteral("Output"));
+        if (c.linkAtImage) {
+            ASSERT_TRUE(QFile::link(dir_.path() + "/elsewhere.txt", link));
+        }
         NonMainEditor* editor = openEditor();
         editor->versionEntry()->setText(QLatin1String(c.version));
         editor->generateButton()->click();
@@ -252,6 +260,8 @@ TEST_F(EditorTest, GenerateFailuresLogOneErrorLineAndWriteNothing)
         EXPECT_TRUE(editor->logPane()->isReadOnly());
         EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
         EXPECT_TRUE(QDir(dir_.path() + "/Output").entryList(QDir::Files).isEmpty());
+        EXPECT_EQ(QFileInfo(link).isSymLink(), c.linkAtImage);
+        QFile::remove(link);
         editor->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -1,0 +1,105 @@
+// The generators on the command line never report a lost file as written: a full disk fails the
+// run and keeps the old files, and two runs into one folder at once leave one run's pair whole.
+#include "download/get_files.h"
+#include "nonmain/nonmain_reader.h"
+#include "support/small_disk.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include "cli_run.h"
+
+#include <gtest/gtest.h>
+
+namespace pellidor {
+namespace {
+
+// The eight password words, all the same.
+QStringList passwordSetting(const char* word)
+{
+    return {"--set", QStringLiteral("BSLPW=%1").arg(QString(word).append(',').repeated(8).chopped(1))};
+}
+
+// Regenerating on a disk that fills up at a given file: exit 1, one error line naming that file
+// and the system's reason, every file of the earlier run byte for byte as it was.
+TEST(CliOutputSafety, AFullDiskFailsTheRunAndKeepsTheOldFiles)
+{
+    struct Case {
+        const char* name;
+        QStringList args;  // the output folder follows
+        QStringList changed;  // what the second run changes
+        int roomInPages;
+        QString failsAt;
+    };
+    const std::vector<Case> cases{
+        {"nonmain, no room", {"nonmain"}, passwordSetting("0x11111111"), 0, "Non_main_flash_firmware_v1.txt"},
+        {"nonmain, room for the image", {"nonmain"}, passwordSetting("0x11111111"), 1, "BSL_Password_v1.txt"},
+        {"linker, room for one slot file", {"linker", "--device", "nuvrap4821"}, {}, 1, "nuvrap4821_App2.cmd"},
+        {"linker, room for both slot files", {"linker", "--device", "nuvrap4821"}, {}, 2, "device.h"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir work;
+        test::SmallDisk disk;
+        if (!disk.mounted())
+            GTEST_SKIP() << "no small disk: " << disk.problem().toStdString();
+        const QStringList args = c.args + QStringList{"--output", disk.path()};
+        ASSERT_EQ(runCli(args, work.path()).exitCode, 0);
+        QDir folder(disk.path());
+        std::map<QString, QByteArray> before;
+        for (const QString& name : folder.entryList(QDir::Files))
+            before[name] = test::readFile(folder.filePath(name));
+        ASSERT_TRUE(disk.leaveRoomFor(c.roomInPages));
+
+        const CliRun run = runCli(args + c.changed, work.path());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err.toStdString(),
+                  ("Error: " + disk.filePath(c.failsAt) + ": cannot be written (No space left on device)\n").toStdString());
+        EXPECT_FALSE(run.out.contains("-----Generate")) << run.out.toStdString();
+        std::map<QString, QByteArray> after;
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+            after[name] = test::readFile(folder.filePath(name));
+        EXPECT_EQ(after, before);
+    }
+}
+
+// Two runs with different passwords into one folder at the same moment, a few dozen times: the
+// image always holds the password of the file beside it, whichever run came last.
+TEST(CliOutputSafety, TwoRunsIntoOneFolderLeaveAPairThatMatches)
+{
+    QTemporaryDir work;
+    QDir(work.path()).mkdir("out");
+    const QStringList run1 = QStringList{"nonmain", "--output", "out"} + passwordSetting("0x11111111");
+    const QStringList run2 = QStringList{"nonmain", "--output", "out"} + passwordSetting("0x22222222");
+    const QString image = work.filePath("out/Non_main_flash_firmware_v1.txt");
+    const QString password = work.filePath("out/BSL_Password_v1.txt");
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        SCOPED_TRACE(attempt);
+        QProcess first, second;
+        for (QProcess* run : {&first, &second}) {
+            run->setWorkingDirectory(work.path());
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("XDG_CONFIG_HOME", work.filePath("config"));
+            environment.insert("XDG_DATA_HOME", work.filePath("data"));
+            run->setProcessEnvironment(environment);
+        }
+        first.start(PELLIDOR_CLI, run1);
+        second.start(PELLIDOR_CLI, run2);
+        ASSERT_TRUE(first.waitForFinished(60000) && second.waitForFinished(60000));
+        EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+
+        const QByteArray written = Get_files().get_password(password);
+        EXPECT_EQ(readNonMainImage(image).structures.password().toHex().toStdString(), written.toHex().toStdString());
+        EXPECT_TRUE(written == QByteArray::fromHex(QByteArray("11111111").repeated(8))
+                    || written == QByteArray::fromHex(QByteArray("22222222").repeated(8)));
+        if (HasFailure())
+            break;
+    }
+    EXPECT_EQ(QDir(work.filePath("out")).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"BSL_Password_v1.txt", "Non_main_flash_firmware_v1.txt"}));
+}
+
+}  // namespace
+}  // namespace pellidor
