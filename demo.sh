@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Tries Pellidor without hardware. Starts devsim (a simulated NUVRA device on a pseudo-terminal),
 # asks it which application slot runs, downloads the sample image of the idle slot with the sample
-# password through pellidor-cli, prints the log and stops devsim again (also on Ctrl-C). Exits 0
-# once the log ends with "Download finished".
+# password through pellidor-cli, asks again, and stops devsim (also on Ctrl-C). Exits 0 once the
+# download finished and the written slot runs.
 #   ./demo.sh          the download on the command line
 #   ./demo.sh --gui    devsim and the GUI pointed at it (PELLIDOR_PORT), for a click-through
 # Environment: PELLIDOR_BUILD_DIR, the build folder (default build/; what is missing there is built
@@ -14,7 +14,7 @@ mode=cli
 case "${1:-}" in
   "") ;;
   --gui) mode=gui ;;
-  -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  -h|--help) sed -n '2,/^[^#]/ s/^# \{0,1\}//p' "$0"; exit 0 ;;
   *) echo "demo.sh: unknown option '$1' (./demo.sh [--gui])" >&2; exit 2 ;;
 esac
 
@@ -50,7 +50,9 @@ trap 'echo; echo "demo.sh: interrupted; devsim stopped." >&2; exit 130' INT TERM
 
 pacing=(--pacing)
 [ "${PELLIDOR_DEMO_PACING:-on}" = off ] && pacing=()
-"$build/devsim" "${pacing[@]}" > "$work/port" &
+# devsim ignores the terminal's Ctrl-C, which is pellidor-cli's to handle: it stops the download
+# with its interruption line while the device still answers; stop() ends devsim afterwards.
+(trap '' INT; exec "$build/devsim" "${pacing[@]}" > "$work/port") &
 devsim_pid=$!
 for _ in $(seq 50); do
   [ -s "$work/port" ] && break
@@ -68,18 +70,27 @@ if [ "$mode" = gui ]; then
   exit 0
 fi
 
-echo "\$ pellidor-cli status --port $port"
-"$build/pellidor-cli" status --port "$port" | tee "$work/status.log"
-image=samples/app2.txt
-grep -q '^App2(.*is running' "$work/status.log" && image=samples/app1.txt
+# The status has no progress line, so its log can pass through tee. The download's goes straight
+# to the terminal: on a terminal pellidor-cli draws a progress line on stderr and clears it before
+# each log line, which only works while the log is written in the same order, not through a pipe.
+show_status() {
+  echo "\$ pellidor-cli status --port $port"
+  "$build/pellidor-cli" status --port "$port" | tee "$work/status.log"
+}
+show_status
+image=samples/app2.txt slot=App2
+grep -q '^App2(.*is running' "$work/status.log" && image=samples/app1.txt slot=App1
 echo
 echo "\$ pellidor-cli download --image $image --password samples/password.txt --port $port"
-status=0
-"$build/pellidor-cli" download --image "$image" --password samples/password.txt --port "$port" \
-  | tee "$work/download.log" || status=$?
-[ "$status" -eq 0 ] && grep -q "Download finished" "$work/download.log" || {
+if ! "$build/pellidor-cli" download --image "$image" --password samples/password.txt --port "$port"; then
   echo "demo.sh: the download did not finish" >&2
   exit 1
-}
+fi
 echo
-echo "demo.sh: the sample image is in the simulated device's idle slot."
+show_status
+if ! grep -q "^$slot(.*is running" "$work/status.log"; then
+  echo "demo.sh: $slot does not run after the download" >&2
+  exit 1
+fi
+echo
+echo "demo.sh: the sample image is in the simulated device's $slot slot, and runs."

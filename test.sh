@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer into
 # build-test/, and runs every test offscreen: the unit and end-to-end tests, the installation
-# (desktop entry, manual page, completion, Debian package) and ./demo.sh against this build.
+# (desktop entry, manual pages, completion, the Debian package and lintian's verdict on it) and
+# ./demo.sh against this build.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# GoogleTest and Google Benchmark, and the tools the installation tests validate with.
-scripts/ensure-packages.sh libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils man-db dpkg-dev file
+# GoogleTest and Google Benchmark, and the tools the installation tests validate with: the
+# desktop entry, the manual pages (man-db, mandoc) and the Debian package (dpkg-dev, file, lintian).
+scripts/ensure-packages.sh libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils man-db mandoc \
+  dpkg-dev file lintian
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELLIDOR_SANITIZE=ON >/dev/null
 cmake --build build-test
 

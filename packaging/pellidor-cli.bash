@@ -42,6 +42,16 @@ _pellidor_cli_set_choices()
         for (i = 1; i <= n; i++) { gsub(/^ +| +$/, "", choices[i]); print choices[i] } }'
 }
 
+# The reply: the words of $1 (or, with -f or -d, the file or folder names) that begin with $2.
+_pellidor_cli_reply()
+{
+    if [[ $1 == -[fd] ]]; then
+        mapfile -t COMPREPLY < <(compgen "$1" -- "$2")
+    else
+        mapfile -t COMPREPLY < <(compgen -W "$1" -- "$2")
+    fi
+}
+
 _pellidor_cli()
 {
     local cur prev program command i
@@ -59,54 +69,62 @@ _pellidor_cli()
     done
 
     if [[ -z $command ]]; then
-        COMPREPLY=($(compgen -W "$(_pellidor_cli_commands "$program") $(_pellidor_cli_program_options "$program")" -- "$cur"))
+        _pellidor_cli_reply "$(_pellidor_cli_commands "$program") $(_pellidor_cli_program_options "$program")" "$cur"
         return
     fi
 
-    # A value after --set NAME=: the readline word breaks may or may not split at "=".
+    # A value after --set NAME=: the readline word breaks may or may not split at "="; where they
+    # do, the "=" is the current word while nothing follows it yet, and the word after it later.
+    if [[ $cur == = && ${COMP_WORDS[COMP_CWORD-2]} == --set ]]; then
+        _pellidor_cli_reply "$(_pellidor_cli_set_choices "$program" "$prev")" ""
+        return
+    fi
     if [[ $prev == = && ${COMP_WORDS[COMP_CWORD-3]} == --set ]]; then
-        COMPREPLY=($(compgen -W "$(_pellidor_cli_set_choices "$program" "${COMP_WORDS[COMP_CWORD-2]}")" -- "$cur"))
+        _pellidor_cli_reply "$(_pellidor_cli_set_choices "$program" "${COMP_WORDS[COMP_CWORD-2]}")" "$cur"
         return
     fi
     if [[ $prev == --set && $cur == *=* ]]; then
-        COMPREPLY=($(compgen -W "$(_pellidor_cli_set_choices "$program" "${cur%%=*}" | sed "s/^/${cur%%=*}=/")" -- "$cur"))
+        _pellidor_cli_reply "$(_pellidor_cli_set_choices "$program" "${cur%%=*}" | sed "s/^/${cur%%=*}=/")" "$cur"
         return
     fi
 
     case $prev in
         --set)
             compopt -o nospace 2>/dev/null
-            COMPREPLY=($(compgen -W "$(_pellidor_cli_set_names "$program" | sed 's/$/=/')" -- "$cur"))
+            _pellidor_cli_reply "$(_pellidor_cli_set_names "$program" | sed 's/$/=/')" "$cur"
             return ;;
         --port)
-            COMPREPLY=($(compgen -f -- "${cur:-/dev/}"))
+            _pellidor_cli_reply -f "${cur:-/dev/}"
             return ;;
         --output)
             compopt -o dirnames 2>/dev/null
-            COMPREPLY=($(compgen -d -- "$cur"))
+            _pellidor_cli_reply -d "$cur"
             return ;;
         --family)
-            COMPREPLY=($(compgen -W "NUVRAJxxxx NUVRAPxxxx" -- "$cur"))
+            _pellidor_cli_reply "NUVRAJxxxx NUVRAPxxxx" "$cur"
             return ;;
         --device)
             local folder=NUVRA_CMD_FILES
             [[ -d $folder ]] || folder=${XDG_DATA_HOME:-$HOME/.local/share}/Pellidor/NUVRA_CMD_FILES
-            COMPREPLY=($(compgen -W "$(ls "$folder" 2>/dev/null | sed -n 's/\.cmd$//p')" -- "$cur"))
+            local devices=("$folder"/*.cmd)
+            devices=("${devices[@]##*/}")
+            [[ -e $folder/${devices[0]} ]] || devices=()
+            _pellidor_cli_reply "${devices[*]%.cmd}" "$cur"
             return ;;
         -*)
             if _pellidor_cli_takes_value "$program" "$command" "$prev"; then
                 compopt -o filenames 2>/dev/null
-                COMPREPLY=($(compgen -f -- "$cur"))
+                _pellidor_cli_reply -f "$cur"
                 return
             fi ;;
     esac
 
     if [[ $cur == -* || -z $cur ]]; then
-        COMPREPLY=($(compgen -W "$(_pellidor_cli_options "$program" "$command")" -- "$cur"))
+        _pellidor_cli_reply "$(_pellidor_cli_options "$program" "$command")" "$cur"
         return
     fi
     compopt -o filenames 2>/dev/null
-    COMPREPLY=($(compgen -f -- "$cur"))
+    _pellidor_cli_reply -f "$cur"
 }
 
 complete -F _pellidor_cli pellidor-cli
