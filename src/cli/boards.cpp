@@ -2,6 +2,7 @@
 
 #include "cli/arguments.h"
 #include "cli/board_report.h"
+#include "cli/error_hints.h"
 #include "cli/stop_signals.h"
 #include "common/same_file.h"
 #include "download/serial_link.h"
@@ -101,7 +102,9 @@ void Boards::findPorts(const QCommandLineParser& parser, const QString& subcomma
     if (!parser.isSet(kAllProbes) && ports_.size() > 1)
         ports_.resize(1);  // the first, as the main window takes it
     if (ports_.isEmpty()) {
-        access_.console.write(QStringLiteral("Error: ") + kNoProbePortMessage + QLatin1Char('\n'), tag::error);
+        const QString error = QStringLiteral("Error: ") + kNoProbePortMessage + QLatin1Char('\n');
+        access_.console.write(error, tag::error);
+        access_.console.write(hintFor(error, {}), kHintTag);
         refused_ = 1;
     }
 }

@@ -3,6 +3,7 @@
 #include "cli/board_report.h"
 #include "cli/boards.h"
 #include "cli/commands.h"
+#include "cli/error_hints.h"
 #include "download/download_session.h"
 #include "download/last_error_sink.h"
 
@@ -33,10 +34,12 @@ int status(const QStringList& args, const BoardAccess& access)
         LastErrorSink log(board.log);
         StatusReport report;
         reportFailures(log, tag::error, [&] { report = queryAppStatus(*openProbeLink(board.uart, log), log); });
-        if (report.status)
+        if (report.status) {
             rememberLayout(board.memory, *report.status);
-        else
+        } else {
             allKnown = false;
+            log.log(hintFor(log.lastError, {}), kHintTag);
+        }
         const BoardRecord record = board.memory.recall();
         // The remembered layout is news only when the reply did not give one.
         const bool layoutReported = report.status && report.status->layout();

@@ -29,6 +29,12 @@ bool isErrorTag(const QString& tag)
     return tag == tag::error || tag == tag::errors;
 }
 
+// The lines that go to stderr and that quiet mode keeps: errors and their hints.
+bool isErrorOutput(const QString& tag)
+{
+    return isErrorTag(tag) || tag == kHintTag;
+}
+
 bool isTerminal(std::FILE* stream)
 {
     return isatty(fileno(stream)) != 0;
@@ -118,7 +124,7 @@ void Console::write(const QString& text, const QString& tag)
 {
     if (text.isEmpty())
         return;
-    const Stream& stream = isErrorTag(tag) ? err_ : out_;
+    const Stream& stream = isErrorOutput(tag) ? err_ : out_;
     const char* colour = stream.colour ? colourOf(tag) : nullptr;
     QByteArray bytes = text.toUtf8();
     if (colour) {
@@ -222,9 +228,11 @@ QString ConsoleSink::prefixed(const QString& text)
 
 void ConsoleSink::log(const QString& text, const QString& tag)
 {
+    if (text.isEmpty())
+        return;
     last_ = text;
     lastTag_ = tag;
-    if (isErrorTag(tag)) {
+    if (isErrorOutput(tag)) {
         held_.clear();
         console_.write(prefixed(text), tag);
         return;

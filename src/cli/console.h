@@ -19,6 +19,10 @@
 
 namespace pellidor::cli {
 
+// The tag of a hint: the line after an error that says what to do (error_hints.h). It goes to
+// stderr beside its error, without colour, and quiet mode keeps it.
+inline const QString kHintTag = QStringLiteral("hint");
+
 class Console {
 public:
     // Writes to out and err; whether each is a terminal, and NO_COLOR, decide colours and progress.

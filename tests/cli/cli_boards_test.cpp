@@ -233,7 +233,9 @@ TEST(CliBoards, JsonGivesOneObjectABoard)
               QJsonObject({{"port", "silent"}, {"reply", QJsonValue::Null}, {"running", QJsonValue::Null},
                            {"app1", QJsonValue::Null}, {"app2", QJsonValue::Null}, {"record", QJsonObject()},
                            {"error", "No UART data received, please check the UART connection!"}}));
-    EXPECT_EQ(status.err, "[silent] Error: No UART data received, please check the UART connection!\n");
+    EXPECT_EQ(status.err, "[silent] Error: No UART data received, please check the UART connection!\n"
+                          "[silent] Check that the board is powered and its application runs, or that it waits in its "
+                          "bootloader.\n");
 
     ProductionLine second;
     second.add("good");

@@ -48,7 +48,10 @@ TEST(CliStatus, ReportsFailuresWithStatusOne)
     silent.setFaults({{devsim::Fault::Kind::Silent}});
     const CliRun noReply = runCli({"status", "--port", silent.path()});
     EXPECT_EQ(noReply.out, queryLines(silent.path()));
-    EXPECT_EQ(noReply.err, "Error: No UART data received, please check the UART connection!\n");
+    // The specified line, then what to do about it.
+    EXPECT_EQ(noReply.err, "Error: No UART data received, please check the UART connection!\n"
+                           "Check that the board is powered and its application runs, or that it waits in its "
+                           "bootloader.\n");
     EXPECT_EQ(noReply.exitCode, 1);
 
     const CliRun noPort = runCli({"status", "--port", "/dev/no-such-port"});

@@ -1,0 +1,68 @@
+#include "cli/error_hints.h"
+
+#include "download/hex_text.h"
+#include "download/port_lister.h"
+
+#include <functional>
+
+namespace pellidor::cli {
+
+namespace {
+
+struct Hint {
+    QString error;  // the error line, or the text it begins with
+    std::function<QString(const HintContext&)> hint;
+};
+
+QString idleSlotHint(const HintContext& context)
+{
+    if (!context.status || !context.status->layout() || context.status->running == RunningApp::None)
+        return {};
+    const RunningApp idle = context.status->running == RunningApp::App1 ? RunningApp::App2 : RunningApp::App1;
+    return QStringLiteral("%1 runs on this board, so the image must be built for %2, which starts at %3.")
+        .arg(appName(context.status->running), appName(idle),
+             hex::addressText(context.status->layout()->start(idle)));
+}
+
+QString passwordHint(const HintContext& context)
+{
+    if (context.passwordFile.isEmpty())
+        return {};
+    return QStringLiteral("The password sent was the one in %1; give the password file made for this board's "
+                          "configuration.")
+        .arg(context.passwordFile);
+}
+
+const Hint kHints[] = {
+    {QStringLiteral("Error: ") + kNoProbePortMessage,
+     [](const HintContext&) {
+         return QStringLiteral("Connect the probe, or give --port (pellidor-cli ports lists the serial ports).");
+     }},
+    {QStringLiteral("Error: No UART data received, please check the UART connection!"),
+     [](const HintContext&) {
+         return QStringLiteral(
+             "Check that the board is powered and its application runs, or that it waits in its bootloader.");
+     }},
+    {QStringLiteral("Error: No response！04"),
+     [](const HintContext&) {
+         return QStringLiteral(
+             "Check that the board is powered and its application runs, or that it waits in its bootloader.");
+     }},
+    {QStringLiteral("Error: Start address not from "), idleSlotHint},
+    {QStringLiteral("Error: BSL password error!"), passwordHint},
+    {QStringLiteral("Error: Multiple BSL password error!"), passwordHint},
+};
+
+}  // namespace
+
+QString hintFor(const QString& errorLine, const HintContext& context)
+{
+    for (const Hint& row : kHints)
+        if (errorLine.startsWith(row.error)) {
+            const QString hint = row.hint(context);
+            return hint.isEmpty() ? hint : hint + QLatin1Char('\n');
+        }
+    return {};
+}
+
+}  // namespace pellidor::cli
