@@ -1,5 +1,6 @@
 #include "cli/board_report.h"
 
+#include "common/quoted_text.h"
 #include "download/hex_text.h"
 
 #include <QJsonDocument>
@@ -43,7 +44,7 @@ QString orDash(const QString& text)
 
 QString boardLabel(const QString& port)
 {
-    return port.startsWith(QLatin1String("/dev/")) ? port.mid(5) : port;
+    return shownName(port.startsWith(QLatin1String("/dev/")) ? port.mid(5) : port);
 }
 
 QString errorText(const QString& errorLine)

@@ -4,6 +4,7 @@
 #include "cli/board_report.h"
 #include "cli/error_hints.h"
 #include "cli/stop_signals.h"
+#include "common/quoted_text.h"
 #include "common/same_file.h"
 #include "download/serial_link.h"
 #include "download/trace_link.h"
@@ -90,8 +91,10 @@ void Boards::findPorts(const QCommandLineParser& parser, const QString& subcomma
         for (const QString& earlier : std::as_const(ports_))
             if (samePort(earlier, port)) {
                 refused_ = usageError(parser, subcommand,
-                                      earlier == port ? QStringLiteral("port %1 is given twice").arg(port)
-                                                      : QStringLiteral("ports %1 and %2 are one port").arg(earlier, port));
+                                      earlier == port
+                                          ? QStringLiteral("port %1 is given twice").arg(shownName(port))
+                                          : QStringLiteral("ports %1 and %2 are one port")
+                                                .arg(shownName(earlier), shownName(port)));
                 return;
             }
         ports_.append(port);

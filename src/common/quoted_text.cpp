@@ -37,7 +37,28 @@ QString quote(const Char* text, qsizetype size)
     return out + u'"';
 }
 
+bool isControl(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 }  // namespace
+
+QString shownName(QStringView text)
+{
+    QString out;
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        QString shown(c);
+        if (isControl(code))
+            shown = code > 0xFF ? QStringLiteral("\\u%1").arg(code, 4, 16, QLatin1Char('0'))
+                                : QStringLiteral("\\x%1").arg(code, 2, 16, QLatin1Char('0'));
+        if (out.size() + shown.size() > kNameLength)
+            return out + QChar(0x2026);
+        out += shown;
+    }
+    return out;
+}
 
 QString quoted(QByteArrayView text)
 {

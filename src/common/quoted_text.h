@@ -17,4 +17,11 @@ inline constexpr qsizetype kQuoteLength = 60;
 QString quoted(QByteArrayView text);
 QString quoted(QStringView text);
 
+// A name from outside (a port name from the command line, the settings file or the environment)
+// as messages show it: unquoted and unchanged when it is printable, else with every control
+// character (and bidirectional override) escaped ("\x0a", "\u202e"), and at most kNameLength
+// characters, then "…". So a name can neither forge a log line nor steer a terminal.
+inline constexpr qsizetype kNameLength = 256;
+QString shownName(QStringView text);
+
 }  // namespace pellidor

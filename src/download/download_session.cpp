@@ -1,6 +1,7 @@
 #include "download/download_session.h"
 
 #include "common/error.h"
+#include "common/quoted_text.h"
 #include "download/hex_text.h"
 #include "download/last_error_sink.h"
 #include "download/port_lister.h"
@@ -229,7 +230,7 @@ ProbeLink openProbeLink(const UART_send& uart, LogSink& log)
     const QString portName = uart.find_NUVR_COM();
     if (portName.isEmpty())
         throw Error(kNoProbePortMessage);
-    log.log(withLineBreak(QStringLiteral("Find NUVR COM port:") + portName), tag::normal);
+    log.log(withLineBreak(QStringLiteral("Find NUVR COM port:") + shownName(portName)), tag::normal);
     ProbeLink opened{portName, uart.config_uart(portName)};
     log.log(withLineBreak(QStringLiteral("Configure UART: 9600 baudrate, 8 data bits (LSB first), no parity, and 1 stop bit.")),
             tag::normal);

@@ -390,5 +390,17 @@ TEST(CliBoards, StatusShowsWhatIsRememberedOfTheBoard)
     EXPECT_EQ(record.value("unfinished").toObject().value("image"), line.files.app2);
 }
 
+// A port name from outside can forge no log line.
+TEST(CliBoards, APortNameIsShownWithItsControlCharactersEscaped)
+{
+    ProductionLine line;
+    const QString forged = "b1\nApp2 is running. Operation success!";
+    line.add(forged);
+    const CliRun run = line.run({"status", "--port", forged});
+    EXPECT_TRUE(run.out.startsWith("Find NUVR COM port:b1\\x0aApp2 is running. Operation success!\n"))
+        << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains("\nApp2 is running. Operation success!"));
+}
+
 }  // namespace
 }  // namespace pellidor
