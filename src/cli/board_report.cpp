@@ -1,7 +1,9 @@
 #include "cli/board_report.h"
 
+#include "cli/version.h"
 #include "common/quoted_text.h"
 #include "download/hex_text.h"
+#include "download/serial_link.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,7 +34,52 @@ QJsonValue slotAddress(const std::optional<quint32>& start)
 
 QString resultOf(const BoardOutcome& outcome)
 {
-    return outcome.succeeded ? QStringLiteral("ok") : QStringLiteral("failed");
+    if (outcome.succeeded)
+        return QStringLiteral("ok");
+    if (outcome.interrupted)
+        return QStringLiteral("interrupted");
+    if (outcome.finished)
+        return QStringLiteral("unconfirmed");
+    return QStringLiteral("failed");
+}
+
+QString isoTime(const QDateTime& time)
+{
+    return time.toUTC().toString(Qt::ISODate);
+}
+
+// The fields every record has.
+QJsonObject boardRecord(const BoardRun& run, const QString& result, const QString& error)
+{
+    const QString key = boardKey(run.port);
+    const QString usb = QStringLiteral("usb:");
+    return {{QStringLiteral("schema"), 1},
+            {QStringLiteral("tool"),
+             QJsonObject{{QStringLiteral("name"), QStringLiteral("pellidor-cli")},
+                         {QStringLiteral("version"), QString::fromUtf8(version())}}},
+            {QStringLiteral("port"), run.port},
+            {QStringLiteral("board"), key.startsWith(usb) ? QJsonValue(key.mid(usb.size())) : QJsonValue()},
+            {QStringLiteral("started"), isoTime(run.started)},
+            {QStringLiteral("finished"), isoTime(run.finished)},
+            {QStringLiteral("result"), result},
+            {QStringLiteral("error"), textOrNull(errorText(error))}};
+}
+
+QJsonValue imageJson(const BoardOutcome& outcome)
+{
+    if (!outcome.written)
+        return QJsonValue::Null;
+    const ImageSummary& image = *outcome.written;
+    return QJsonObject{{QStringLiteral("path"), outcome.image},
+                       {QStringLiteral("size"), image.size},
+                       {QStringLiteral("start"), hex::addressText(image.start)},
+                       {QStringLiteral("end"), hex::addressText(image.end)},
+                       {QStringLiteral("crc32"), QStringLiteral("0x%1").arg(image.crc32, 8, 16, QLatin1Char('0'))}};
+}
+
+double seconds(const BoardRun& run)
+{
+    return std::round(run.started.msecsTo(run.finished) / 100.0) / 10;
 }
 
 QString orDash(const QString& text)
@@ -61,8 +108,9 @@ QString summaryTable(const std::vector<DownloadRow>& rows)
     std::vector<Row> table{{QStringLiteral("Port"), QStringLiteral("Result"), QStringLiteral("Slot"),
                             QStringLiteral("Image"), QStringLiteral("Time"), QStringLiteral("Last error")}};
     for (const DownloadRow& row : rows)
-        table.push_back({boardLabel(row.port), resultOf(row.outcome), orDash(row.outcome.slot), orDash(row.outcome.image),
-                         QStringLiteral("%1 s").arg(row.seconds, 0, 'f', 1), errorText(row.outcome.lastError)});
+        table.push_back({boardLabel(row.run.port), resultOf(row.outcome), orDash(row.outcome.slot),
+                         orDash(row.outcome.image), QStringLiteral("%1 s").arg(seconds(row.run), 0, 'f', 1),
+                         errorText(row.outcome.lastError)});
     std::array<qsizetype, 6> widths{};
     for (const Row& row : table)
         for (size_t c = 0; c < row.size(); ++c)
@@ -82,12 +130,13 @@ QString summaryTable(const std::vector<DownloadRow>& rows)
 
 QString downloadJson(const DownloadRow& row)
 {
-    return oneLine({{QStringLiteral("port"), row.port},
-                    {QStringLiteral("result"), resultOf(row.outcome)},
-                    {QStringLiteral("slot"), textOrNull(row.outcome.slot)},
-                    {QStringLiteral("image"), textOrNull(row.outcome.image)},
-                    {QStringLiteral("seconds"), std::round(row.seconds * 10) / 10},
-                    {QStringLiteral("error"), textOrNull(errorText(row.outcome.lastError))}});
+    QJsonObject object = boardRecord(row.run, resultOf(row.outcome), row.outcome.lastError);
+    object.insert(QStringLiteral("slot"), textOrNull(row.outcome.slot));
+    object.insert(QStringLiteral("image"), imageJson(row.outcome));
+    object.insert(QStringLiteral("confirmed"),
+                  row.outcome.confirmed ? QJsonValue(*row.outcome.confirmed) : QJsonValue(QJsonValue::Null));
+    object.insert(QStringLiteral("seconds"), seconds(row.run));
+    return oneLine(object);
 }
 
 QString rememberedLine(const BoardRecord& record)
@@ -107,25 +156,30 @@ QString rememberedLine(const BoardRecord& record)
     return QStringLiteral("Remembered for this board: ") + parts.join(QStringLiteral("; ")) + QStringLiteral(".\n");
 }
 
-QString statusJson(const QString& port, const StatusReport& report, const BoardRecord& record, const QString& error)
+QString statusJson(const StatusRow& row)
 {
-    QJsonObject object{{QStringLiteral("port"), port},
-                       {QStringLiteral("reply"), textOrNull(QString::fromLatin1(report.reply.toHex()))}};
+    const StatusReport& report = row.report;
+    const QString result = report.status ? QStringLiteral("ok")
+                                         : row.interrupted ? QStringLiteral("interrupted") : QStringLiteral("failed");
+    QJsonObject object = boardRecord(row.run, result, report.status ? QString() : row.error);
+    object.insert(QStringLiteral("reply"), textOrNull(QString::fromLatin1(report.reply.toHex())));
     QJsonValue running = QJsonValue::Null;
     QJsonValue app1 = QJsonValue::Null;
     QJsonValue app2 = QJsonValue::Null;
+    QJsonValue waiting = QJsonValue::Null;
     if (report.status) {
         if (report.status->running != RunningApp::None)
             running = appName(report.status->running);
         app1 = slotAddress(report.status->app1);
         app2 = slotAddress(report.status->app2);
+        // The bootloader refuses the query's byte as a packet header: 0x51 and nothing more.
+        waiting = report.reply.size() == 1;
     }
     object.insert(QStringLiteral("running"), running);
     object.insert(QStringLiteral("app1"), app1);
     object.insert(QStringLiteral("app2"), app2);
-    object.insert(QStringLiteral("record"), recordToJson(record));
-    if (!report.status)
-        object.insert(QStringLiteral("error"), errorText(error));
+    object.insert(QStringLiteral("waiting_in_bootloader"), waiting);
+    object.insert(QStringLiteral("record"), recordToJson(row.record));
     return oneLine(object);
 }
 

@@ -6,31 +6,53 @@
 #include "download/board_record.h"
 #include "download/status_query.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <vector>
 
 namespace pellidor::cli {
 
-struct DownloadRow {
-    QString port;
-    BoardOutcome outcome;
-    double seconds = 0;
+// One board's run, as every JSON record and the summary table tell it.
+struct BoardRun {
+    QString port;       // as given
+    QDateTime started;  // UTC
+    QDateTime finished;
 };
 
-// A table with a header line and one row a board: port, result ("ok" or "failed"), the slot
-// written, the image, the duration and the last error.
+struct DownloadRow {
+    BoardRun run;
+    BoardOutcome outcome;
+};
+
+struct StatusRow {
+    BoardRun run;
+    StatusReport report;
+    BoardRecord record;  // what is remembered of the board
+    QString error;       // the last error line; empty when none
+    bool interrupted = false;
+};
+
+// A table with a header line and one row a board: port, result, the slot written, the image, the
+// duration and the last error.
 QString summaryTable(const std::vector<DownloadRow>& rows);
 
-// {"port", "result": "ok" | "failed", "slot", "image", "seconds", "error": null | text} on one
-// line, with its line break.
+// One JSON object a board, on one line with its line break, of one shape (schema 1) for status and
+// download, so a factory database can keep one record a board:
+//   schema 1; tool {name, version}; port; board (the probe's USB serial number, or null); started and
+//   finished (ISO 8601, UTC); result "ok" | "failed" | "interrupted" | "unconfirmed"; error (null or
+//   the last error line without "Error: ").
+// download adds: slot ("App1" | "App2" | null); image (null, or {path, size, start, end, crc32}:
+// the data as written, its bytes, the erased range and the standard CRC-32 of the data in address
+// order); confirmed (true | false | null when not asked); seconds.
+// status adds: reply (hex or null); running ("App1" | "App2" | null); app1 and app2 (slot starts or
+// null); waiting_in_bootloader (true when the device answered as its bootloader does, with 0x51 alone;
+// null without a status reply); record ({layout: {app1, app2}, unfinished: {slot, image, start,
+// started}}, each part only when remembered).
+// "unconfirmed": every packet went out, but the start packet was not acknowledged or, with
+// --confirm, the new image was not seen running.
 QString downloadJson(const DownloadRow& row);
-
-// {"port", "reply", "running": "App1" | "App2" | null, "app1", "app2", "record"} on one line, with its
-// line break; a board without a status reply also has "error". "record" holds what is remembered of
-// the board: {"layout": {"app1", "app2"}, "unfinished": {"slot", "image", "start", "started"}}, each
-// part only when known.
-QString statusJson(const QString& port, const StatusReport& report, const BoardRecord& record, const QString& error);
+QString statusJson(const StatusRow& row);
 
 // What is remembered of a board, as one log line with its line break: "Remembered for this board: App1
 // at 0x4000, App2 at 0x12000; the download to App2 (app2.txt at 0x12000, started ...) did not

@@ -5,11 +5,12 @@
 #include "cli/board_report.h"
 #include "cli/boards.h"
 #include "cli/commands.h"
+#include "cli/error_hints.h"
 #include "common/error.h"
 #include "download/board_download.h"
 #include "download/hex_text.h"
 
-#include <QElapsedTimer>
+#include <QDateTime>
 
 #include <cmath>
 
@@ -102,13 +103,13 @@ int download(const QStringList& args, const BoardAccess& access)
         return *boards.refused();
     std::vector<DownloadRow> rows(boards.ports().size());
     boards.run([&](const Board& board, std::stop_token stop) {
-        QElapsedTimer timer;
-        timer.start();
         DownloadRow& row = rows[board.index];
-        row.port = board.port;
+        row.run = {board.port, QDateTime::currentDateTimeUtc(), {}};
         row.outcome =
             downloadBoard(board.uart, plan, board.memory, access.clock, board.log, board.progress, std::move(stop));
-        row.seconds = timer.elapsed() / 1000.0;
+        if (!row.outcome.succeeded)
+            board.log.log(hintFor(row.outcome.lastError, {plan.password, row.outcome.status}), kHintTag);
+        row.run.finished = QDateTime::currentDateTimeUtc();
         if (boards.json())
             boards.console().write(downloadJson(row));
     });

@@ -7,6 +7,8 @@
 #include "download/download_session.h"
 #include "download/last_error_sink.h"
 
+#include <QDateTime>
+
 #include <atomic>
 
 namespace pellidor::cli {
@@ -30,7 +32,8 @@ int status(const QStringList& args, const BoardAccess& access)
     if (boards.refused())
         return *boards.refused();
     std::atomic<bool> allKnown = true;
-    boards.run([&](const Board& board, std::stop_token) {
+    boards.run([&](const Board& board, std::stop_token stop) {
+        const QDateTime started = QDateTime::currentDateTimeUtc();
         LastErrorSink log(board.log);
         StatusReport report;
         reportFailures(log, tag::error, [&] { report = queryAppStatus(*openProbeLink(board.uart, log), log); });
@@ -46,7 +49,8 @@ int status(const QStringList& args, const BoardAccess& access)
         if (record.unfinished || (record.layout && !layoutReported))
             log.log(rememberedLine(record), tag::normal);
         if (boards.json())
-            boards.console().write(statusJson(board.port, report, record, log.lastError));
+            boards.console().write(statusJson({{board.port, started, QDateTime::currentDateTimeUtc()}, report, record,
+                                               log.lastError, stop.stop_requested()}));
     });
     if (boards.interrupted()) {
         boards.console().write(QStringLiteral("Error: Interrupted.\n"), tag::error);

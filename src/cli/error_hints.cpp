@@ -43,6 +43,11 @@ const Hint kHints[] = {
          return QStringLiteral(
              "Check that the board is powered and its application runs, or that it waits in its bootloader.");
      }},
+    {QStringLiteral("Error: Please check the app status first."),
+     [](const HintContext&) {
+         return QStringLiteral(
+             "Check that the board is powered and its application runs, or that it waits in its bootloader.");
+     }},
     {QStringLiteral("Error: No response！04"),
      [](const HintContext&) {
          return QStringLiteral(

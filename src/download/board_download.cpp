@@ -83,6 +83,7 @@ BoardOutcome downloadBoard(const UART_send& uart, const DownloadPlan& plan, Boar
     reportFailures(sink, tag::error, [&] {
         checkStop(stop);
         const std::optional<AppStatus> status = queryAppStatus(*openProbeLink(uart, sink), sink).status;
+        outcome.status = status;
         if (!status)
             throw Error(QStringLiteral("Please check the app status first."));
         rememberLayout(memory, *status);
@@ -91,6 +92,7 @@ BoardOutcome downloadBoard(const UART_send& uart, const DownloadPlan& plan, Boar
         outcome.image = chooseImage(plan.images, known);
         const PreparedImage firmware = prepareImage(outcome.image, known, plan.confirmSlotStart, sink);
         const PreparedPassword password = preparePassword(plan.password, sink);
+        outcome.written = summarize(firmware);
         const ProbeLink link = openProbeLink(uart, sink);
         checkStop(stop);
         outcome.slot = appName(firmware.target.slot);
@@ -104,6 +106,7 @@ BoardOutcome downloadBoard(const UART_send& uart, const DownloadPlan& plan, Boar
                                              sink, stop);
         outcome.succeeded = result.finished && (plan.confirm ? *outcome.confirmed : result.startAcknowledged);
     });
+    outcome.interrupted = !outcome.succeeded && stop.stop_requested();
     if (!outcome.succeeded)
         outcome.lastError = sink.lastError;
     return outcome;

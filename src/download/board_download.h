@@ -28,6 +28,9 @@ struct DownloadPlan {
 
 struct BoardOutcome {
     bool succeeded = false;     // downloaded, the start packet acknowledged or, when asked, the start confirmed
+    bool interrupted = false;   // a stop request ended the run
+    std::optional<AppStatus> status;       // the status the board gave first
+    std::optional<ImageSummary> written;   // what the download was to write, once prepared
     bool finished = false;      // every packet went out and succeeded, the start packet too
     bool acknowledged = false;  // the device answered the start packet
     std::optional<bool> confirmed;  // whether the new image was seen running; none when not asked

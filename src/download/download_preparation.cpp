@@ -2,11 +2,14 @@
 
 #include "common/error.h"
 #include "download/bsl_pack.h"
+#include "download/crc32.h"
 #include "download/get_files.h"
 #include "download/hex_text.h"
 #include "download/image_packets.h"
 
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace pellidor {
 
@@ -88,6 +91,25 @@ PreparedPassword preparePassword(const QString& path, LogSink& log)
 {
     log.log(QStringLiteral("Choose a password file at:") + path + QLatin1Char('\n'), tag::normal);
     return {BSL_Pack().password_pack(readPassword(path))};
+}
+
+ImageSummary summarize(const PreparedImage& image)
+{
+    // The program packets in address order: the first line is sent last.
+    QList<const BslPacket*> packets;
+    for (const BslPacket& packet : image.firmware_pack)
+        packets.append(&packet);
+    const auto address = [](const BslPacket* packet) {
+        return qFromLittleEndian<quint32>(packet->constData() + frame::kPayloadAt);
+    };
+    std::stable_sort(packets.begin(), packets.end(),
+                     [&](const BslPacket* a, const BslPacket* b) { return address(a) < address(b); });
+    QByteArray data;
+    for (const BslPacket* packet : packets) {
+        const int at = frame::kPayloadAt + frame::kAddressBytes;
+        data += packet->mid(at, packet->size() - at - frame::kCrcBytes);
+    }
+    return {data.size(), image.span.start, image.span.end, ~crc32(data)};
 }
 
 void checkDownloadFiles(const QStringList& images, const QString& password)

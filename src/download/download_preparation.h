@@ -24,6 +24,18 @@ struct PreparedImage {
     QList<BslPacket> firmware_pack;  // in sending order; every byte they write lies in [start, end)
 };
 
+// What an image writes, for records that outlast the run: its data bytes (short lines filled with
+// 0xFF, as the program packets carry them), where they lie, and their standard CRC-32 (IEEE 802.3,
+// the one zlib and crc32(1) compute; the complement of the system's own) over the data in address
+// order.
+struct ImageSummary {
+    qint64 size = 0;
+    quint32 start = 0;
+    quint64 end = 0;
+    quint32 crc32 = 0;
+};
+ImageSummary summarize(const PreparedImage& image);
+
 struct PreparedPassword {
     BslPacket password_pack;
 };

@@ -159,7 +159,9 @@ TEST(CliBoards, AFailingBoardLeavesTheOthersAndFailsTheRun)
     errors.sort();
     EXPECT_EQ(errors, (QStringList{"[elsewhere] Error: No image fits the idle slot App2 at 0x14000: " + line.files.app1 +
                                        " starts at 0x4000, " + line.files.app2 + " starts at 0x12000.",
-                                   "[locked] Error: BSL password error!"}));
+                                   "[locked] Error: BSL password error!",
+                                   "[locked] The password sent was the one in " + line.files.password +
+                                       "; give the password file made for this board's configuration."}));
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 3);
     EXPECT_TRUE(row("good", "ok", "App2", line.files.app2).match(lines[lines.size() - 3]).hasMatch());
@@ -225,14 +227,12 @@ TEST(CliBoards, JsonGivesOneObjectABoard)
     EXPECT_EQ(status.out.count('\n'), 3);
     const QMap<QString, QJsonObject> replies = jsonByPort(status.out);
     ASSERT_EQ(replies.keys(), (QStringList{"app1", "app2", "silent"}));
-    const QJsonObject layout{{"layout", QJsonObject{{"app1", "0x4000"}, {"app2", "0x12000"}}}};
-    EXPECT_EQ(replies["app1"], QJsonObject({{"port", "app1"}, {"reply", "5101004000012000"}, {"running", "App1"},
-                                            {"app1", "0x4000"}, {"app2", "0x12000"}, {"record", layout}}));
+    // Every key of each record is in board_json_test.cpp; here, that each board has its own.
+    EXPECT_EQ(replies["app1"].value("running"), "App1");
+    EXPECT_EQ(replies["app1"].value("reply"), "5101004000012000");
     EXPECT_EQ(replies["app2"].value("running"), "App2");
-    EXPECT_EQ(replies["silent"],
-              QJsonObject({{"port", "silent"}, {"reply", QJsonValue::Null}, {"running", QJsonValue::Null},
-                           {"app1", QJsonValue::Null}, {"app2", QJsonValue::Null}, {"record", QJsonObject()},
-                           {"error", "No UART data received, please check the UART connection!"}}));
+    EXPECT_EQ(replies["silent"].value("result"), "failed");
+    EXPECT_EQ(replies["silent"].value("error"), "No UART data received, please check the UART connection!");
     EXPECT_EQ(status.err, "[silent] Error: No UART data received, please check the UART connection!\n"
                           "[silent] Check that the board is powered and its application runs, or that it waits in its "
                           "bootloader.\n");
@@ -249,10 +249,9 @@ TEST(CliBoards, JsonGivesOneObjectABoard)
     for (const QString port : {"good", "locked"}) {
         SCOPED_TRACE(port.toStdString());
         const QJsonObject result = results[port];
-        EXPECT_EQ(result.keys(), (QStringList{"error", "image", "port", "result", "seconds", "slot"}));
         EXPECT_TRUE(result.value("seconds").isDouble());
         EXPECT_EQ(result.value("slot"), "App2");
-        EXPECT_EQ(result.value("image"), second.files.app2);
+        EXPECT_EQ(result.value("image").toObject().value("path"), second.files.app2);
     }
     EXPECT_EQ(results["good"].value("result"), "ok");
     EXPECT_EQ(results["good"].value("error"), QJsonValue::Null);
@@ -305,7 +304,9 @@ TEST(CliBoards, QuietWritesErrorsAndTheResultVerboseAddsTheTrace)
     };
     const std::vector<Case> cases = {
         {"quiet download", {"download", "-q"}, test::boardConfig(), 0, "-----------Download finished!----------\n", ""},
-        {"quiet failure", {"download", "--quiet"}, otherPassword, 1, "", "Error: BSL password error!\n"},
+        {"quiet failure", {"download", "--quiet"}, otherPassword, 1, "",
+         "Error: BSL password error!\nThe password sent was the one in PASSWORD; give the password file made for this "
+         "board's configuration.\n"},
         {"quiet on two boards", {"download", "-q", "--port", "b2"}, test::boardConfig(), 0,
          "Port +Result .*\nb2 +ok .*\nb1 +ok .*\n", ""},
         {"quiet status", {"status", "-q"}, test::boardConfig(), 0,
@@ -327,7 +328,7 @@ TEST(CliBoards, QuietWritesErrorsAndTheResultVerboseAddsTheTrace)
         const CliRun run = line.run(args);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_TRUE(QRegularExpression("^" + c.out + "$").match(run.out).hasMatch()) << run.out.toStdString();
-        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.err, QString(c.err).replace("PASSWORD", line.files.password));
     }
 }
 
