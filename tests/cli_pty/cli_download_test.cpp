@@ -42,7 +42,8 @@ TEST(CliDownload, WritesTheImageAndExitsByTheOutcome)
         {"image for the idle slot", "app2.txt", 0, "-----------Download finished!----------\n", ""},
         // After that download App2 runs, so an App2 image is now for the running slot.
         {"image for the running slot", "app2.txt", 1, "Choose a firmware file at:" + files.path("app2.txt") + "\n",
-         "Error: Start address not from 0x04000.\n"},
+         "Error: Start address not from 0x04000.\n"
+         "App2 runs on this board, so the image must be built for App1, which starts at 0x4000.\n"},
         {"image for the idle slot again", "app1.txt", 0, "-----------Download finished!----------\n", ""},
     };
     for (const auto& c : cases) {
@@ -64,7 +65,8 @@ TEST(CliDownload, WrongPasswordAndUsageErrors)
         runCli({"download", "--image", files.path("app2.txt"), "--password", files.path("password.txt"), "--port", device.path()});
     EXPECT_EQ(wrong.exitCode, 1);
     EXPECT_TRUE(wrong.out.endsWith("Send the password...\nSend package successfully!\n")) << wrong.out.toStdString();
-    EXPECT_EQ(wrong.err, "Error: BSL password error!\n");
+    EXPECT_EQ(wrong.err, "Error: BSL password error!\nThe password sent was the one in " + files.path("password.txt") +
+                             "; give the password file made for this board's configuration.\n");
 
     EXPECT_EQ(runCli({"download", "--image", files.path("app2.txt")}).exitCode, 2);
     EXPECT_EQ(runCli({"download", "--help"}).exitCode, 0);
