@@ -1,6 +1,6 @@
 #include "cli/board_report.h"
 
-#include "download/hex_text.h"
+#include "txt_image/hex_text.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -7,7 +7,7 @@
 #include "cli/commands.h"
 #include "common/error.h"
 #include "download/board_download.h"
-#include "download/hex_text.h"
+#include "txt_image/hex_text.h"
 
 #include <QElapsedTimer>
 

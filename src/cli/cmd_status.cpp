@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "download/download_session.h"
 #include "download/last_error_sink.h"
+#include "download/status_query.h"
 
 #include <atomic>
 

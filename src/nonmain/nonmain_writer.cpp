@@ -1,10 +1,10 @@
 #include "nonmain/nonmain_writer.h"
 
+#include "bootloader/crc32.h"
 #include "common/atomic_files.h"
 #include "common/error.h"
 #include "common/line_break.h"
 #include "common/quoted_text.h"
-#include "download/crc32.h"
 #include "nonmain/word_text.h"
 
 #include <QDir>
