@@ -1,10 +1,9 @@
 #include "bootloader/bsl_pack.h"
 
 #include "bootloader/crc32.h"
-#include "common/address_space.h"
+#include "bootloader/image_packets.h"
 #include "common/error.h"
 #include "txt_image/hex_text.h"
-#include "txt_image/image_lines.h"
 
 #include <QtEndian>
 
@@ -13,11 +12,8 @@
 // BSL_Pack keeps its name outside the namespace; these are the parts of it that it uses.
 using pellidor::Error;
 using pellidor::framePacket;
-using pellidor::kAddressSpaceEnd;
 using pellidor::programPacket;
 namespace hex = pellidor::hex;
-namespace image_line = pellidor::image_line;
-namespace program_refusal = pellidor::program_refusal;
 
 namespace {
 
@@ -89,65 +85,7 @@ BslPacket BSL_Pack::range_erase_pack(const QString& start, const QString& end) c
 
 QList<BslPacket> BSL_Pack::firmware_pack(const TxtImage& image) const
 {
-    using image_line::Kind;
-    // The shape get_firmware delivers: the start address line, the first data line, the address
-    // line 16 bytes on, then the rest of the image.
-    if (image.size() < 3)
-        throw program_refusal::tooFewLines(image.size());
-    if (image_line::kind(image[0]) != Kind::Address)
-        throw program_refusal::noStartAddress();
-    if (image_line::kind(image[1]) != Kind::Data)
-        throw program_refusal::noFirstDataLine();
-    if (image_line::kind(image[2]) != Kind::Address)
-        throw program_refusal::noAddressAfterFirstLine();
-
-    const quint64 start = image_line::address(image[0], {image_line::kTxtImage, 1});
-    const QByteArray firstLine = image_line::bytes(image[1], {image_line::kTxtImage, 2});
-    if (firstLine.isEmpty())
-        throw program_refusal::emptyFirstDataLine();
-    if (start + static_cast<quint64>(firstLine.size()) > kAddressSpaceEnd)
-        throw program_refusal::pastAddressSpace(2);
-
-    // From the third line on: a segment is an address and the bytes that follow it. An address
-    // line closes a segment that holds bytes and starts a new one; a data line that would take
-    // a segment past 128 bytes closes it and starts a new one at its own first byte.
-    QList<BslPacket> packets;
-    quint64 segmentAddress = 0;
-    quint64 next = 0;
-    QByteArray segment;
-    segment.reserve(image_line::kMaxBytes);
-    const auto close = [&] {
-        packets.append(programPacket(static_cast<quint32>(segmentAddress), segment));
-        segment.resize(0);
-    };
-    for (qsizetype i = 2; i < image.size(); ++i) {
-        const image_line::Place place{image_line::kTxtImage, i + 1};
-        switch (image_line::kind(image[i])) {
-        case Kind::End:
-            break;
-        case Kind::Address:
-            if (!segment.isEmpty())
-                close();
-            segmentAddress = next = image_line::address(image[i], place);
-            break;
-        case Kind::Data: {
-            const QByteArray bytes = image_line::bytes(image[i], place);
-            if (segment.size() + bytes.size() > image_line::kMaxBytes) {
-                close();
-                segmentAddress = next;
-            }
-            next += static_cast<quint64>(bytes.size());
-            if (next > kAddressSpaceEnd)
-                throw program_refusal::pastAddressSpace(place.number);
-            segment.append(bytes);
-            break;
-        }
-        }
-    }
-    // The segment still open, even without bytes, then the first data line at the start address.
-    close();
-    packets.append(programPacket(static_cast<quint32>(start), firstLine));
-    return packets;
+    return pellidor::programPackets(image);
 }
 
 namespace pellidor {

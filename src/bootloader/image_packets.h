@@ -7,6 +7,7 @@
 // every line is walked once, as a view.
 
 #include "bootloader/bsl_packet.h"
+#include "txt_image/txt_image.h"
 
 #include <QList>
 #include <QString>
@@ -23,5 +24,10 @@ struct ImagePackets {
 // Throws Error naming the file and line when the file cannot be read, a line does not read, or
 // the image cannot be cut into packets.
 ImagePackets readImagePackets(const QString& path);
+
+// The program packets of an image as get_firmware delivers it, cut as readImagePackets cuts a
+// file's: BSL_Pack::firmware_pack. Throws Error naming the image line that does not read or that
+// keeps the image from being cut.
+QList<BslPacket> programPackets(const TxtImage& image);
 
 }  // namespace pellidor

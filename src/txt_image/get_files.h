@@ -1,5 +1,6 @@
 #pragma once
-// Reads TXT images and bootloader password files.
+// Reads TXT images and bootloader password files: the program's named readers, over the one reader
+// of the format (txt_image/image_scan.h) and the password file's (txt_image/password_file.h).
 //
 // A TXT image is text: "@" address lines, data lines of hexadecimal bytes separated by blanks
 // (16 a line, the last line of a block may hold fewer) and a "q" end line. A password file

@@ -114,19 +114,14 @@ QString addressText(quint64 address)
     return QStringLiteral("0x%1").arg(address, 0, 16);
 }
 
-Scan spacedBytes(QStringView text, quint8* out, qsizetype room)
-{
-    return readBytes(text.utf16(), text.size(), true, false, out, room);
-}
-
 Scan spacedBytesToBreak(QByteArrayView text, quint8* out, qsizetype room)
 {
     return readBytes(text.data(), text.size(), true, true, out, room);
 }
 
-Scan digitPairs(QStringView text, quint8* out, qsizetype room)
+Scan digitPairs(QByteArrayView text, quint8* out, qsizetype room)
 {
-    return readBytes(text.utf16(), text.size(), false, false, out, room);
+    return readBytes(text.data(), text.size(), false, false, out, room);
 }
 
 bool isDigit(char16_t c)

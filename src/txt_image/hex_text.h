@@ -29,16 +29,15 @@ struct Scan {
     bool ok() const { return badAt < 0; }
 };
 
-// Two-digit bytes, each digit of either case, separated by white space: "00 1f A0". Nothing else
-// may stand between the bytes. The first `room` bytes are stored at out (which may be null when
-// room is 0); all are counted.
-Scan spacedBytes(QStringView text, quint8* out, qsizetype room);
-// The same for the data line at the start of a file's bytes: reading ends at the first CR or LF.
+// Two-digit bytes, each digit of either case, separated by white space: "00 1f A0", in the data
+// line at the start of a file's bytes: reading ends at the first CR or LF. Nothing else may stand
+// between the bytes. The first `room` bytes are stored at out (which may be null when room is 0);
+// all are counted.
 Scan spacedBytesToBreak(QByteArrayView text, quint8* out, qsizetype room);
 
 // Hexadecimal digit pairs with white space allowed before, between and after the pairs:
 // "001fA0", " 00 1f A0 ". A pair split by white space or a lone digit is refused.
-Scan digitPairs(QStringView text, quint8* out, qsizetype room);
+Scan digitPairs(QByteArrayView text, quint8* out, qsizetype room);
 
 // Whether the character is a hexadecimal digit; white space in these files (blank, tab, line
 // break, vertical tab, form feed; ASCII only).

@@ -13,29 +13,29 @@ QString where(const Place& place)
     return QStringLiteral("%1 line %2").arg(place.source).arg(place.number);
 }
 
-// The bytes of a data line, checked; the first `room` of them stored at out.
-qsizetype readBytes(const QString& line, const Place& place, quint8* out, qsizetype room)
+// What is wrong with a password line that does not read as digit pairs, without a word of what
+// the line holds: it is a secret.
+QString passwordLineFault(QByteArrayView line, qsizetype badAt)
 {
-    const hex::Scan scan = hex::spacedBytes(QStringView(line), out, room);
-    if (!scan.ok())
-        throw dataRefusal(place, quoted(QStringView(line).chopped(line.endsWith(u'\n') ? 1 : 0)));
-    if (scan.count > kMaxBytes)
-        throw byteCountRefusal(place, scan.count);
-    return scan.count;
+    if (!hex::isDigit(static_cast<quint8>(line[badAt])))
+        return QStringLiteral("character %1 is not a hexadecimal digit").arg(badAt + 1);
+    if (badAt + 1 == line.size() || hex::isSpace(static_cast<quint8>(line[badAt + 1])))
+        return QStringLiteral("the digit at character %1 has no second digit to pair with").arg(badAt + 1);
+    return QStringLiteral("character %1 is not a hexadecimal digit").arg(badAt + 2);
 }
 
 }  // namespace
 
-Error addressRefusal(const Place& place, const QString& quotedDigits)
+Error addressRefusal(const Place& place, QByteArrayView digits)
 {
     return Error(QStringLiteral("%1: address %2 is not a hexadecimal number of 1 to 8 digits")
-                    .arg(where(place), quotedDigits));
+                    .arg(where(place), quoted(digits)));
 }
 
-Error dataRefusal(const Place& place, const QString& quotedLine)
+Error dataRefusal(const Place& place, QByteArrayView line)
 {
     return Error(QStringLiteral("%1: %2 is not a line of hexadecimal bytes separated by blanks")
-                    .arg(where(place), quotedLine));
+                    .arg(where(place), quoted(line)));
 }
 
 Error dataRefusalAt(const Place& place, qsizetype badAt)
@@ -54,24 +54,10 @@ Error byteCountRefusal(const Place& place, qsizetype count)
                     .arg(kMaxBytes));
 }
 
-quint32 address(const QString& line, const Place& place)
+Error passwordLineRefusal(const Place& place, QByteArrayView line, qsizetype badAt)
 {
-    const QStringView digits = hex::trimmedEnd(QStringView(line).mid(1));
-    if (const auto value = hex::address(digits))
-        return *value;
-    throw addressRefusal(place, quoted(digits));
-}
-
-QByteArray bytes(const QString& line, const Place& place)
-{
-    QByteArray bytes(kMaxBytes, Qt::Uninitialized);
-    bytes.truncate(readBytes(line, place, reinterpret_cast<quint8*>(bytes.data()), kMaxBytes));
-    return bytes;
-}
-
-qsizetype byteCount(const QString& line, const Place& place)
-{
-    return readBytes(line, place, nullptr, 0);
+    return Error(QStringLiteral("%1 is not a run of hexadecimal digit pairs: %2")
+                    .arg(where(place), passwordLineFault(line, badAt)));
 }
 
 }  // namespace pellidor::image_line

@@ -1,12 +1,13 @@
 #pragma once
 // The three kinds of line of a TXT image and their checked values. A line's first character
 // tells its kind: "@" an address line, "q" the end line, anything else (an empty line too) a
-// data line of two-digit hexadecimal bytes separated by blanks. The refusals here are shared by
-// the one-pass reader of image files (download/image_scan.h) and the readers of TxtImage lines.
+// data line of two-digit hexadecimal bytes separated by blanks. The refusal of a line that does not
+// read is made here, for image files, TxtImage lines and password files alike (the one reader that
+// walks them is txt_image/image_scan.h), and only here is a bad line quoted.
 
 #include "common/error.h"
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace pellidor::image_line {
@@ -51,21 +52,15 @@ struct Place {
     qsizetype number;  // from 1
 };
 
-// The refusals, each naming the place; the offending text comes quoted as common/quoted_text.h
-// quotes it.
-Error addressRefusal(const Place& place, const QString& quotedDigits);
-Error dataRefusal(const Place& place, const QString& quotedLine);
+// The refusals, each naming the place; the offending text is quoted as common/quoted_text.h quotes
+// it.
+Error addressRefusal(const Place& place, QByteArrayView digits);
+Error dataRefusal(const Place& place, QByteArrayView line);
 // The same without the line, for a file that holds passwords: the character (from 0) where reading stopped.
 Error dataRefusalAt(const Place& place, qsizetype badAt);
 Error byteCountRefusal(const Place& place, qsizetype count);
-
-// The address of an address line: the text after "@", trailing white space removed, read as
-// 1 to 8 hexadecimal digits. Anything else throws Error naming the place and the text.
-quint32 address(const QString& line, const Place& place);
-
-// The bytes of a data line; at most kMaxBytes. Anything else throws Error naming the place.
-QByteArray bytes(const QString& line, const Place& place);
-// How many bytes bytes() gives, with the same checks.
-qsizetype byteCount(const QString& line, const Place& place);
+// A password file's line that is not a run of hexadecimal digit pairs: the character (from 0)
+// where reading stopped, and what is wrong there, never what the line holds.
+Error passwordLineRefusal(const Place& place, QByteArrayView line, qsizetype badAt);
 
 }  // namespace pellidor::image_line

@@ -62,7 +62,7 @@ qsizetype scanLines(QByteArrayView text, bool last, const QString& source, Progr
             const QByteArrayView digits = hex::trimmedEnd(line.text.sliced(1));
             const auto address = hex::address(digits);
             if (!address)
-                throw image_line::addressRefusal(place, quoted(digits));
+                throw image_line::addressRefusal(place, digits);
             visitor.address(line, *address);
             return stop;
         }
@@ -81,7 +81,7 @@ qsizetype scanLines(QByteArrayView text, bool last, const QString& source, Progr
                 const char* stop = lineEnd(p + read.badAt, end);
                 if (!complete(stop) && stop - p <= kQuoteLength)
                     return nullptr;
-                throw image_line::dataRefusal(place, quoted(QByteArrayView(p, stop - p)));
+                throw image_line::dataRefusal(place, QByteArrayView(p, stop - p));
             }
             const char* stop = p + read.end;
             if (!complete(stop))
@@ -115,16 +115,14 @@ qsizetype scanLines(QByteArrayView text, bool last, const QString& source, Progr
     return p - begin;
 }
 
-}  // namespace
-
-void scanFile(const QString& path, Visitor& visitor, qsizetype chunkSize)
+// Walks the file from `progress` on.
+void walkFile(const QString& path, Visitor& visitor, qsizetype chunkSize, Progress progress)
 {
     FileReader file(path);
     // The file goes through one buffer a chunk at a time; the line that a chunk cuts waits at the
     // buffer's start for the rest of it (the buffer grows only for a line longer than itself).
     QByteArray buffer(chunkSize, Qt::Uninitialized);
     qsizetype held = 0;
-    Progress progress;
     for (;;) {
         const qint64 got = file.read(buffer.data() + held, buffer.size() - held);
         held += got;
@@ -136,6 +134,54 @@ void scanFile(const QString& path, Visitor& visitor, qsizetype chunkSize)
         if (held == buffer.size())
             buffer.resize(2 * buffer.size());
     }
+}
+
+// Hands every line to a function, unchecked.
+class LineFunction : public Visitor {
+public:
+    explicit LineFunction(const std::function<bool(const Line&)>& line) : line_(line) {}
+    void address(const Line&, quint32) override {}
+    void data(const Line&, const quint8*, qsizetype) override {}
+    bool end(const Line&) override { return false; }
+    bool trailing(const Line& line) override { return line_(line); }
+
+private:
+    const std::function<bool(const Line&)>& line_;
+};
+
+}  // namespace
+
+qsizetype fillCount(const Line& line)
+{
+    // A full line, the usual one, is not trimmed to learn that it gets none.
+    if (line.length() >= image_line::kFullLineLength - 1)
+        return 0;
+    return image_line::fillCount(line.length(), hex::trimmedEnd(line.text).size());
+}
+
+void scanFile(const QString& path, Visitor& visitor, qsizetype chunkSize)
+{
+    walkFile(path, visitor, chunkSize, Progress{});
+}
+
+void scanImage(const TxtImage& image, Visitor& visitor)
+{
+    QByteArray text;
+    for (qsizetype i = 0; i < image.size(); ++i) {
+        text += image[i].toLatin1();
+        if (i + 1 < image.size() && !image[i].endsWith(u'\n'))
+            text += '\n';
+    }
+    Progress progress;
+    scanLines(text, true, image_line::kTxtImage, progress, visitor);
+}
+
+void scanFileLines(const QString& path, const std::function<bool(const Line&)>& line)
+{
+    LineFunction visitor(line);
+    Progress unchecked;
+    unchecked.trailing = true;
+    walkFile(path, visitor, kChunkSize, unchecked);
 }
 
 }  // namespace pellidor::image_scan

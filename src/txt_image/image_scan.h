@@ -1,6 +1,6 @@
 #pragma once
-// The one reader of TXT image files: a single pass over the file's bytes that hands every line on
-// in order, checked, without copying it. A line is a view into the bytes read; the bytes of a data
+// The one reader of the TXT image format: a single pass over a file's bytes (or a TxtImage's lines)
+// that hands every line on in order, checked, without copying it. A line is a view into the bytes read; the bytes of a data
 // line are decoded through one table into one buffer that serves every line, and the decoding
 // finds the line's end.
 //
@@ -12,9 +12,12 @@
 // reads secrets).
 
 #include "txt_image/image_lines.h"
+#include "txt_image/txt_image.h"
 
 #include <QByteArrayView>
 #include <QString>
+
+#include <functional>
 
 namespace pellidor::image_scan {
 
@@ -27,6 +30,10 @@ struct Line {
     // The line's length as the image format counts it: the line break as one character.
     qsizetype length() const { return text.size() + (hasBreak ? 1 : 0); }
 };
+
+// How many "FF" bytes a data line gets to fill it to 16 bytes where Get_files::get_firmware
+// delivers it (image_line::fillCount).
+qsizetype fillCount(const Line& line);
 
 // What the walk hands on, line by line.
 class Visitor {
@@ -50,5 +57,14 @@ public:
 // chunks fall changes nothing of what the visitor is handed.
 inline constexpr qsizetype kChunkSize = 256 * 1024;
 void scanFile(const QString& path, Visitor& visitor, qsizetype chunkSize = kChunkSize);
+
+// Walks the lines of a TxtImage as scanFile walks a file's, named "image line N" in refusals. Each
+// line ends at its line break; a character above 0xFF, which no file read holds, reads as "?".
+void scanImage(const TxtImage& image, Visitor& visitor);
+
+// Hands every line of the file at path on as it stands, unchecked, until `line` returns false or
+// the file ends: a file whose lines are not image lines (a password file). The file is read as
+// scanFile reads it.
+void scanFileLines(const QString& path, const std::function<bool(const Line&)>& line);
 
 }  // namespace pellidor::image_scan
