@@ -190,8 +190,6 @@ QString ConsoleSink::prefixed(const QString& text)
 
 void ConsoleSink::log(const QString& text, const QString& tag)
 {
-    last_ = text;
-    lastTag_ = tag;
     if (isErrorTag(tag)) {
         held_.clear();
         console_.write(prefixed(text), tag);
@@ -203,12 +201,6 @@ void ConsoleSink::log(const QString& text, const QString& tag)
         held_ = text;
         heldTag_ = tag;
     }
-}
-
-void ConsoleSink::endLine()
-{
-    if (!last_.isEmpty() && !last_.endsWith(QLatin1Char('\n')))
-        log(QStringLiteral("\n"), lastTag_);
 }
 
 void ConsoleSink::finish()
