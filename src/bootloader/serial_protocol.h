@@ -1,13 +1,13 @@
 #pragma once
 // The serial protocol's single bytes, in one place: the update application's commands and
 // answers, the probe that tells which program listens, and the shape of the replies the host
-// reads. Every exchange is one write and one read (download/uart_send.h); a reply arrives as
+// reads. Every exchange is one write and one read (link/uart_send.h); a reply arrives as
 // lowercase hex text ("51"), so each byte here also gives that text.
 //
 // Elsewhere: the bootloader's framed packets (header BSL_Pack::BSL_HEADER, commands
-// BSL_Pack::CMD_*, layout pellidor::frame) are built in download/bsl_pack.h; the codes of a
+// BSL_Pack::CMD_*, layout pellidor::frame) are built in bootloader/bsl_pack.h; the codes of a
 // packet's acknowledgement and core response are decoded by check_pack and check_reponse
-// (download/reply_codes.h). The device's side of the protocol plays in devsim with codes of its
+// (bootloader/reply_codes.h). The device's side of the protocol plays in devsim with codes of its
 // own (tools/devsim/codes.h).
 
 #include <QByteArray>
