@@ -22,7 +22,7 @@ const char* lineEnd(const char* from, const char* end)
 // How far the walk has come, from one chunk to the next.
 struct Progress {
     qsizetype number = 1;   // of the next line
-    bool trailing = false;  // past an end line after which the visitor takes lines unchecked
+    bool trailing = false;  // lines go to the visitor unchecked: past an end line that asked so, or all
     bool done = false;      // the visitor wants no more lines
 };
 

@@ -19,8 +19,9 @@ QStringList tracedRun(devsim::Device& device, const DownloadPlan& plan)
     QStringList trace;
     QElapsedTimer started;
     started.start();
+    const auto writer = [&](const QString& line) { trace << line; };
     const UART_send uart(FixedPortLister::probeAt(QStringLiteral("board")),
-                         std::make_shared<TracingOpener>(ports, protocolDecoder, [&](const QString& line) { trace << line; }, started));
+                         std::make_shared<TracingOpener>(ports, protocolDecoder, writer, started));
     RecordingLogSink log;
     BoardMemoryInMemory memory;
     EXPECT_TRUE(downloadBoard(uart, plan, memory, clock, log).succeeded) << log.text().toStdString();
