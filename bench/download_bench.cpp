@@ -2,9 +2,9 @@
 // how long an image takes from the first probe to the start-application packet. The figure that
 // matters at the bench is the projection for a 64 KiB image, reported as seconds_per_64KiB.
 #include "bench_files.h"
+#include "bootloader/bsl_pack.h"
 #include "common/clock.h"
 #include "devsim/device_link.h"
-#include "download/bsl_pack.h"
 #include "download/download_session.h"
 
 #include <QElapsedTimer>

@@ -2,10 +2,10 @@
 // line by line and through the one-pass reader that the download and pellidor-cli use; and the
 // CRC-32 that frames every packet (target at least 1 GB/s on a 140-byte packet).
 #include "bench_files.h"
-#include "download/bsl_pack.h"
-#include "download/crc32.h"
-#include "download/get_files.h"
-#include "download/image_packets.h"
+#include "bootloader/bsl_pack.h"
+#include "bootloader/crc32.h"
+#include "bootloader/image_packets.h"
+#include "txt_image/get_files.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

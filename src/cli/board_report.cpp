@@ -2,8 +2,8 @@
 
 #include "cli/version.h"
 #include "common/quoted_text.h"
-#include "download/hex_text.h"
-#include "download/serial_link.h"
+#include "link/serial_link.h"
+#include "txt_image/hex_text.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

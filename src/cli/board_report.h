@@ -2,9 +2,9 @@
 // The results of boards for people and for scripts: the summary table after a download on several
 // boards, and one JSON object a board for --json.
 
+#include "bootloader/status_reply.h"
 #include "download/board_download.h"
 #include "download/board_record.h"
-#include "download/status_query.h"
 
 #include <QDateTime>
 #include <QString>

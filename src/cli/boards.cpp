@@ -6,8 +6,8 @@
 #include "cli/stop_signals.h"
 #include "common/quoted_text.h"
 #include "common/same_file.h"
-#include "download/serial_link.h"
-#include "download/trace_link.h"
+#include "download/protocol_trace.h"
+#include "link/serial_link.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -195,7 +195,7 @@ void Boards::runOne(int index, const std::function<void(const Board&, std::stop_
             if (verbose)
                 log.log(line + QLatin1Char('\n'), tag::normal);
         };
-        opener = std::make_shared<TracingOpener>(opener, writer, started_);
+        opener = std::make_shared<TracingOpener>(opener, protocolDecoder, writer, started_);
     }
     const UART_send uart(FixedPortLister::probeAt(port), opener);
     Console& console = access_.console;

@@ -20,7 +20,7 @@
 #include "common/clock.h"
 #include "download/board_record_file.h"
 #include "download/download_session.h"
-#include "download/uart_send.h"
+#include "link/uart_send.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>

@@ -8,7 +8,7 @@
 #include "cli/error_hints.h"
 #include "common/error.h"
 #include "download/board_download.h"
-#include "download/hex_text.h"
+#include "txt_image/hex_text.h"
 
 #include <QDateTime>
 

@@ -64,7 +64,6 @@ int linker(const QStringList& args)
     });
     if (!generated)
         undoFolder();
-    sink.endLine();  // the window's messages without a line break end the output
     sink.finish();
     return generated ? 0 : 1;
 }

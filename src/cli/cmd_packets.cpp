@@ -1,11 +1,11 @@
 // pellidor-cli packets: what a download would send for an image, without a device. First the
 // range-erase packet for the image's start and end, then each program packet in sending order;
 // one packet a line, as two upper-case hexadecimal digits a byte separated by blanks.
+#include "bootloader/image_packets.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "common/error.h"
-#include "download/image_packets.h"
 
 #include <array>
 #include <cstdio>

@@ -2,7 +2,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/port_listing.h"
-#include "download/serial_link.h"
+#include "link/serial_link.h"
 
 #include <cstdio>
 

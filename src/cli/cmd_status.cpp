@@ -6,6 +6,7 @@
 #include "cli/error_hints.h"
 #include "download/download_session.h"
 #include "download/last_error_sink.h"
+#include "download/status_query.h"
 
 #include <QDateTime>
 

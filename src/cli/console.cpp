@@ -230,8 +230,6 @@ void ConsoleSink::log(const QString& text, const QString& tag)
 {
     if (text.isEmpty())
         return;
-    last_ = text;
-    lastTag_ = tag;
     if (isErrorOutput(tag)) {
         held_.clear();
         console_.write(prefixed(text), tag);
@@ -243,12 +241,6 @@ void ConsoleSink::log(const QString& text, const QString& tag)
         held_ = text;
         heldTag_ = tag;
     }
-}
-
-void ConsoleSink::endLine()
-{
-    if (!last_.isEmpty() && !last_.endsWith(QLatin1Char('\n')))
-        log(QStringLiteral("\n"), lastTag_);
 }
 
 void ConsoleSink::finish()

@@ -92,8 +92,6 @@ public:
     void log(const QString& text, const QString& tag = tag::none) override;
     // The run has ended: in quiet mode its last line, unless that was an error, is written now.
     void finish();
-    // Ends the last text with a line break, on its own stream, when it has none.
-    void endLine();
 
 private:
     QString prefixed(const QString& text);
@@ -102,8 +100,6 @@ private:
     QString prefix_;
     Mode mode_;
     bool atLineStart_ = true;
-    QString last_;
-    QString lastTag_;
     QString held_;  // quiet mode: the last line that was no error, with its tag
     QString heldTag_;
 };

@@ -1,7 +1,7 @@
 #include "cli/error_hints.h"
 
-#include "download/hex_text.h"
-#include "download/port_lister.h"
+#include "txt_image/hex_text.h"
+#include "link/port_lister.h"
 
 #include <functional>
 

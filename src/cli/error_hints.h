@@ -4,7 +4,7 @@
 //   Error: Can not find NUVR COM port!
 //   Connect the probe, or give --port (pellidor-cli ports lists the serial ports).
 
-#include "download/status_query.h"
+#include "bootloader/status_reply.h"
 
 #include <QString>
 

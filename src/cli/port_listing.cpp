@@ -1,6 +1,6 @@
 #include "cli/port_listing.h"
 
-#include "download/uart_send.h"
+#include "link/uart_send.h"
 
 namespace pellidor::cli {
 

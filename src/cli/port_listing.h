@@ -1,7 +1,7 @@
 #pragma once
 // pellidor-cli ports: the system's serial ports with the probe's marked.
 
-#include "download/port_lister.h"
+#include "link/port_lister.h"
 
 namespace pellidor::cli {
 

@@ -10,23 +10,10 @@ namespace pellidor {
 
 class Error : public std::runtime_error {
 public:
-    // How the failure's log line ends. Nearly every line ends with a line break; a few messages of
-    // the linker window end without one, so that the next message continues on the same line.
-    enum class LineEnd { Break, None };
-
-    explicit Error(const QString& message, LineEnd end = LineEnd::Break)
-        : std::runtime_error(message.toStdString()), end_(end)
-    {
-    }
+    explicit Error(const QString& message) : std::runtime_error(message.toStdString()) {}
     QString message() const { return QString::fromStdString(what()); }
-    // "Error: " and the message, ended as the message asks.
-    QString logLine() const
-    {
-        return QStringLiteral("Error: ") + message() + (end_ == LineEnd::Break ? QStringLiteral("\n") : QString());
-    }
-
-private:
-    LineEnd end_;
+    // "Error: ", the message and a line break.
+    QString logLine() const { return QStringLiteral("Error: ") + message() + QStringLiteral("\n"); }
 };
 
 }  // namespace pellidor

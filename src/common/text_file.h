@@ -50,7 +50,7 @@ enum class LineEnds {
 
 // The lines of a text; CR LF, LF and a lone CR each end a line, and a final line break gives no
 // empty line after it. A last line without a line break stays without one. The one-pass reader of
-// image files (download/image_scan.h) splits a file's bytes as they come by the same rule.
+// image files (txt_image/image_scan.h) splits a file's bytes as they come by the same rule.
 QStringList splitLines(const QString& text, LineEnds ends = LineEnds::AsLf);
 
 }  // namespace pellidor

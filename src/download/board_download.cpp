@@ -1,10 +1,11 @@
 #include "download/board_download.h"
 
+#include "bootloader/bsl_pack.h"
+#include "bootloader/image_packets.h"
 #include "common/error.h"
-#include "download/bsl_pack.h"
-#include "download/hex_text.h"
-#include "download/image_packets.h"
 #include "download/last_error_sink.h"
+#include "download/status_query.h"
+#include "txt_image/hex_text.h"
 
 #include <optional>
 

@@ -9,7 +9,7 @@
 #include "download/board_record.h"
 #include "download/download_session.h"
 #include "download/start_confirmation.h"
-#include "download/uart_send.h"
+#include "link/uart_send.h"
 
 #include <QStringList>
 

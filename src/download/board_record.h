@@ -7,7 +7,7 @@
 // packet; a failed or interrupted one leaves it. The window and the command line share the record
 // (board_record_file.h), so an interruption in one is recovered in the other.
 
-#include "download/status_query.h"
+#include "bootloader/status_reply.h"
 
 #include <QDateTime>
 #include <QJsonObject>

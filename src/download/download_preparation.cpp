@@ -1,11 +1,11 @@
 #include "download/download_preparation.h"
 
+#include "bootloader/bsl_pack.h"
+#include "bootloader/image_packets.h"
 #include "common/error.h"
-#include "download/bsl_pack.h"
-#include "download/crc32.h"
-#include "download/get_files.h"
-#include "download/hex_text.h"
-#include "download/image_packets.h"
+#include "bootloader/crc32.h"
+#include "txt_image/get_files.h"
+#include "txt_image/hex_text.h"
 
 #include <QtEndian>
 

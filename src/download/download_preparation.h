@@ -4,9 +4,9 @@
 // into its unlock packet. Each logs the line that names the chosen file; a refusal is thrown as
 // Error whose message the caller logs after "Error: ".
 
+#include "bootloader/bsl_packet.h"
 #include "common/log_sink.h"
 #include "download/slot_target.h"
-#include "download/txt_image_and_bsl_packet.h"
 
 #include <QList>
 #include <QString>

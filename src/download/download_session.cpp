@@ -1,12 +1,12 @@
 #include "download/download_session.h"
 
+#include "bootloader/reply_codes.h"
+#include "bootloader/serial_protocol.h"
 #include "common/error.h"
 #include "common/quoted_text.h"
-#include "download/hex_text.h"
 #include "download/last_error_sink.h"
-#include "download/port_lister.h"
-#include "download/reply_codes.h"
-#include "download/serial_protocol.h"
+#include "link/port_lister.h"
+#include "txt_image/hex_text.h"
 
 #include <QDateTime>
 #include <QFileInfo>

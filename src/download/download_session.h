@@ -8,8 +8,8 @@
 #include "common/log_sink.h"
 #include "download/board_record.h"
 #include "download/download_preparation.h"
-#include "download/link.h"
-#include "download/uart_send.h"
+#include "link/link.h"
+#include "link/uart_send.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "download/slot_target.h"
 
-#include "download/hex_text.h"
+#include "txt_image/hex_text.h"
 
 namespace pellidor {
 

@@ -11,9 +11,9 @@
 // - an App1 image ends by App2's start; nothing lies below the lowest known slot start, and nothing
 //   at the non-main flash (0x41C00000) and up.
 
+#include "bootloader/status_reply.h"
 #include "common/error.h"
 #include "download/board_record.h"
-#include "download/status_query.h"
 
 #include <functional>
 #include <optional>

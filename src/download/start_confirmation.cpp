@@ -1,9 +1,9 @@
 #include "download/start_confirmation.h"
 
-#include "download/hex_text.h"
-#include "download/serial_protocol.h"
-#include "download/status_query.h"
-#include "download/uart_send.h"
+#include "bootloader/serial_protocol.h"
+#include "bootloader/status_reply.h"
+#include "link/uart_send.h"
+#include "txt_image/hex_text.h"
 
 #include <algorithm>
 #include <optional>

@@ -5,7 +5,7 @@
 
 #include "common/clock.h"
 #include "common/log_sink.h"
-#include "download/link.h"
+#include "link/link.h"
 
 #include <QString>
 

@@ -18,12 +18,12 @@ void checkStaysInCommandFolder(const QString& device)
         throw Error(QStringLiteral("device name %1 would leave %2").arg(device, kCommandFilesFolder));
 }
 
-Error unknownDevice(const QString& device, const QString& commandFile, const QString& baseFolder)
+DeviceNameRefusal unknownDevice(const QString& device, const QString& commandFile, const QString& baseFolder)
 {
     QString message = QStringLiteral("Can not find device ") + device;
     if (!baseFolder.isEmpty())
         message += QStringLiteral(" (no %1 in %2)").arg(commandFile, QDir::toNativeSeparators(baseFolder));
-    return Error(message, Error::LineEnd::None);
+    return DeviceNameRefusal(message);
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ void generateLinkerFiles(const Generate_link& generator, LogSink& log, const QSt
                          const QString& outputFolder, const QString& baseFolder)
 {
     if (deviceName.isEmpty())
-        throw Error(QStringLiteral("Please input device name first\uff01"), Error::LineEnd::None);
+        throw DeviceNameRefusal(QStringLiteral("Please input device name first\uff01"));
     const QString device = deviceName.toLower();
     checkStaysInCommandFolder(device);
     const QString commandFile = commandFilePath(device);
@@ -44,6 +44,20 @@ void generateLinkerFiles(const Generate_link& generator, LogSink& log, const QSt
     generator.get_info(commandFile, outputFolder, baseFolder);
     log.log(QStringLiteral("-----Generate linker files for DRAV -----\n"), tag::pass_s);
     log.log(QStringLiteral("-----Generate device.h header file -----\n"), tag::pass_s);
+}
+
+bool reportLinkerFailures(LogSink& log, const std::function<void()>& body)
+{
+    bool refused = false;
+    const bool ran = reportFailures(log, tag::errors, [&] {
+        try {
+            body();
+        } catch (const DeviceNameRefusal& refusal) {
+            log.log(QStringLiteral("Error: ") + refusal.message(), tag::errors);
+            refused = true;
+        }
+    });
+    return ran && !refused;
 }
 
 }  // namespace pellidor

@@ -1,10 +1,10 @@
 #include "nonmain/nonmain_reader.h"
 
+#include "bootloader/crc32.h"
 #include "common/error.h"
-#include "download/crc32.h"
-#include "download/image_blocks.h"
 #include "nonmain/word_decoding.h"
 #include "nonmain/word_rules.h"
+#include "txt_image/image_blocks.h"
 
 #include <QtEndian>
 

@@ -1,11 +1,12 @@
 #include "nonmain/nonmain_writer.h"
 
+#include "bootloader/crc32.h"
 #include "common/atomic_files.h"
 #include "common/error.h"
 #include "common/line_break.h"
 #include "common/quoted_text.h"
-#include "download/crc32.h"
 #include "nonmain/word_text.h"
+#include "txt_image/image_layout.h"
 
 #include <QDir>
 #include <algorithm>
@@ -15,12 +16,11 @@ namespace pellidor {
 
 namespace {
 
-constexpr int kBytesPerLine = 16;
-
-// "@41c00000": the structure's address in lower-case digits.
-QString addressLine(Structure structure)
+// The structure's address line ("@41c00000") and its data lines.
+QString structureLines(Structure structure, const QByteArray& bytes)
 {
-    return QStringLiteral("@%1").arg(kStructurePlaces[int(structure)].address, 0, 16);
+    return image_layout::addressLine(kStructurePlaces[int(structure)].address) + kLineBreak
+           + image_layout::dataLines(bytes, kLineBreak);
 }
 
 QByteArray structureOf(const NonMainConfig& config, Structure structure)
@@ -39,21 +39,6 @@ QByteArray structureOf(const NonMainConfig& config, Structure structure)
     qToLittleEndian(crc32(bytes), crc);
     bytes.append(crc, 4);
     return bytes;
-}
-
-// Bytes as two upper-case digits, 16 a line. A full line has a blank between bytes and none after
-// the last; a shorter line has a blank after every byte.
-QString hexLines(const QByteArray& bytes)
-{
-    QString text;
-    for (qsizetype start = 0; start < bytes.size(); start += kBytesPerLine) {
-        const QByteArray line = bytes.mid(start, kBytesPerLine);
-        QString hex = QString::fromLatin1(line.toHex(' ').toUpper());
-        if (line.size() < kBytesPerLine)
-            hex += QLatin1Char(' ');
-        text += hex + kLineBreak;
-    }
-    return text;
 }
 
 bool isControl(QChar c)
@@ -95,16 +80,15 @@ NonMainStructures buildStructures(const NonMainConfig& config)
 
 QByteArray imageFileContent(const NonMainStructures& structures)
 {
-    const QString text = addressLine(Structure::BCR) + kLineBreak + hexLines(structures.bcr)
-                         + addressLine(Structure::BSL) + kLineBreak + hexLines(structures.bsl) + QStringLiteral("q")
-                         + kLineBreak;
+    const QString text = structureLines(Structure::BCR, structures.bcr) + structureLines(Structure::BSL, structures.bsl)
+                         + QStringLiteral("q") + kLineBreak;
     return text.toLatin1();
 }
 
 QByteArray passwordFileContent(const NonMainStructures& structures)
 {
-    const QString text = QStringLiteral("@password") + kLineBreak + hexLines(structures.password())
-                         + QStringLiteral("q") + kLineBreak;
+    const QString text = QStringLiteral("@password") + kLineBreak
+                         + image_layout::dataLines(structures.password(), kLineBreak) + QStringLiteral("q") + kLineBreak;
     return text.toLatin1();
 }
 

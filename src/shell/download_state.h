@@ -1,9 +1,9 @@
 #pragma once
 // The working state of a firmware download, kept by the main window between button presses.
 
+#include "bootloader/bsl_packet.h"
+#include "bootloader/status_reply.h"
 #include "download/download_preparation.h"
-#include "download/status_query.h"
-#include "download/txt_image_and_bsl_packet.h"
 
 #include <optional>
 

@@ -4,11 +4,12 @@
 // forgets the image, and the password stays.
 #include "shell/mainapp.h"
 
+#include "bootloader/crc32.h"
 #include "download/board_record_file.h"
-#include "download/crc32.h"
 #include "download/download_session.h"
-#include "download/hex_text.h"
-#include "download/serial_link.h"
+#include "download/status_query.h"
+#include "link/serial_link.h"
+#include "txt_image/hex_text.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

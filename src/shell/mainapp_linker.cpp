@@ -37,7 +37,7 @@ void MainApp::generate_f()
     if (!linker_window)
         return;
     LogPane& log = *linker_window->log;
-    reportFailures(log, tag::errors, [&] {
+    reportLinkerFailures(log, [&] {
         generateLinkerFiles(services_.Linker_g, log, linker_window->deviceEntry->text(),
                             linker_window->folderEntry->text(), openWorkspace().folder);
     });

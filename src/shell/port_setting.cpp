@@ -1,7 +1,7 @@
 #include "shell/port_setting.h"
 
 #include "common/user_settings.h"
-#include "download/serial_link.h"
+#include "link/serial_link.h"
 
 namespace pellidor {
 

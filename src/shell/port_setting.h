@@ -6,7 +6,7 @@
 //   [Serial]
 //   Port=COM7            (in the user's Pellidor.ini)
 
-#include "download/port_lister.h"
+#include "link/port_lister.h"
 
 #include <QString>
 #include <memory>

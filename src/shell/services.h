@@ -2,15 +2,15 @@
 // The service objects of a run, created once at start-up in this order, and the seams to the
 // outside world that the handlers use.
 
+#include "bootloader/bsl_pack.h"
 #include "common/clock.h"
 #include "common/file_chooser.h"
 #include "common/questions.h"
 #include "download/board_record_file.h"
-#include "download/bsl_pack.h"
-#include "download/get_files.h"
-#include "download/uart_send.h"
+#include "link/uart_send.h"
 #include "linker/generate_link.h"
 #include "shell/port_setting.h"
+#include "txt_image/get_files.h"
 
 namespace pellidor {
 

@@ -1,6 +1,6 @@
 // pellidor-cli nonmain --set, run as a program: dialog inputs set by name across both structures,
 // their messages, and the words and CRCs in the generated image.
-#include "download/crc32.h"
+#include "bootloader/crc32.h"
 #include "support/test_support.h"
 
 #include <QDir>

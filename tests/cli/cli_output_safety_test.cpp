@@ -1,6 +1,6 @@
 // The generators on the command line never report a lost file as written: a full disk fails the
 // run and keeps the old files, and two runs into one folder at once leave one run's pair whole.
-#include "download/get_files.h"
+#include "txt_image/get_files.h"
 #include "nonmain/nonmain_reader.h"
 #include "support/small_disk.h"
 #include "support/test_support.h"

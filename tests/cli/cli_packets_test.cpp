@@ -3,9 +3,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "bootloader/bsl_pack.h"
 #include "cli_run.h"
-#include "download/bsl_pack.h"
-#include "download/get_files.h"
+#include "txt_image/get_files.h"
 
 #include <gtest/gtest.h>
 

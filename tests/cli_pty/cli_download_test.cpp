@@ -1,7 +1,7 @@
 // pellidor-cli download, run as a program against the devsim program.
 #include "cli/cli_run.h"
 #include "devsim_process.h"
-#include "download/image_test_support.h"
+#include "support/image_test_support.h"
 #include "support/test_support.h"
 
 #include <QDir>

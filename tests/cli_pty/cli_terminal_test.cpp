@@ -1,7 +1,7 @@
 // pellidor-cli download on a terminal: a pseudo-terminal stands for it, and what it shows at the end
 // is worked out from the bytes written, as a terminal draws them.
 #include "devsim_process.h"
-#include "download/image_test_support.h"
+#include "support/image_test_support.h"
 #include "support/test_support.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // The device stand-in's protocol: packet checks, lock, flash rules, slot hand-over and faults.
+#include "bootloader/crc32.h"
 #include "devsim/device.h"
-#include "download/crc32.h"
 
 #include <QtEndian>
 #include <gtest/gtest.h>

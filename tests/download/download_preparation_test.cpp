@@ -1,10 +1,10 @@
 // Preparing a download from its files: the image checked against the idle slot and the erase
 // range, and the password.
+#include "bootloader/bsl_pack.h"
 #include "common/error.h"
-#include "download/bsl_pack.h"
 #include "download/download_preparation.h"
-#include "download/image_test_support.h"
 #include "support/app_status_support.h"
+#include "support/image_test_support.h"
 #include "support/test_support.h"
 
 #include <QDir>

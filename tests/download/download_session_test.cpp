@@ -1,8 +1,9 @@
 // The download end to end over the in-process link to the device stand-in: the log, the bytes the
 // device received and its flash, for the successful paths and every way a download stops.
+#include "bootloader/bsl_pack.h"
 #include "common/error.h"
-#include "download/bsl_pack.h"
 #include "download/download_session.h"
+#include "download/status_query.h"
 #include "support/app_status_support.h"
 #include "support/in_process_probe.h"
 

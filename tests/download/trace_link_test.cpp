@@ -1,9 +1,9 @@
 // The wire trace of a whole board run (status query, download, confirmation): every exchange decoded,
 // and the password in no form.
-#include "support/board_fixture.h"
+#include "bootloader/crc32.h"
 #include "download/board_download.h"
-#include "download/crc32.h"
-#include "download/trace_link.h"
+#include "download/protocol_trace.h"
+#include "support/board_fixture.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -19,8 +19,9 @@ QStringList tracedRun(devsim::Device& device, const DownloadPlan& plan)
     QStringList trace;
     QElapsedTimer started;
     started.start();
+    const auto writer = [&](const QString& line) { trace << line; };
     const UART_send uart(FixedPortLister::probeAt(QStringLiteral("board")),
-                         std::make_shared<TracingOpener>(ports, [&](const QString& line) { trace << line; }, started));
+                         std::make_shared<TracingOpener>(ports, protocolDecoder, writer, started));
     RecordingLogSink log;
     BoardMemoryInMemory memory;
     EXPECT_TRUE(downloadBoard(uart, plan, memory, clock, log).succeeded) << log.text().toStdString();

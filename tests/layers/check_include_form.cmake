@@ -1,4 +1,4 @@
-# Every quoted include in src/ and tools/ names a library folder first ("download/link.h") and
+# Every quoted include in src/ and tools/ names a library folder first ("link/link.h") and
 # never climbs with "..": only then do the include roots decide what a file can reach.
 #   cmake -DSOURCE_DIR=<source folder> -P check_include_form.cmake
 cmake_minimum_required(VERSION 3.25)

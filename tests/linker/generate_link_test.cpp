@@ -91,8 +91,7 @@ struct LinkerRun : test::LinkerFolders {
     // As a front end runs it: a failure becomes the log's "Error: " line.
     bool generate(const QString& device, const QString& folder)
     {
-        return reportFailures(log, tag::errors,
-                              [&] { generateLinkerFiles(generator, log, device, folder, base.path()); });
+        return reportLinkerFailures(log, [&] { generateLinkerFiles(generator, log, device, folder, base.path()); });
     }
 };
 

@@ -1,6 +1,6 @@
 // Non-main images read back: the writer's shape, both CRC verdicts, and the record from a file.
+#include "bootloader/crc32.h"
 #include "common/error.h"
-#include "download/crc32.h"
 #include "nonmain/device_family.h"
 #include "nonmain/nonmain_reader.h"
 #include "nonmain/word_decoding.h"

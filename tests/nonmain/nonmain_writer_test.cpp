@@ -1,10 +1,10 @@
 // Layout of the two structures, the files' bytes, and generation into an output folder.
+#include "bootloader/crc32.h"
 #include "common/error.h"
 #include "common/line_break.h"
-#include "download/crc32.h"
-#include "download/get_files.h"
 #include "nonmain/nonmain_writer.h"
 #include "support/test_support.h"
+#include "txt_image/get_files.h"
 
 #include <QDir>
 #include <QFile>

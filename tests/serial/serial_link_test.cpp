@@ -1,10 +1,11 @@
 // The link over the real serial port, against the device stand-in on a pseudo-terminal: the port
 // settings, reads that wait or return at once, and one whole status query and download.
+#include "bootloader/bsl_pack.h"
 #include "common/error.h"
 #include "devsim/pty_device.h"
-#include "download/bsl_pack.h"
 #include "download/download_session.h"
-#include "download/serial_link.h"
+#include "download/status_query.h"
+#include "link/serial_link.h"
 #include "support/test_support.h"
 
 #include <QElapsedTimer>

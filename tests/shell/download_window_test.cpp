@@ -1,7 +1,7 @@
 // The main window's download controls end to end against the device stand-in in the same
 // process: status query, the two choices and the download as the user clicks them, and the
 // state the window keeps between the clicks.
-#include "download/link.h"
+#include "link/link.h"
 #include "main_app_fixture.h"
 #include "support/in_process_probe.h"
 

@@ -1,8 +1,8 @@
 // The word dialogs, opened from the configuration editor's buttons and driven as a user would.
 #include "main_app_fixture.h"
 
+#include "bootloader/crc32.h"
 #include "common/ui/log_pane.h"
-#include "download/crc32.h"
 #include "nonmain/device_family.h"
 #include "nonmain/nonmain_writer.h"
 #include "nonmain/ui/word_dialog.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Statuses for tests, from the reply bytes a device sends: statusOf("5101004000012000").
 
-#include "download/status_query.h"
+#include "bootloader/status_reply.h"
 
 namespace pellidor::test {
 

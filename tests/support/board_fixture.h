@@ -3,8 +3,8 @@
 // port, with an App1 and an App2 image and a password file whose password the device expects.
 
 #include "devsim/device_link.h"
-#include "download/uart_send.h"
-#include "download/image_test_support.h"
+#include "link/uart_send.h"
+#include "support/image_test_support.h"
 #include "support/test_support.h"
 
 #include <memory>

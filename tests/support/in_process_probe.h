@@ -4,8 +4,8 @@
 // fake clock of its own. For test programs that link devsim_lib.
 
 #include "devsim/device_link.h"
-#include "download/port_lister.h"
-#include "download/uart_send.h"
+#include "link/port_lister.h"
+#include "link/uart_send.h"
 #include "support/test_support.h"
 
 #include <memory>

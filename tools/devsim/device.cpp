@@ -1,7 +1,7 @@
 #include "devsim/device.h"
 
+#include "bootloader/crc32.h"
 #include "devsim/codes.h"
-#include "download/crc32.h"
 
 #include <QtEndian>
 

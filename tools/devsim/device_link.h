@@ -8,7 +8,7 @@
 #include "common/clock.h"
 #include "devsim/device.h"
 #include "devsim/pacing.h"
-#include "download/link.h"
+#include "link/link.h"
 
 #include <QHash>
 

@@ -1,0 +1,7 @@
+#pragma once
+// What travels to the bootloader in a download.
+
+#include <QByteArray>
+
+// One framed bootloader packet, exactly as sent.
+using BslPacket = QByteArray;

@@ -1,0 +1,122 @@
+#include "link/serial_link.h"
+
+#include "common/error.h"
+
+#include <QDeadlineTimer>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <QFile>
+#include <unistd.h>
+#endif
+
+namespace pellidor {
+
+namespace {
+
+// How often a waiting read hands control to whileWaiting.
+constexpr int kWaitSliceMs = 20;
+
+// Whether the user may read and write the port's file; true where ports are no files.
+bool portFileAccessible(const QString& portName)
+{
+#ifdef Q_OS_UNIX
+    return ::access(QFile::encodeName(portFile(portName)).constData(), R_OK | W_OK) == 0;
+#else
+    Q_UNUSED(portName);
+    return true;
+#endif
+}
+
+}  // namespace
+
+SerialLink::SerialLink(const QString& portName, std::function<void()> whileWaiting)
+    : port_(std::make_unique<QSerialPort>()), whileWaiting_(std::move(whileWaiting))
+{
+    port_->setPortName(portName);
+    port_->setBaudRate(QSerialPort::Baud9600);
+    port_->setDataBits(QSerialPort::Data8);
+    port_->setParity(QSerialPort::NoParity);
+    port_->setStopBits(QSerialPort::OneStop);
+    // Covers RTS/CTS and XON/XOFF; DSR/DTR handshaking is never enabled by QSerialPort.
+    port_->setFlowControl(QSerialPort::NoFlowControl);
+    if (!port_->open(QIODevice::ReadWrite)) {
+        // Qt reports a port that another program holds as a permission error too; only a port the
+        // user may not open lacks the permission.
+        const bool permissionDenied =
+            port_->error() == QSerialPort::PermissionError && !portFileAccessible(portName);
+        throw Error(openFailureMessage(portName, port_->errorString(), permissionDenied));
+    }
+}
+
+SerialLink::~SerialLink() = default;
+
+void SerialLink::write(const QByteArray& bytes)
+{
+    const auto failed = [this] {
+        return Error(QStringLiteral("cannot write to serial port %1: %2").arg(port_->portName(), port_->errorString()));
+    };
+    if (port_->write(bytes) != bytes.size())
+        throw failed();
+    while (port_->bytesToWrite() > 0) {
+        if (!port_->waitForBytesWritten(-1))
+            throw failed();
+    }
+}
+
+QByteArray SerialLink::read(int n, int budgetMs)
+{
+    const QDeadlineTimer deadline(budgetMs);
+    while (port_->bytesAvailable() < n) {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            break;
+        port_->waitForReadyRead(static_cast<int>(std::min<qint64>(left, kWaitSliceMs)));
+        if (whileWaiting_)
+            whileWaiting_();
+    }
+    return port_->read(std::min<qint64>(n, port_->bytesAvailable()));
+}
+
+QString openFailureMessage(const QString& portName, const QString& reason, bool permissionDenied)
+{
+    QString message = QStringLiteral("cannot open serial port %1: %2").arg(portName, reason);
+#ifdef Q_OS_LINUX
+    if (permissionDenied)
+        message += QStringLiteral("\nAdd your user to the dialout group (sudo usermod -aG dialout $USER) and log in again.");
+#else
+    Q_UNUSED(permissionDenied);
+#endif
+    return message;
+}
+
+std::unique_ptr<Link> SerialLinkOpener::open(const QString& portName, const std::function<void()>& whileWaiting) const
+{
+    return std::make_unique<SerialLink>(portName, whileWaiting);
+}
+
+QString boardKey(const QString& portName)
+{
+    const QString serial = QSerialPortInfo(portName).serialNumber();
+    return serial.isEmpty() ? QStringLiteral("port:") + portName : QStringLiteral("usb:") + serial;
+}
+
+QList<SerialPortEntry> SystemPortLister::ports() const
+{
+    QList<SerialPortEntry> entries;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        QString description = info.description();
+#ifdef Q_OS_LINUX
+        const QString interfaceName = usbInterfaceName(QStringLiteral("/sys"), info.portName());
+        if (!interfaceName.isEmpty())
+            description = interfaceName;
+#endif
+        entries.append({info.portName(), description});
+    }
+    return entries;
+}
+
+}  // namespace pellidor

@@ -1,0 +1,51 @@
+#pragma once
+// The link over a serial port: 9600 baud, 8 data bits, no parity, 1 stop bit, no flow control.
+
+#include "link/link.h"
+#include "link/port_lister.h"
+
+class QSerialPort;
+
+namespace pellidor {
+
+class SerialLink : public Link {
+public:
+    // Opens the port. Throws Error naming it when it cannot. The port closes with the link.
+    explicit SerialLink(const QString& portName, std::function<void()> whileWaiting = {});
+    ~SerialLink() override;
+
+    // Blocks until the system has taken every byte.
+    void write(const QByteArray& bytes) override;
+    QByteArray read(int n, int budgetMs) override;
+
+    // The open port, to look at its settings.
+    const QSerialPort& port() const { return *port_; }
+
+private:
+    std::unique_ptr<QSerialPort> port_;
+    std::function<void()> whileWaiting_;
+};
+
+// What a port that cannot be opened is reported as: its name and the system's reason. On Linux a
+// port refused for want of permission (not one that is busy) adds a line that says how to get it.
+QString openFailureMessage(const QString& portName, const QString& reason, bool permissionDenied);
+
+// The key of the board behind a port in the recovery record (board_record_file.h): "usb:" and the
+// probe's USB serial number where the system reports one, else "port:" and the port's name as given.
+QString boardKey(const QString& portName);
+
+// The system's serial ports. On Linux a port that belongs to a USB interface with a name is
+// described by that interface name (the probe names its UART interface), else by the system's
+// description.
+class SystemPortLister : public PortLister {
+public:
+    QList<SerialPortEntry> ports() const override;
+};
+
+// Opens SerialLinks.
+class SerialLinkOpener : public LinkOpener {
+public:
+    std::unique_ptr<Link> open(const QString& portName, const std::function<void()>& whileWaiting) const override;
+};
+
+}  // namespace pellidor

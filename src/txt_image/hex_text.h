@@ -1,0 +1,51 @@
+#pragma once
+// Hexadecimal text as the image and password files write it, read from bytes (the files) or from
+// the text lines of a TxtImage, with one table for both; and the "0x" address texts of a download.
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+#include <optional>
+
+namespace pellidor::hex {
+
+// 1 to 8 hexadecimal digits of either case, nothing else: an address of the device.
+std::optional<quint32> address(QByteArrayView digits);
+std::optional<quint32> address(QStringView digits);
+// An address text as the download passes them on ("0x12000"): "0x" of either case, then 1 to 8
+// hexadecimal digits. Nothing for any other text, "0x" alone included.
+std::optional<quint32> prefixedAddress(QStringView text);
+// An address as log lines and messages write it: "0x" and lowercase digits without leading zeros.
+QString addressText(quint64 address);
+
+// The outcome of reading a run of bytes: how many were found; where the text holds something else
+// (the offset of the first character that does not fit, -1 when all of it read); and where
+// reading ended when it did read (the text's size, or the line break that ended it).
+struct Scan {
+    qsizetype count = 0;
+    qsizetype badAt = -1;
+    qsizetype end = 0;
+    bool ok() const { return badAt < 0; }
+};
+
+// Two-digit bytes, each digit of either case, separated by white space: "00 1f A0", in the data
+// line at the start of a file's bytes: reading ends at the first CR or LF. Nothing else may stand
+// between the bytes. The first `room` bytes are stored at out (which may be null when room is 0);
+// all are counted.
+Scan spacedBytesToBreak(QByteArrayView text, quint8* out, qsizetype room);
+
+// Hexadecimal digit pairs with white space allowed before, between and after the pairs:
+// "001fA0", " 00 1f A0 ". A pair split by white space or a lone digit is refused.
+Scan digitPairs(QByteArrayView text, quint8* out, qsizetype room);
+
+// Whether the character is a hexadecimal digit; white space in these files (blank, tab, line
+// break, vertical tab, form feed; ASCII only).
+bool isDigit(char16_t c);
+bool isSpace(char16_t c);
+
+// text without its trailing white space: a line of a file's bytes, or of a TxtImage.
+QByteArrayView trimmedEnd(QByteArrayView text);
+QStringView trimmedEnd(QStringView text);
+
+}  // namespace pellidor::hex

@@ -1,0 +1,187 @@
+#include "txt_image/image_scan.h"
+
+#include "common/quoted_text.h"
+#include "common/text_file.h"
+#include "txt_image/hex_text.h"
+
+#include <cstring>
+
+namespace pellidor::image_scan {
+
+namespace {
+
+// Where the line that starts at `from` ends: the first CR or LF, or the end of the text.
+const char* lineEnd(const char* from, const char* end)
+{
+    for (const char* p = from; p < end; ++p)
+        if (*p == '\n' || *p == '\r')
+            return p;
+    return end;
+}
+
+// How far the walk has come, from one chunk to the next.
+struct Progress {
+    qsizetype number = 1;   // of the next line
+    bool trailing = false;  // lines go to the visitor unchecked: past an end line that asked so, or all
+    bool done = false;      // the visitor wants no more lines
+};
+
+// Walks the complete lines at the start of `text` and returns how many bytes they took. A line is
+// complete when its line break is in the text, or when `last` says that the file ends with the
+// text. A CR at the very end may be the first half of a CR LF, so it waits for what follows.
+qsizetype scanLines(QByteArrayView text, bool last, const QString& source, Progress& progress, Visitor& visitor)
+{
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    // Whether the line that ends at `stop` (its line break, or the end of the text) is whole.
+    const auto complete = [&](const char* stop) {
+        if (last)
+            return true;
+        if (stop == end)
+            return false;
+        return *stop == '\n' || stop + 1 < end;
+    };
+    quint8 bytes[image_line::kMaxBytes];
+    // Hands on the line that begins at p; returns where it ends, or null while it is not complete.
+    const auto walkLine = [&](const char* p) -> const char* {
+        const qsizetype number = progress.number;
+        if (progress.trailing) {
+            const char* stop = lineEnd(p, end);
+            if (!complete(stop))
+                return nullptr;
+            progress.done = !visitor.trailing(Line{QByteArrayView(p, stop - p), stop < end, number});
+            return stop;
+        }
+        const image_line::Place place{source, number};
+        switch (image_line::kindOf(static_cast<quint8>(*p))) {
+        case image_line::Kind::Address: {
+            const char* stop = lineEnd(p, end);
+            if (!complete(stop))
+                return nullptr;
+            const Line line{QByteArrayView(p, stop - p), stop < end, number};
+            const QByteArrayView digits = hex::trimmedEnd(line.text.sliced(1));
+            const auto address = hex::address(digits);
+            if (!address)
+                throw image_line::addressRefusal(place, digits);
+            visitor.address(line, *address);
+            return stop;
+        }
+        case image_line::Kind::Data: {
+            // Decoding the bytes finds the line's end (an empty line begins with its line break).
+            const hex::Scan read = hex::spacedBytesToBreak(QByteArrayView(p, end - p), bytes, image_line::kMaxBytes);
+            if (!read.ok()) {
+                // The fault is certain once the pair and what follows it are in the text; what a
+                // quote shows of the line is here once the line has ended or the text holds more
+                // than a quote shows.
+                const bool certain = last || read.badAt + 2 < end - p;
+                if (!certain)
+                    return nullptr;
+                if (!visitor.quotesData())
+                    throw image_line::dataRefusalAt(place, read.badAt);
+                const char* stop = lineEnd(p + read.badAt, end);
+                if (!complete(stop) && stop - p <= kQuoteLength)
+                    return nullptr;
+                throw image_line::dataRefusal(place, QByteArrayView(p, stop - p));
+            }
+            const char* stop = p + read.end;
+            if (!complete(stop))
+                return nullptr;
+            if (read.count > image_line::kMaxBytes)
+                throw image_line::byteCountRefusal(place, read.count);
+            visitor.data(Line{QByteArrayView(p, stop - p), stop < end, number}, bytes, read.count);
+            return stop;
+        }
+        case image_line::Kind::End: {
+            const char* stop = lineEnd(p, end);
+            if (!complete(stop))
+                return nullptr;
+            progress.trailing = !visitor.end(Line{QByteArrayView(p, stop - p), stop < end, number});
+            return stop;
+        }
+        }
+        return nullptr;
+    };
+    const char* p = begin;
+    while (p < end && !progress.done) {
+        const char* stop = walkLine(p);
+        if (!stop)
+            break;
+        ++progress.number;
+        // CR LF is one line break.
+        p = stop;
+        if (p < end && *p++ == '\r' && p < end && *p == '\n')
+            ++p;
+    }
+    return p - begin;
+}
+
+// Walks the file from `progress` on.
+void walkFile(const QString& path, Visitor& visitor, qsizetype chunkSize, Progress progress)
+{
+    FileReader file(path);
+    // The file goes through one buffer a chunk at a time; the line that a chunk cuts waits at the
+    // buffer's start for the rest of it (the buffer grows only for a line longer than itself).
+    QByteArray buffer(chunkSize, Qt::Uninitialized);
+    qsizetype held = 0;
+    for (;;) {
+        const qint64 got = file.read(buffer.data() + held, buffer.size() - held);
+        held += got;
+        const qsizetype taken = scanLines(QByteArrayView(buffer.constData(), held), got == 0, path, progress, visitor);
+        if (got == 0 || progress.done)
+            return;
+        held -= taken;
+        std::memmove(buffer.data(), buffer.constData() + taken, static_cast<size_t>(held));
+        if (held == buffer.size())
+            buffer.resize(2 * buffer.size());
+    }
+}
+
+// Hands every line to a function, unchecked.
+class LineFunction : public Visitor {
+public:
+    explicit LineFunction(const std::function<bool(const Line&)>& line) : line_(line) {}
+    void address(const Line&, quint32) override {}
+    void data(const Line&, const quint8*, qsizetype) override {}
+    bool end(const Line&) override { return false; }
+    bool trailing(const Line& line) override { return line_(line); }
+
+private:
+    const std::function<bool(const Line&)>& line_;
+};
+
+}  // namespace
+
+qsizetype fillCount(const Line& line)
+{
+    // A full line, the usual one, is not trimmed to learn that it gets none.
+    if (line.length() >= image_line::kFullLineLength - 1)
+        return 0;
+    return image_line::fillCount(line.length(), hex::trimmedEnd(line.text).size());
+}
+
+void scanFile(const QString& path, Visitor& visitor, qsizetype chunkSize)
+{
+    walkFile(path, visitor, chunkSize, Progress{});
+}
+
+void scanImage(const TxtImage& image, Visitor& visitor)
+{
+    QByteArray text;
+    for (qsizetype i = 0; i < image.size(); ++i) {
+        text += image[i].toLatin1();
+        if (i + 1 < image.size() && !image[i].endsWith(u'\n'))
+            text += '\n';
+    }
+    Progress progress;
+    scanLines(text, true, image_line::kTxtImage, progress, visitor);
+}
+
+void scanFileLines(const QString& path, const std::function<bool(const Line&)>& line)
+{
+    LineFunction visitor(line);
+    Progress unchecked;
+    unchecked.trailing = true;
+    walkFile(path, visitor, kChunkSize, unchecked);
+}
+
+}  // namespace pellidor::image_scan

@@ -1,0 +1,231 @@
+// The one-pass reader of application images against the line-by-line path (get_firmware,
+// get_app_start, which must find a start address, get_app_end, range_erase_pack, firmware_pack):
+// the same start and end texts, the same packets byte for byte, and the same refusal, over edge
+// cases and random images.
+#include "bootloader/bsl_pack.h"
+#include "bootloader/image_packets.h"
+#include "common/error.h"
+#include "random_text.h"
+#include "support/image_test_support.h"
+#include "txt_image/get_files.h"
+#include "txt_image/image_scan.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace pellidor {
+namespace {
+using pellidor::test::fullLine;
+
+struct Outcome {
+    QString start;
+    QString end;
+    BslPacket erase;
+    QList<BslPacket> program;
+    QString refusal;
+    bool operator==(const Outcome&) const = default;
+};
+
+void PrintTo(const Outcome& o, std::ostream* os)
+{
+    if (!o.refusal.isEmpty()) {
+        *os << "refused: " << o.refusal.toStdString();
+        return;
+    }
+    *os << o.start.toStdString() << ".." << o.end.toStdString() << ", " << o.program.size() << " packets";
+}
+
+Outcome refused(const Error& e)
+{
+    Outcome outcome;
+    outcome.refusal = e.message();
+    return outcome;
+}
+
+Outcome lineByLine(const QString& path)
+{
+    Outcome outcome;
+    try {
+        Get_files files;
+        const BSL_Pack pack;
+        const TxtImage image = files.get_firmware(path);
+        outcome.start = files.get_app_start(image);
+        if (outcome.start.isEmpty())
+            throw Error(path + " does not begin with an address line (@...).");
+        outcome.end = files.get_app_end(image);
+        outcome.erase = pack.range_erase_pack(outcome.start, outcome.end);
+        outcome.program = pack.firmware_pack(image);
+    } catch (const Error& e) {
+        return refused(e);
+    }
+    return outcome;
+}
+
+Outcome onePass(const QString& path)
+{
+    try {
+        ImagePackets image = readImagePackets(path);
+        return {image.start, image.end, image.erase, image.program, {}};
+    } catch (const Error& e) {
+        return refused(e);
+    }
+}
+
+QString lines(const QString& line, int count)
+{
+    return line.repeated(count);
+}
+
+struct EdgeCase {
+    const char* name;
+    QString text;
+    bool refused;
+};
+
+std::vector<EdgeCase> edgeCases()
+{
+    const QString full = fullLine(0);
+    const QString fullWithoutBlank = full.left(47) + u'\n';
+    return {
+        {"one block of 40 full lines", test::imageText("12000", 40), false},
+        {"short lines", "@4000\n01 02 03\n" + lines(full, 9) + "0A\n" + full + "01 02 03 04 05 \nq\n", false},
+        {"short line at the end of the file without a line break", "@4000\n" + full + full + "01 02", false},
+        {"full line without its last blank, without a line break", "@4000\n" + full + full.left(47), false},
+        {"full lines without their last blank", "@4000\n" + lines(fullWithoutBlank, 20) + "q\n", false},
+        {"an empty line and a line of blanks", "@4000\n" + full + "\n" + full + " \t \n" + full + "q\n", false},
+        {"blanks and tabs between the bytes", "@4000\n" + full + "01\t02   03\n" + full + "q\n", false},
+        {"a line of 17 bytes", "@4000\n" + full + QStringLiteral("00 ").repeated(17) + "\n" + full + "q\n", false},
+        {"lines of 40 bytes", "@4000\n" + lines(QStringLiteral("5A ").repeated(40) + "\n", 12) + "q\n", false},
+        {"blocks out of order", "@8000\n" + lines(full, 3) + "@4000\n" + lines(full, 11) + "q\n", false},
+        {"address lines in the middle of a packet", "@4000\n" + lines(full, 3) + "@4100\n" + full + "@4200\nq\n", false},
+        {"CR LF", "@12000\r\n" + lines(QString(full).replace("\n", "\r\n"), 10) + "q\r\n", false},
+        {"lone CR", "@12000\r" + lines(QString(full).replace("\n", "\r"), 10) + "q\r", false},
+        {"lowercase hex", "@abcd0\n" + lines(full.toLower(), 10) + "q\n", false},
+        {"trailing blanks", "@4000 \t\n" + full + "01 02  \t\n" + full + "q  \n", false},
+        {"lines after the end line", "@4000\n" + lines(full, 3) + "q\n@9000\n01\nq\n", false},
+        {"an empty last block", "@4000\n" + lines(full, 10) + "@5000\nq\n", false},
+        {"no end line", "@4000\n" + lines(full, 10), false},
+        {"an end line with more on it", "@4000\n" + full + "q" + QChar(0x80) + " anything\n", false},
+        {"a block running to the top of memory", "@4000\n" + full + "@FFFFFFE0\n" + full + full + "q\n", true},
+        {"a block past the top of memory, no end line", "@4000\n" + full + "@FFFFFFF8\n" + full, true},
+        {"start at the top of memory", "@FFFFFFF0\n" + full + full + "q\n", true},
+        {"start at the top of memory, nothing after the first line", "@FFFFFFF0\n" + full + "q\n", true},
+        {"a first data line of blanks only", "@4000\n" + QString(48, u' ') + "\n" + full + "q\n", true},
+        {"two lines", "@8000\nq\n", true},
+        {"an empty file", "", true},
+        {"no start address", full + full + "q\n", true},
+        {"an address line second", "@4000\n@5000\n" + full + "q\n", true},
+        {"the end line second", "@4000\nq\n" + full, true},
+        {"start address of nine digits", "@000004000\n" + full + "q\n", true},
+        {"data not hex", "@4000\n" + full + "01 0G\nq\n", true},
+        {"a bad line after the end line", "@4000\n" + full + "q\nzz\n", true},
+        {"129 bytes on a line", "@4000\n" + full + QStringLiteral("00 ").repeated(129) + "\nq\n", true},
+        {"a password file", "@password\n" + full + full + "q\n", true},
+        {"a byte outside ASCII", "@4000\n" + full + "01 " + QChar(0xE9) + "\nq\n", true},
+        {"a long bad line", "@4000\n" + full + QStringLiteral("00 ").repeated(40) + "0\r\nq\n", true},
+    };
+}
+
+TEST(OnePassReader, MatchesTheLineByLinePathOnEdgeCases)
+{
+    test::ScratchFiles files;
+    for (const auto& c : edgeCases()) {
+        SCOPED_TRACE(c.name);
+        const QString path = files.write("image.txt", c.text);
+        const Outcome expected = lineByLine(path);
+        EXPECT_EQ(onePass(path), expected);
+        EXPECT_EQ(!expected.refusal.isEmpty(), c.refused) << expected.refusal.toStdString();
+    }
+}
+
+TEST(OnePassReader, MatchesTheLineByLinePathOnRandomImages)
+{
+    test::RandomText random(20240601);
+    test::ScratchFiles files;
+    int packed = 0;
+    const int rounds = 3000;
+    for (int round = 0; round < rounds; ++round) {
+        const QByteArray text = random.image();
+        SCOPED_TRACE(testing::Message() << "round " << round << ": " << text.toStdString());
+        const QString path = files.write(QStringLiteral("image%1.txt").arg(round), text);
+        const Outcome expected = lineByLine(path);
+        ASSERT_EQ(onePass(path), expected);
+        packed += expected.refusal.isEmpty() ? 1 : 0;
+    }
+    EXPECT_GT(packed, rounds / 10);
+}
+
+// Everything the scanner hands on, in order, or its refusal; with `unchecked`, the lines after the
+// first end line come as they stand.
+class Recorder : public image_scan::Visitor {
+public:
+    explicit Recorder(bool unchecked) : unchecked_(unchecked) {}
+    QStringList events;
+
+    void address(const image_scan::Line& line, quint32 address) override
+    {
+        record(line, QStringLiteral("@%1").arg(address, 0, 16));
+    }
+    void data(const image_scan::Line& line, const quint8* bytes, qsizetype count) override
+    {
+        record(line, QByteArray(reinterpret_cast<const char*>(bytes), count).toHex());
+    }
+    bool end(const image_scan::Line& line) override
+    {
+        record(line, QStringLiteral("q"));
+        return !unchecked_;
+    }
+    bool trailing(const image_scan::Line& line) override
+    {
+        record(line, QStringLiteral("after the end"));
+        return true;
+    }
+
+private:
+    bool unchecked_;
+
+    void record(const image_scan::Line& line, const QString& value)
+    {
+        events.append(QStringLiteral("%1 %2 [%3]%4")
+                          .arg(line.number)
+                          .arg(value, QString::fromLatin1(line.text.toByteArray().toHex()))
+                          .arg(line.hasBreak ? "\\n" : ""));
+    }
+};
+
+std::string scanned(const QString& path, qsizetype chunkSize, bool unchecked)
+{
+    Recorder recorder(unchecked);
+    try {
+        image_scan::scanFile(path, recorder, chunkSize);
+    } catch (const Error& e) {
+        recorder.events.append(QStringLiteral("refused: ") + e.message());
+    }
+    return recorder.events.join(u'\n').toStdString();
+}
+
+// The file is read in chunks; lines cut by a chunk's end, a CR LF cut between its two bytes and
+// lines longer than a chunk come out as if the file were read whole, checked or, after the end
+// line, unchecked.
+TEST(OnePassReader, LinesDoNotDependOnWhereTheChunksFall)
+{
+    test::ScratchFiles files;
+    std::vector<QByteArray> texts;
+    for (const auto& c : edgeCases())
+        texts.push_back(c.text.toLatin1());
+    test::RandomText random(99);
+    for (int i = 0; i < 200; ++i)
+        texts.push_back(random.image());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "image " << i << ": " << texts[i].toStdString());
+        const QString path = files.write(QStringLiteral("image%1.txt").arg(i), texts[i]);
+        for (const bool unchecked : {false, true}) {
+            const std::string whole = scanned(path, 1 << 20, unchecked);
+            for (const qsizetype chunk : {1, 2, 3, 7, 50})
+                ASSERT_EQ(scanned(path, chunk, unchecked), whole) << "chunks of " << chunk << ", unchecked " << unchecked;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pellidor
