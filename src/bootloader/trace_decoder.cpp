@@ -3,7 +3,11 @@
 #include "bootloader/bsl_pack.h"
 #include "bootloader/serial_protocol.h"
 
+#include <QStringList>
 #include <QtEndian>
+
+#include <algorithm>
+#include <vector>
 
 namespace pellidor {
 
@@ -93,7 +97,34 @@ QString answerMeaning(quint8 answer, protocol::Byte expected, const char* meanin
     return answer == expected.value ? QString::fromLatin1(meaning) : QStringLiteral("unexpected answer");
 }
 
+// The shortest run of the password's bytes that is masked wherever it appears.
+constexpr int kMaskedRun = 4;
+
 }  // namespace
+
+QString TraceDecoder::maskedHex(const QByteArray& bytes) const
+{
+    // Every byte that lies in a run of at least kMaskedRun bytes found in the password.
+    std::vector<bool> hidden(static_cast<size_t>(bytes.size()), false);
+    for (qsizetype at = 0; at < bytes.size(); ++at)
+        for (qsizetype from = 0; from < password_.size(); ++from) {
+            qsizetype run = 0;
+            while (at + run < bytes.size() && from + run < password_.size() && bytes[at + run] == password_[from + run])
+                ++run;
+            if (run >= kMaskedRun)
+                std::fill(hidden.begin() + at, hidden.begin() + at + run, true);
+        }
+    QStringList parts;
+    for (qsizetype at = 0; at < bytes.size();) {
+        qsizetype end = at;
+        while (end < bytes.size() && hidden[static_cast<size_t>(end)] == hidden[static_cast<size_t>(at)])
+            ++end;
+        parts.append(hidden[static_cast<size_t>(at)] ? QStringLiteral("<%1 bytes masked>").arg(end - at)
+                                                     : hexBytes(bytes.mid(at, end - at)));
+        at = end;
+    }
+    return parts.join(QLatin1Char(' '));
+}
 
 TraceDecoder::Entry TraceDecoder::sent(const QByteArray& bytes)
 {
@@ -112,11 +143,13 @@ TraceDecoder::Entry TraceDecoder::sent(const QByteArray& bytes)
     if (isPacket(bytes)) {
         last_ = Question::Packet;
         const bool password = static_cast<quint8>(bytes[kCommandAt]) == BSL_Pack::CMD_PASSWORD;
-        const QString hex = password ? maskedPasswordPacket(bytes) : hexBytes(bytes);
+        if (password && bytes.size() > kPayloadAt + kCrcBytes)
+            password_ = bytes.mid(kPayloadAt, bytes.size() - kPayloadAt - kCrcBytes);
+        const QString hex = password ? maskedPasswordPacket(bytes) : maskedHex(bytes);
         return {hex, packetMeaning(bytes)};
     }
     last_ = Question::None;
-    return {hexBytes(bytes), QStringLiteral("%1 bytes").arg(bytes.size())};
+    return {maskedHex(bytes), QStringLiteral("%1 bytes").arg(bytes.size())};
 }
 
 TraceDecoder::Entry TraceDecoder::received(const QByteArray& bytes, int n, int budgetMs) const
@@ -150,7 +183,7 @@ TraceDecoder::Entry TraceDecoder::received(const QByteArray& bytes, int n, int b
         meaning = QStringLiteral("%1 bytes").arg(bytes.size());
         break;
     }
-    return {hexBytes(bytes), meaning};
+    return {maskedHex(bytes), meaning};
 }
 
 }  // namespace pellidor

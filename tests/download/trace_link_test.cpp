@@ -1,5 +1,6 @@
 // The wire trace of a whole board run (status query, download, confirmation): every exchange decoded,
 // and the password in no form.
+#include "bootloader/bsl_pack.h"
 #include "bootloader/crc32.h"
 #include "download/board_download.h"
 #include "download/protocol_trace.h"
@@ -91,6 +92,56 @@ TEST(Trace, HoldsThePasswordInNoForm)
         }
     }
     EXPECT_TRUE(text.contains("<32 bytes masked> <CRC masked> | password"));
+}
+
+// A loop-back cable: every byte written comes back.
+class EchoLink : public Link {
+public:
+    void write(const QByteArray& bytes) override { line_ += bytes; }
+    QByteArray read(int n, int) override
+    {
+        const QByteArray got = line_.left(n);
+        line_.remove(0, got.size());
+        return got;
+    }
+
+private:
+    QByteArray line_;
+};
+
+// Every four bytes in a row of the password, raw and as hex in either case, spaced or not.
+QList<QByteArray> passwordForms(const QByteArray& password)
+{
+    QList<QByteArray> forms;
+    for (int i = 0; i + 4 <= password.size(); ++i) {
+        const QByteArray run = password.mid(i, 4);
+        forms << run << run.toHex() << run.toHex().toUpper() << run.toHex(' ') << run.toHex(' ').toUpper();
+    }
+    return forms;
+}
+
+TEST(Trace, MasksThePasswordWhereverItComesBackAndWhateverIsSent)
+{
+    const QByteArray password = test::boardPassword();
+    QStringList lines;
+    QElapsedTimer started;
+    started.start();
+    TraceLink link(std::make_unique<EchoLink>(), protocolDecoder(), [&](const QString& line) { lines << line; }, started);
+
+    // The password packet comes back cut as the download reads it; then raw bytes with a run of it.
+    link.write(BSL_Pack().password_pack(password));
+    link.read(1, 500);
+    link.read(9, 500);
+    link.read(64, 500);
+    link.write(QByteArray::fromHex("0102") + password.mid(10, 5) + QByteArray::fromHex("0304"));
+    link.read(64, 500);
+
+    const QByteArray text = lines.join('\n').toUtf8();
+    for (const QByteArray& form : passwordForms(password))
+        EXPECT_FALSE(text.contains(form)) << form.toHex().toStdString() << "\n" << text.toStdString();
+    // What is no run of the password stays readable.
+    EXPECT_TRUE(text.contains("-> 01 02 <5 bytes masked> 03 04 |")) << text.toStdString();
+    EXPECT_TRUE(text.contains("<- 01 02 <5 bytes masked> 03 04 |")) << text.toStdString();
 }
 
 }  // namespace
