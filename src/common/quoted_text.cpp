@@ -7,7 +7,7 @@ namespace pellidor {
 namespace {
 
 template <class Char>
-QString quote(const Char* text, qsizetype size)
+QString quote(const Char* text, qsizetype size, qsizetype maxLength)
 {
     static const char kDigits[] = "0123456789abcdef";
     QString out = QStringLiteral("\"");
@@ -27,7 +27,7 @@ QString quote(const Char* text, qsizetype size)
             for (int shift = c > 0xFF ? 12 : 4; shift >= 0; shift -= 4)
                 escaped[length++] = kDigits[(c >> shift) & 0xF];
         }
-        if (shown + length > kQuoteLength) {
+        if (shown + length > maxLength) {
             out += QChar(0x2026);  // …
             break;
         }
@@ -60,14 +60,14 @@ QString shownName(QStringView text)
     return out;
 }
 
-QString quoted(QByteArrayView text)
+QString quoted(QByteArrayView text, qsizetype maxLength)
 {
-    return quote(text.data(), text.size());
+    return quote(text.data(), text.size(), maxLength);
 }
 
-QString quoted(QStringView text)
+QString quoted(QStringView text, qsizetype maxLength)
 {
-    return quote(text.utf16(), text.size());
+    return quote(text.utf16(), text.size(), maxLength);
 }
 
 }  // namespace pellidor

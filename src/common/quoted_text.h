@@ -9,13 +9,14 @@
 
 namespace pellidor {
 
-// How many characters of the input a quote shows at most, escapes counted as they are shown.
+// How many characters of the input a quote shows at most, escapes counted as they are shown (unless
+// the caller asks for fewer).
 inline constexpr qsizetype kQuoteLength = 60;
 
 // text in double quotes, shortened and escaped as above. Characters of a QStringView above 0xFF
 // are shown as "\u" and four hexadecimal digits.
-QString quoted(QByteArrayView text);
-QString quoted(QStringView text);
+QString quoted(QByteArrayView text, qsizetype maxLength = kQuoteLength);
+QString quoted(QStringView text, qsizetype maxLength = kQuoteLength);
 
 // A name from outside (a port name from the command line, the settings file or the environment)
 // as messages show it: unquoted and unchanged when it is printable, else with every control

@@ -35,7 +35,20 @@ Error addressRefusal(const Place& place, QByteArrayView digits)
 Error dataRefusal(const Place& place, QByteArrayView line)
 {
     return Error(QStringLiteral("%1: %2 is not a line of hexadecimal bytes separated by blanks")
-                    .arg(where(place), quoted(line)));
+                    .arg(where(place), quoted(line, kQuotedDataLength)));
+}
+
+Error passwordFileRefusal(const Place& place)
+{
+    return Error(QStringLiteral("%1 is a password file, not an image (its line %2 is a password file's \"@password\" "
+                                "line); no line of it is shown")
+                     .arg(place.source)
+                     .arg(place.number));
+}
+
+bool isPasswordMarker(QByteArrayView line)
+{
+    return line.startsWith("@password");
 }
 
 Error dataRefusalAt(const Place& place, qsizetype badAt)

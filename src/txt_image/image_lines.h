@@ -52,10 +52,19 @@ struct Place {
     qsizetype number;  // from 1
 };
 
+// How much of a data line that does not read its refusal quotes: a line of bytes may be a line of
+// password bytes.
+inline constexpr qsizetype kQuotedDataLength = 16;
+
 // The refusals, each naming the place; the offending text is quoted as common/quoted_text.h quotes
-// it.
+// it, a data line at most kQuotedDataLength characters of it.
 Error addressRefusal(const Place& place, QByteArrayView digits);
 Error dataRefusal(const Place& place, QByteArrayView line);
+// A file given as an image that holds a password file's "@password" line, at the place of that
+// line: no line of it is quoted.
+Error passwordFileRefusal(const Place& place);
+// Whether a line is a password file's marker line: it begins with "@password".
+bool isPasswordMarker(QByteArrayView line);
 // The same without the line, for a file that holds passwords: the character (from 0) where reading stopped.
 Error dataRefusalAt(const Place& place, qsizetype badAt);
 Error byteCountRefusal(const Place& place, qsizetype count);

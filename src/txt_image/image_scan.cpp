@@ -1,6 +1,5 @@
 #include "txt_image/image_scan.h"
 
-#include "common/quoted_text.h"
 #include "common/text_file.h"
 #include "txt_image/hex_text.h"
 
@@ -59,6 +58,8 @@ qsizetype scanLines(QByteArrayView text, bool last, const QString& source, Progr
             if (!complete(stop))
                 return nullptr;
             const Line line{QByteArrayView(p, stop - p), stop < end, number};
+            if (image_line::isPasswordMarker(line.text))
+                throw image_line::passwordFileRefusal(place);
             const QByteArrayView digits = hex::trimmedEnd(line.text.sliced(1));
             const auto address = hex::address(digits);
             if (!address)
@@ -79,7 +80,7 @@ qsizetype scanLines(QByteArrayView text, bool last, const QString& source, Progr
                 if (!visitor.quotesData())
                     throw image_line::dataRefusalAt(place, read.badAt);
                 const char* stop = lineEnd(p + read.badAt, end);
-                if (!complete(stop) && stop - p <= kQuoteLength)
+                if (!complete(stop) && stop - p <= image_line::kQuotedDataLength)
                     return nullptr;
                 throw image_line::dataRefusal(place, QByteArrayView(p, stop - p));
             }
@@ -159,9 +160,29 @@ qsizetype fillCount(const Line& line)
     return image_line::fillCount(line.length(), hex::trimmedEnd(line.text).size());
 }
 
+// The number of the first "@password" line of the file, or 0 when it has none.
+qsizetype passwordMarkerLine(const QString& path)
+{
+    qsizetype found = 0;
+    scanFileLines(path, [&](const Line& line) {
+        if (image_line::isPasswordMarker(line.text))
+            found = line.number;
+        return found == 0;
+    });
+    return found;
+}
+
 void scanFile(const QString& path, Visitor& visitor, qsizetype chunkSize)
 {
-    walkFile(path, visitor, chunkSize, Progress{});
+    try {
+        walkFile(path, visitor, chunkSize, Progress{});
+    } catch (const Error&) {
+        // A password file given as an image fails somewhere; it is named for what it is, and its
+        // lines stay unshown, whatever line failed first.
+        if (const qsizetype marker = passwordMarkerLine(path))
+            throw image_line::passwordFileRefusal({path, marker});
+        throw;
+    }
 }
 
 void scanImage(const TxtImage& image, Visitor& visitor)

@@ -227,5 +227,48 @@ TEST(OnePassReader, LinesDoNotDependOnWhereTheChunksFall)
     }
 }
 
+// A password file given as an image, whatever its typos: named for what it is, and no message shows
+// four of its password bytes in a row.
+TEST(ReadImagePackets, APasswordFileGivenAsAnImageShowsNoneOfItsBytes)
+{
+    const QByteArray password = QByteArray::fromHex("159c3d7a2b8e4f6011a2b3c4d5e6f708192a3b4c5d6e7f8091a2b3c4d5e6f708");
+    const QByteArray line1 = password.left(16).toHex(' ').toUpper();
+    const QByteArray line2 = password.mid(16).toHex(' ').toUpper();
+    const struct {
+        const char* name;
+        QByteArray text;
+        QString message;  // what the refusal contains
+    } cases[] = {
+        {"a password file", "@password\n" + line1 + "\n" + line2 + "\nq\n", "is a password file, not an image"},
+        {"a typo in its first byte line, the marker after it", line1.left(46) + "7X\n@password\n" + line2 + "\nq\n",
+         "is a password file, not an image (its line 2"},
+        {"the marker after the end line", "@4000\n" + line1 + "\nq\n@password\n" + line2 + "\n", ""},
+        {"no marker: bytes before any address line", line1 + "\n" + line2 + "\nq\n", "does not begin with an address line"},
+        {"a misspelt marker", "@pasword\n" + line1 + "\n" + line2 + "\nq\n", "address \"pasword\""},
+        {"both lines on one, with a typo", "@pasword!\n" + line1 + " " + line2.left(44) + "G\nq\n", "address"},
+    };
+    const test::ScratchFiles files;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString message;
+        try {
+            readImagePackets(files.write("image.txt", c.text));
+        } catch (const Error& refusal) {
+            message = refusal.message();
+        }
+        EXPECT_TRUE(message.contains(c.message)) << message.toStdString();
+        for (int at = 0; at + 4 <= password.size(); ++at)
+            for (const QByteArray& form : {password.mid(at, 4).toHex(' ').toUpper(), password.mid(at, 4).toHex()})
+                EXPECT_FALSE(message.toLatin1().contains(form)) << message.toStdString();
+    }
+    // Any other line of bytes that does not read is quoted, but 16 characters of it at most.
+    try {
+        readImagePackets(files.write("image.txt", "@4000\n" + line1.left(46) + "7X\nq\n"));
+        ADD_FAILURE() << "read";
+    } catch (const Error& refusal) {
+        EXPECT_TRUE(refusal.message().contains("line 2: \"15 9C 3D 7A 2B 8\u2026\" is not")) << refusal.what();
+    }
+}
+
 }  // namespace
 }  // namespace pellidor

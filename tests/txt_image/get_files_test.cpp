@@ -161,7 +161,9 @@ TEST_F(GetFilesTest, UnreadableOrMalformedImagesFailNamingFileAndLine)
         {"later address not hex", "@4000\n" + fullLine(0) + "@80x0\n" + fullLine(0) + "q\n", "image.txt line 3"},
         {"data byte not hex", "@4000\n01 0G\nq\n", "image.txt line 2: \"01 0G\" is not"},
         {"data bytes without blanks", "@4000\n" + fullLine(0) + "0102\nq\n", "image.txt line 3: \"0102"},
-        {"a password file", "@password\n" + fullLine(0) + fullLine(0) + "q\n", "image.txt line 1: address \"password\""},
+        {"a password file", "@password\n" + fullLine(0) + fullLine(0) + "q\n",
+         "image.txt is a password file, not an image (its line 1 is a password file's \"@password\" line); no line "
+         "of it is shown"},
         {"more bytes than a packet holds", "@4000\n" + QStringLiteral("00 ").repeated(129) + "\nq\n",
          "image.txt line 2: 129 bytes"},
     };
@@ -298,10 +300,11 @@ TEST_F(GetFilesTest, ImageMessagesQuoteTheBadLineShortAndEscaped)
         QString line;
         QString quote;
     } cases[] = {
+        // A line of bytes may be a line of password bytes: 16 characters of it at most.
         {"control bytes and a NUL", QStringLiteral("01 \x1b[31m 02") + QChar(0) + " 03 \\ " + QChar(0xE9),
-         "line 2: \"01 \\x1b[31m 02\\x00 03 \\\\ \\xe9\" is not a line of hexadecimal bytes"},
+         "line 2: \"01 \\x1b[31m 02\u2026\" is not a line of hexadecimal bytes"},
         {"a short line, not filled with FF", "01 0G", "line 2: \"01 0G\" is not"},
-        {"a 2 MB line", longLine, "line 2: \"" + QStringLiteral("00 ").repeated(20) + QChar(0x2026) + "\" is not"},
+        {"a 2 MB line", longLine, "line 2: \"00 00 00 00 00 0" + QString(QChar(0x2026)) + "\" is not"},
         {"an address", "@40\x1b" "00\t", "line 2: address \"40\\x1b00\" is not"},
     };
     for (const auto& c : cases) {
