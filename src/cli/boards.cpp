@@ -5,6 +5,7 @@
 #include "cli/error_hints.h"
 #include "cli/stop_signals.h"
 #include "common/quoted_text.h"
+#include "common/user_settings.h"
 #include "common/same_file.h"
 #include "download/protocol_trace.h"
 #include "link/serial_link.h"
@@ -34,14 +35,16 @@ constexpr int kSignalCheckMs = 20;
 BoardAccess systemBoardAccess()
 {
     static SystemClock clock;
-    return {std::make_shared<SystemPortLister>(), std::make_shared<SerialLinkOpener>(), clock, Console::standard()};
+    return {std::make_shared<SystemPortLister>(), std::make_shared<SerialLinkOpener>(), clock, Console::standard(),
+            defaultBoardRecordPath(), choosePort(userSettings())};
 }
 
 void Boards::addOptions(QCommandLineParser& parser)
 {
     parser.addOption({kPort,
-                      QStringLiteral("Serial port of a board, instead of finding the probe's. Repeat it to talk to "
-                                     "several boards at once."),
+                      QStringLiteral("Serial port of a board. Repeat it to talk to several boards at once. Without "
+                                     "it: the port PELLIDOR_PORT names, else [Serial] Port in Pellidor.ini, else the "
+                                     "probe's, found by its description (pellidor-cli ports marks the one used)."),
                       QStringLiteral("PORT")});
     parser.addOption({kAllProbes, QStringLiteral("Every port whose description is the probe's, all at once.")});
     parser.addOption({{QStringLiteral("v"), kVerbose}, QStringLiteral("Add the decoded trace lines to the log.")});
@@ -101,6 +104,11 @@ void Boards::findPorts(const QCommandLineParser& parser, const QString& subcomma
     }
     if (!ports_.isEmpty())
         return;
+    // Without --port: the port chosen for this run or kept in the settings, as the window takes it.
+    if (!parser.isSet(kAllProbes) && !access_.defaultPort.port.isEmpty()) {
+        ports_ = {access_.defaultPort.port};
+        return;
+    }
     ports_ = probePorts(*access_.lister);
     if (!parser.isSet(kAllProbes) && ports_.size() > 1)
         ports_.resize(1);  // the first, as the main window takes it

@@ -20,6 +20,7 @@
 #include "common/clock.h"
 #include "download/board_record_file.h"
 #include "download/download_session.h"
+#include "link/port_choice.h"
 #include "link/uart_send.h"
 
 #include <QCommandLineParser>
@@ -42,6 +43,8 @@ struct BoardAccess {
     Clock& clock;  // the sessions' pauses; shared by the boards, so it must bear several threads
     Console& console;
     QString recordPath = defaultBoardRecordPath();  // the boards' recovery record
+    // The port taken without --port, when one is chosen (link/port_choice.h); else the probe's.
+    PortChoice defaultPort = {};
 };
 BoardAccess systemBoardAccess();
 

@@ -26,5 +26,26 @@ TEST(DescribePorts, ListsEveryPortAndMarksTheOneTheProbeQueryWouldTake)
     }
 }
 
+TEST(DescribePorts, MarksThePortChosenForTheRunOrKeptInTheSettings)
+{
+    const QList<SerialPortEntry> ports{{"ttyACM0", kProbePortDescription}, {"ttyUSB0", "FT232R USB UART"}};
+    struct Case {
+        const char* name;
+        PortChoice choice;
+        QString shown;
+    };
+    const std::vector<Case> cases = {
+        {"a listed port from the settings", {"ttyUSB0", PortSource::Settings},
+         "ttyACM0\tKELTOR Class Application/User UART\t[probe]\nttyUSB0\tFT232R USB UART\t[used, from Pellidor.ini]\n"},
+        {"a port the system does not list, from PELLIDOR_PORT", {"/dev/pts/4", PortSource::Environment},
+         "ttyACM0\tKELTOR Class Application/User UART\t[probe]\nttyUSB0\tFT232R USB UART\n"
+         "/dev/pts/4\t(not listed by the system)\t[used, from PELLIDOR_PORT]\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(describePorts(ports, c.choice).toStdString(), c.shown.toStdString());
+    }
+}
+
 }  // namespace
 }  // namespace pellidor::cli

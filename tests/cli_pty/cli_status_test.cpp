@@ -3,6 +3,7 @@
 #include "devsim/pty_device.h"
 #include "devsim_process.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -72,6 +73,45 @@ TEST(CliStatus, RefusesTwoNamesOfOnePort)
     EXPECT_TRUE(run.err.startsWith("pellidor-cli status: ports " + device.path() + " and " + link + " are one port"))
         << run.err.toStdString();
     EXPECT_TRUE(device.received().isEmpty());
+}
+
+// Without --port the port comes from PELLIDOR_PORT, else from Pellidor.ini, as the window takes it;
+// --port wins over both.
+TEST(CliStatus, TakesThePortChosenForTheRunOrKeptInTheSettings)
+{
+    devsim::PtyDevice chosen;
+    devsim::PtyDevice kept;
+    devsim::PtyDevice given;
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("config/Pellidor");
+    QFile ini(dir.filePath("config/Pellidor/Pellidor.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Serial]\nPort=" + kept.path().toUtf8() + "\n");
+    ini.close();
+    struct Case {
+        const char* name;
+        QStringList args;
+        QStringList environment;
+        const devsim::PtyDevice* asked;
+    };
+    const std::vector<Case> cases = {
+        {"from the settings", {}, {}, &kept},
+        {"PELLIDOR_PORT wins over the settings", {}, {"PELLIDOR_PORT=" + chosen.path()}, &chosen},
+        {"--port wins over both", {"--port", given.path()}, {"PELLIDOR_PORT=" + chosen.path()}, &given},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = runCli(QStringList{"status"} + c.args, dir.path(), c.environment);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.startsWith(queryLines(c.asked->path()))) << run.out.toStdString();
+    }
+    EXPECT_EQ(chosen.received().toHex(), "55");
+    EXPECT_EQ(kept.received().toHex(), "55");
+    EXPECT_EQ(given.received().toHex(), "55");
+
+    const CliRun ports = runCli({"ports"}, dir.path(), {"PELLIDOR_PORT=" + chosen.path()});
+    EXPECT_TRUE(ports.out.contains(chosen.path() + "\t(not listed by the system)\t[used, from PELLIDOR_PORT]\n"))
+        << ports.out.toStdString();
 }
 
 }  // namespace
