@@ -183,7 +183,8 @@ void Boards::run(const std::function<void(const Board&, std::stop_token)>& job)
     for (const auto& trace : traces_)
         if (!trace->failure().isEmpty())
             access_.console.write(QStringLiteral("Error: ") + trace->failure() + QLatin1Char('\n'), tag::error);
-    if (stopSignals.received() != 0)
+    signalled_ = stopSignals.received() != 0;
+    if (signalled_)
         interrupted_ = stopSignals.exitStatus();
     else if (outputLost())
         interrupted_ = 1;

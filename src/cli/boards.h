@@ -85,6 +85,8 @@ public:
     // After run: the exit status that a caught signal (128 + its number) or lost output (1) asks
     // for, or nothing when neither happened.
     std::optional<int> interrupted() const { return interrupted_; }
+    // After run: whether a caught signal stopped the boards (rather than output that was lost).
+    bool signalled() const { return signalled_; }
 
 private:
     void findPorts(const QCommandLineParser& parser, const QString& subcommand);
@@ -102,6 +104,7 @@ private:
     BoardRecordFile records_;
     std::optional<int> refused_;
     std::optional<int> interrupted_;
+    bool signalled_ = false;
     QElapsedTimer started_;
 };
 

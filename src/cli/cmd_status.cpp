@@ -54,7 +54,8 @@ int status(const QStringList& args, const BoardAccess& access)
                                                log.lastError, stop.stop_requested()}));
     });
     if (boards.interrupted()) {
-        boards.console().write(QStringLiteral("Error: Interrupted.\n"), tag::error);
+        if (boards.signalled())
+            boards.console().write(QStringLiteral("Error: Interrupted.\n"), tag::error);
         return *boards.interrupted();
     }
     return allKnown ? 0 : 1;

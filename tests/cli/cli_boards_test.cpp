@@ -5,6 +5,7 @@
 #include "cli_run.h"
 #include "support/board_fixture.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -401,6 +402,29 @@ TEST(CliBoards, APortNameIsShownWithItsControlCharactersEscaped)
     EXPECT_TRUE(run.out.startsWith("Find NUVR COM port:b1\\x0aApp2 is running. Operation success!\n"))
         << run.out.toStdString();
     EXPECT_FALSE(run.out.contains("\nApp2 is running. Operation success!"));
+}
+
+// A trace file that is one of the inputs, by any name, would destroy it: refused before anything is
+// opened for writing.
+TEST(CliBoards, ATraceFileThatIsAnInputIsRefused)
+{
+    ProductionLine line;
+    devsim::Device& board = line.add("b1");
+    const QString link = line.files.files.path() + "/trace-link.txt";
+    ASSERT_TRUE(QFile::link(line.files.app2, link));
+    const QByteArray password = test::readFile(line.files.password);
+    const QByteArray image = test::readFile(line.files.app2);
+    for (const QString& trace : {line.files.password, link, line.files.files.path() + "/../" +
+                                                                QFileInfo(line.files.files.path()).fileName() +
+                                                                "/password.txt"}) {
+        SCOPED_TRACE(trace.toStdString());
+        const CliRun run = line.run({"download", "--image", line.files.app2, "--password", line.files.password,
+                                     "--port", "b1", "--trace", trace});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(test::readFile(line.files.password), password);
+        EXPECT_EQ(test::readFile(line.files.app2), image);
+        EXPECT_TRUE(board.received().isEmpty());
+    }
 }
 
 }  // namespace
