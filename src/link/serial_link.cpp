@@ -1,6 +1,7 @@
 #include "link/serial_link.h"
 
 #include "common/error.h"
+#include "common/quoted_text.h"
 
 #include <QDeadlineTimer>
 #include <QSerialPort>
@@ -57,7 +58,7 @@ SerialLink::~SerialLink() = default;
 void SerialLink::write(const QByteArray& bytes)
 {
     const auto failed = [this] {
-        return Error(QStringLiteral("cannot write to serial port %1: %2").arg(port_->portName(), port_->errorString()));
+        return Error(QStringLiteral("cannot write to serial port %1: %2").arg(shownName(port_->portName()), port_->errorString()));
     };
     if (port_->write(bytes) != bytes.size())
         throw failed();
@@ -83,7 +84,7 @@ QByteArray SerialLink::read(int n, int budgetMs)
 
 QString openFailureMessage(const QString& portName, const QString& reason, bool permissionDenied)
 {
-    QString message = QStringLiteral("cannot open serial port %1: %2").arg(portName, reason);
+    QString message = QStringLiteral("cannot open serial port %1: %2").arg(shownName(portName), reason);
 #ifdef Q_OS_LINUX
     if (permissionDenied)
         message += QStringLiteral("\nAdd your user to the dialout group (sudo usermod -aG dialout $USER) and log in again.");
