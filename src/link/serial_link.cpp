@@ -58,7 +58,8 @@ SerialLink::~SerialLink() = default;
 void SerialLink::write(const QByteArray& bytes)
 {
     const auto failed = [this] {
-        return Error(QStringLiteral("cannot write to serial port %1: %2").arg(shownName(port_->portName()), port_->errorString()));
+        return Error(QStringLiteral("cannot write to serial port %1: %2")
+                         .arg(shownName(port_->portName()), port_->errorString()));
     };
     if (port_->write(bytes) != bytes.size())
         throw failed();
