@@ -105,7 +105,7 @@ PreparedImage prepareImage(const QString& path, const BoardKnowledge& known, con
     if (skipBlank)
         log.log(blankLine(image) + QLatin1Char('\n'), tag::normal);
     return {path,   std::move(image.start), std::move(image.end), span, target, std::move(image.erase),
-            std::move(image.program), skipBlank, image.written};
+            std::move(image.program), image.written};
 }
 
 PreparedPassword preparePassword(const QString& path, LogSink& log)

@@ -22,8 +22,8 @@ struct PreparedImage {
     ImageSpan span;               // the same as numbers
     SlotTarget target;            // the slot it goes into, and how that was decided
     BslPacket range_erase_pack;   // erases [start, end)
-    QList<BslPacket> firmware_pack;  // in sending order; every byte they write lies in [start, end)
-    bool skipBlank = false;       // the packets leave out blank lines (bootloader/packet_cutter.h)
+    QList<BslPacket> firmware_pack;  // in sending order, blank lines left out when asked (bootloader/packet_cutter.h);
+                                     // every byte they write lies in [start, end)
     WrittenData written;          // what the flash holds in [start, end) afterwards, blank lines included
 };
 
