@@ -316,6 +316,14 @@ ImagePackets readImagePackets(const QString& path, bool skipBlank)
 
 void forEachImagePacket(const QString& path, bool skipBlank, const std::function<void(const BslPacket&)>& packet)
 {
+    if (!QFileInfo(path).isFile()) {
+        // A pipe or a device gives its bytes once: they are read once, and the packets kept.
+        const ImagePackets image = readImagePackets(path, skipBlank);
+        packet(image.erase);
+        for (const BslPacket& program : image.program)
+            packet(program);
+        return;
+    }
     // The first reading keeps nothing of the packets: it checks the image and finds its end.
     ProgramWalk check({}, skipBlank);
     image_scan::scanFile(path, check);

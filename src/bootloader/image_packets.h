@@ -43,6 +43,7 @@ ImagePackets readImagePackets(const QString& path, bool skipBlank = false);
 // chunks: first to check it and find its end address, then to cut the packets and hand each on
 // as soon as it is framed, so memory does not grow with the image. A refused image hands on
 // nothing; a file that changes between the two readings is refused (after what was handed on).
+// What is not a regular file (a pipe, a device) is read once, and its packets kept until handed on.
 void forEachImagePacket(const QString& path, bool skipBlank, const std::function<void(const BslPacket&)>& packet);
 
 // The program packets of an image as get_firmware delivers it, cut as readImagePackets cuts a

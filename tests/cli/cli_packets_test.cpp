@@ -138,6 +138,24 @@ TEST_F(CliPackets, SkipBlankLeavesOutTheBlankLines)
     EXPECT_TRUE(lines[0].startsWith("80 09 00 23 00 20 01 00 90 21 01 00")) << lines[0].toStdString();
 }
 
+// An image from a pipe, which can be read only once, is listed all the same.
+TEST_F(CliPackets, ListsAnImageFromAPipe)
+{
+    QString image = QStringLiteral("@12000\n");
+    for (int i = 0; i < 40; ++i)
+        image += fullLine(16 * i);
+    const QString path = write("app.txt", image + "q\n");
+    const CliRun fromFile = runPackets({"--image", path});
+    QProcess cli;
+    cli.start(QStringLiteral(PELLIDOR_CLI), {"packets", "--skip-blank", "--image", "/dev/stdin"});
+    ASSERT_TRUE(cli.waitForStarted(60000));
+    cli.write((image + "q\n").toLatin1());
+    cli.closeWriteChannel();
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromLatin1(cli.readAllStandardOutput()), fromFile.out);
+}
+
 // A listing that does not reach its reader is a failure, not a success.
 TEST_F(CliPackets, ListingThatCannotBeWrittenGivesStatusOne)
 {
