@@ -24,7 +24,7 @@ struct PreparedImage {
     BslPacket range_erase_pack;   // erases [start, end)
     QList<BslPacket> firmware_pack;  // in sending order, blank lines left out when asked (bootloader/packet_cutter.h);
                                      // every byte they write lies in [start, end)
-    WrittenData written;          // what the flash holds in [start, end) afterwards, blank lines included
+    WrittenData written;          // what the image writes: the same whether blank lines are left out or not
 };
 
 // What an image writes, for records that outlast the run: its data bytes (short lines filled with
@@ -49,8 +49,8 @@ struct PreparedPassword {
 // be written on the board as targetFor (slot_target.h) decides (confirm is asked there), has no
 // "q" end line, or would write outside [start, end). When an unfinished download decides the slot,
 // logs resumeLine. With skipBlank the program packets leave out the image's blank lines (all 0xFF),
-// which the erase has already written on a device whose erased flash reads 0xFF, and a line says
-// how many bytes that leaves out.
+// which the erase has already left reading 0xFF on a device whose erased flash does so, and a line
+// says how many bytes that leaves out.
 PreparedImage prepareImage(const QString& path, const BoardKnowledge& known, const ConfirmSlotStart& confirm,
                            LogSink& log, bool skipBlank = false);
 
