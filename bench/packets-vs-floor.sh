@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # Whole-process comparison, not a test: `pellidor-cli packets` against the floor program
-# (bench/floor/packets_floor.cpp) on a 1 MiB TXT image of 65,536 full lines. Checks that both
-# listings are identical, then reports the median wall time of each over repeated runs, their
-# ratio, and each program's max RSS. Goal: ratio at most 1.5, max RSS of pellidor-cli 16 MB or less.
+# (bench/floor/packets_floor.cpp) on TXT images of full lines: 1 MiB of data (65,536 lines) and
+# 64 MiB (4,194,304 lines, a 196 MiB file). For each, checks that both listings are identical,
+# then reports the median wall time of each over repeated runs, their ratio, and each program's
+# max RSS. Last, the max RSS of pellidor-cli alone on an image near the 256 MiB file limit
+# (5,400,000 lines, 82 MiB of data). Goals: ratio at most 1.3 at 1 MiB and at 64 MiB; max RSS of
+# pellidor-cli under 16 MB at every size.
 #
-# Usage: bench/packets-vs-floor.sh [runs]     (default 21; Release build in $BUILD_DIR, default build/)
+# Usage: bench/packets-vs-floor.sh [runs at 1 MiB] [runs at 64 MiB]     (default 21 and 5; Release
+# build in $BUILD_DIR, default build/; the images go to a scratch folder under $TMPDIR, about
+# 0.5 GB at the end, and the floor needs about 0.5 GB of memory at 64 MiB)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C
-runs=${1:-21}
+small_runs=${1:-21}
+large_runs=${2:-5}
 build=${BUILD_DIR:-build}
 
 scripts/ensure-packages.sh time
@@ -19,24 +25,19 @@ floor=$build/packets-floor
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-image=$work/big.txt
-awk 'BEGIN {
-  print "@10000"
-  for (l = 0; l < 65536; l++) {
-    s = ""
-    for (i = 0; i < 16; i++) s = s sprintf("%02X ", (l * 31 + i * 17 + int(l / 256)) % 256)
-    print s
-  }
-  print "q"
-}' >"$image"
 
-"$cli" packets --image "$image" >"$work/cli.out"
-"$floor" "$image" >"$work/floor.out"
-if ! cmp -s "$work/cli.out" "$work/floor.out"; then
-  echo "The listings differ:" >&2
-  cmp "$work/cli.out" "$work/floor.out" >&2 || true
-  exit 1
-fi
+# An image at 0x10000 of $2 full lines, then "q", written to $1.
+write_image() {
+  awk -v lines="$2" 'BEGIN {
+    print "@10000"
+    for (l = 0; l < lines; l++) {
+      s = ""
+      for (i = 0; i < 16; i++) s = s sprintf("%02X ", (l * 31 + i * 17 + int(l / 256)) % 256)
+      print s
+    }
+    print "q"
+  }' >"$1"
+}
 
 # Wall time of one run in microseconds.
 wall() {
@@ -51,24 +52,53 @@ max_rss() {
   for _ in 1 2 3; do /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; done | sort -n | tail -n 1
 }
 
-cli_times=() floor_times=() start_times=()
-for ((i = 0; i < runs; i++)); do  # interleaved, so that both see the same machine load
-  cli_times+=("$(wall "$cli" packets --image "$image")")
-  floor_times+=("$(wall "$floor" "$image")")
-  start_times+=("$(wall "$cli" --help)")
-done
-cli_median=$(printf '%s\n' "${cli_times[@]}" | median)
-floor_median=$(printf '%s\n' "${floor_times[@]}" | median)
-start_median=$(printf '%s\n' "${start_times[@]}" | median)
-cli_rss=$(max_rss "$cli" packets --image "$image")
-floor_rss=$(max_rss "$floor" "$image")
+# Compares both programs on an image of $1 full lines over $2 runs; prints one line a program and
+# the ratio.
+compare() {
+  local lines=$1 runs=$2 image=$work/image.txt
+  write_image "$image" "$lines"
+  "$cli" packets --image "$image" >"$work/cli.out"
+  "$floor" "$image" >"$work/floor.out"
+  if ! cmp -s "$work/cli.out" "$work/floor.out"; then
+    echo "The listings differ at $lines lines:" >&2
+    cmp "$work/cli.out" "$work/floor.out" >&2 || true
+    exit 1
+  fi
+  local out_bytes
+  out_bytes=$(stat -c %s "$work/cli.out")
+  rm -f "$work/cli.out" "$work/floor.out"
+  local cli_times=() floor_times=()
+  for ((i = 0; i < runs; i++)); do  # interleaved, so that both see the same machine load
+    cli_times+=("$(wall "$cli" packets --image "$image")")
+    floor_times+=("$(wall "$floor" "$image")")
+  done
+  local cli_median floor_median cli_rss floor_rss
+  cli_median=$(printf '%s\n' "${cli_times[@]}" | median)
+  floor_median=$(printf '%s\n' "${floor_times[@]}" | median)
+  cli_rss=$(max_rss "$cli" packets --image "$image")
+  floor_rss=$(max_rss "$floor" "$image")
+  awk -v c="$cli_median" -v f="$floor_median" -v cr="$cli_rss" -v fr="$floor_rss" -v n="$runs" -v lines="$lines" \
+      -v in_bytes="$(stat -c %s "$image")" -v out_bytes="$out_bytes" 'BEGIN {
+    printf "\nimage: %d full lines (%.0f MiB of data), %d bytes in, %d bytes of listing out; %d runs each\n",
+           lines, lines * 16 / 1048576, in_bytes, out_bytes, n
+    printf "%-44s %10s %12s\n", "command", "median", "max RSS"
+    printf "%-44s %7.1f ms %9.1f MB\n", "pellidor-cli packets --image image.txt", c / 1000, cr / 1024
+    printf "%-44s %7.1f ms %9.1f MB\n", "packets-floor image.txt", f / 1000, fr / 1024
+    printf "ratio pellidor-cli / floor: %.2f (goal at most 1.3); max RSS %.1f MB (goal under 16)\n", c / f, cr / 1024
+  }'
+}
 
-awk -v c="$cli_median" -v f="$floor_median" -v s="$start_median" -v cr="$cli_rss" -v fr="$floor_rss" \
-    -v n="$runs" -v in_bytes="$(stat -c %s "$image")" -v out_bytes="$(stat -c %s "$work/cli.out")" 'BEGIN {
-  printf "image: 65,536 full lines, %d bytes in, %d bytes of listing out; %d runs each\n", in_bytes, out_bytes, n
-  printf "%-44s %10s %12s\n", "command", "median", "max RSS"
-  printf "%-44s %7.1f ms %9.1f MB\n", "pellidor-cli packets --image big.txt", c / 1000, cr / 1024
-  printf "%-44s %7.1f ms %9.1f MB\n", "packets-floor big.txt", f / 1000, fr / 1024
-  printf "%-44s %7.1f ms\n", "pellidor-cli --help (start-up alone)", s / 1000
-  printf "ratio pellidor-cli / floor: %.2f (goal at most 1.5); max RSS %.1f MB (goal at most 16)\n", c / f, cr / 1024
+compare 65536 "$small_runs"
+compare 4194304 "$large_runs"
+
+# Near the file limit: pellidor-cli alone, its memory.
+near_limit=$work/near-limit.txt
+write_image "$near_limit" 5400000
+near_rss=$(max_rss "$cli" packets --image "$near_limit")
+near_time=$(wall "$cli" packets --image "$near_limit")
+start_time=$(printf '%s\n' "$(wall "$cli" --help)" "$(wall "$cli" --help)" "$(wall "$cli" --help)" | median)
+awk -v r="$near_rss" -v t="$near_time" -v s="$start_time" -v in_bytes="$(stat -c %s "$near_limit")" 'BEGIN {
+  printf "\nimage: 5,400,000 full lines (82 MiB of data), %d bytes in (the limit is 268435456)\n", in_bytes
+  printf "pellidor-cli packets: %.1f ms, max RSS %.1f MB (goal under 16)\n", t / 1000, r / 1024
+  printf "pellidor-cli --help (start-up alone): %.1f ms\n", s / 1000
 }'

@@ -12,4 +12,10 @@ quint32 crc32(QByteArrayView bytes)
     return ~static_cast<quint32>(::crc32_z(0, data, static_cast<z_size_t>(bytes.size())));
 }
 
+quint32 crc32Joined(quint32 first, quint32 second, qint64 secondLength)
+{
+    // zlib joins its own CRCs, each the complement of ours.
+    return ~static_cast<quint32>(::crc32_combine(~first, ~second, static_cast<z_off_t>(secondLength)));
+}
+
 }  // namespace pellidor

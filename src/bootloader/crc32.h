@@ -10,4 +10,8 @@ namespace pellidor {
 
 quint32 crc32(QByteArrayView bytes);
 
+// The CRC-32 of two runs of bytes one after the other, from the CRC-32 of each and the length of
+// the second: crc32Joined(crc32(a), crc32(b), b.size()) == crc32(a + b).
+quint32 crc32Joined(quint32 first, quint32 second, qint64 secondLength);
+
 }  // namespace pellidor

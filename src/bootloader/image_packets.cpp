@@ -1,6 +1,8 @@
 #include "bootloader/image_packets.h"
 
 #include "bootloader/bsl_pack.h"
+#include "bootloader/crc32.h"
+#include "bootloader/packet_cutter.h"
 #include "common/address_space.h"
 #include "common/text_file.h"
 #include "txt_image/hex_text.h"
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace pellidor {
 
@@ -21,67 +24,57 @@ using image_scan::Line;
 
 using image_line::kFullLineLength;
 
-// Cuts the data after an image's first data line into program packets: an address line closes a
-// packet that holds bytes and starts a new one at its address; a data line that would take a
-// packet past 128 bytes closes it and starts a new one at the line's own first byte.
-class PacketCutter {
+// Adds up what the program packets of the full cut write: each packet's data as a piece, put in
+// address order at the end.
+class WrittenPieces {
 public:
-    explicit PacketCutter(qsizetype expectedPackets = 0) { packets_.reserve(expectedPackets); }
-
-    // An address line.
-    void startAt(quint64 address)
+    void add(quint32 address, QByteArrayView data)
     {
-        if (count_ > 0)
-            close();
-        segmentAddress_ = next_ = address;
+        if (!data.isEmpty())
+            pieces_.push_back({address, data.size(), crc32(data)});
     }
 
-    // A data line's `count` bytes, then `fill` 0xFF bytes. False, and nothing added, when they
-    // would run past the address space.
-    bool add(const quint8* bytes, qsizetype count, qsizetype fill)
+    WrittenData finish()
     {
-        const qsizetype size = count + fill;
-        if (count_ + size > image_line::kMaxBytes) {
-            close();
-            segmentAddress_ = next_;
+        std::stable_sort(pieces_.begin(), pieces_.end(),
+                         [](const Piece& a, const Piece& b) { return a.address < b.address; });
+        WrittenData written;
+        for (const Piece& piece : pieces_) {
+            written.crc32 = crc32Joined(written.crc32, piece.crc32, piece.size);
+            written.size += piece.size;
         }
-        if (next_ + static_cast<quint64>(size) > kAddressSpaceEnd)
-            return false;
-        next_ += static_cast<quint64>(size);
-        std::memcpy(segment_ + count_, bytes, static_cast<size_t>(count));
-        std::memset(segment_ + count_ + count, 0xFF, static_cast<size_t>(fill));
-        count_ += size;
-        return true;
-    }
-
-    // The packets: the one still open, even without bytes, then `first`.
-    QList<BslPacket> finish(BslPacket first)
-    {
-        close();
-        packets_.append(std::move(first));
-        return std::move(packets_);
+        return written;
     }
 
 private:
-    void close()
-    {
-        packets_.append(programPacket(static_cast<quint32>(segmentAddress_), QByteArrayView(segment_, count_)));
-        count_ = 0;
-    }
+    struct Piece {
+        quint32 address;
+        qsizetype size;
+        quint32 crc32;
+    };
+    std::vector<Piece> pieces_;
+};
 
-    quint64 segmentAddress_ = 0;
-    quint64 next_ = 0;
-    quint8 segment_[image_line::kMaxBytes];
-    qsizetype count_ = 0;
-    QList<BslPacket> packets_;
+// What the first reading of an image gives before any program packet: the erase and its ends.
+struct ImageEnds {
+    QString start;
+    QString end;
+    BslPacket erase;
+    bool operator==(const ImageEnds&) const = default;
 };
 
 // The walk that gives the results, line by line. Lines are numbered as in the TxtImage: the
 // address line 16 bytes after the start is inserted before the file's third line when the file
-// begins with an address line and has at least three lines.
+// begins with an address line and has at least three lines. The program packets go to `packets`
+// as they are cut (blank lines skipped or not); when `written` is set, it gets the packets of the
+// full cut.
 class ProgramWalk : public image_scan::Visitor {
 public:
-    explicit ProgramWalk(qsizetype expectedPackets) : cutter_(expectedPackets) {}
+    ProgramWalk(PacketSink packets, bool skipBlank, PacketSink written = {}) : cutter_(std::move(packets), skipBlank)
+    {
+        if (written)
+            whole_.emplace(std::move(written));
+    }
 
     void address(const Line& line, quint32 value) override
     {
@@ -92,7 +85,7 @@ public:
         }
         endAddress_ = value;
         if (rest && packing_)
-            cutter_.startAt(value);
+            startAt(value);
     }
 
     void data(const Line& line, const quint8* bytes, qsizetype count) override
@@ -113,6 +106,8 @@ public:
         if (!cutter_.add(bytes, count, fill)) {
             packError_ = program_refusal::pastAddressSpace(imageNumber(line));
             packing_ = false;
+        } else if (whole_) {
+            whole_->add(bytes, count, fill);
         }
     }
 
@@ -123,22 +118,31 @@ public:
         return true;
     }
 
-    // Called once the walk is over; throws the first refusal in the order the line-by-line path meets it.
-    ImagePackets finish(const QString& path, const BSL_Pack& pack)
+    // Called once the walk is over; throws the first refusal in the order the line-by-line path
+    // meets it.
+    ImageEnds ends(const QString& path) const
     {
         if (firstKind_ != Kind::Address)
             throw Error(QStringLiteral("%1 does not begin with an address line (@...).").arg(path));
         if (endError_)
             throw *endError_;
-        ImagePackets result;
-        result.start = QStringLiteral("0x") + startDigits_;
+        ImageEnds ends;
+        ends.start = QStringLiteral("0x") + startDigits_;
         if (endSeen_)
-            result.end = hex::addressText(highest_);
-        result.erase = pack.range_erase_pack(result.start, result.end);
+            ends.end = hex::addressText(highest_);
+        ends.erase = BSL_Pack().range_erase_pack(ends.start, ends.end);
         if (const auto refusal = programRefusal())
             throw *refusal;
-        result.program = cutter_.finish(programPacket(start_, QByteArrayView(first_, firstCount_)));
-        return result;
+        return ends;
+    }
+
+    // Once ends() has accepted the image: the packet still open, then the first line's.
+    void finishPackets()
+    {
+        const QByteArrayView first(first_, firstCount_);
+        cutter_.finish(start_, first);
+        if (whole_)
+            whole_->finish(start_, first);
     }
 
 private:
@@ -176,7 +180,14 @@ private:
             endError_ = image_line::addressRefusal({image_line::kTxtImage, 3}, QByteArray::number(restart, 16));
         endAddress_ = restart;
         packing_ = !programRefusal();
-        cutter_.startAt(restart);
+        startAt(restart);
+    }
+
+    void startAt(quint64 address)
+    {
+        cutter_.startAt(address);
+        if (whole_)
+            whole_->startAt(address);
     }
 
     // The refusal of firmware_pack before it cuts the image, or the one met while cutting.
@@ -214,9 +225,10 @@ private:
     bool endSeen_ = false;
     std::optional<Error> endError_;
 
-    // The program packets from the third line on.
+    // The program packets from the third line on, as sent and, when asked, as the full cut.
     bool packing_ = false;
     PacketCutter cutter_;
+    std::optional<PacketCutter> whole_;
     std::optional<Error> packError_;
 };
 
@@ -225,6 +237,11 @@ private:
 // is thrown at the line that causes it.
 class TxtImageWalk : public image_scan::Visitor {
 public:
+    TxtImageWalk()
+        : cutter_([this](quint32 address, QByteArrayView data) { packets_.append(programPacket(address, data)); })
+    {
+    }
+
     void address(const Line& line, quint32 value) override
     {
         if (line.number == 1)
@@ -244,16 +261,21 @@ public:
             throw program_refusal::emptyFirstDataLine();
         if (quint64(start_) + quint64(count) > kAddressSpaceEnd)
             throw program_refusal::pastAddressSpace(2);
-        first_ = programPacket(start_, QByteArrayView(bytes, count));
+        first_ = QByteArray(reinterpret_cast<const char*>(bytes), count);
     }
 
     bool end(const Line&) override { return true; }
 
-    QList<BslPacket> finish() { return cutter_.finish(std::move(first_)); }
+    QList<BslPacket> finish()
+    {
+        cutter_.finish(start_, first_);
+        return std::move(packets_);
+    }
 
 private:
     quint32 start_ = 0;
-    BslPacket first_;
+    QByteArray first_;
+    QList<BslPacket> packets_;
     PacketCutter cutter_;
 };
 
@@ -274,12 +296,45 @@ QList<BslPacket> programPackets(const TxtImage& image)
     return walk.finish();
 }
 
-ImagePackets readImagePackets(const QString& path)
+ImagePackets readImagePackets(const QString& path, bool skipBlank)
 {
+    ImagePackets result;
     // A full line is 49 characters, and eight of them fill a packet.
-    ProgramWalk walk(std::min(QFileInfo(path).size(), kMaxFileSize) / (kFullLineLength * 8) + 2);
+    result.program.reserve(std::min(QFileInfo(path).size(), kMaxFileSize) / (kFullLineLength * 8) + 2);
+    WrittenPieces written;
+    ProgramWalk walk([&](quint32 address, QByteArrayView data) { result.program.append(programPacket(address, data)); },
+                     skipBlank, [&](quint32 address, QByteArrayView data) { written.add(address, data); });
     image_scan::scanFile(path, walk);
-    return walk.finish(path, BSL_Pack());
+    ImageEnds ends = walk.ends(path);
+    walk.finishPackets();
+    result.start = std::move(ends.start);
+    result.end = std::move(ends.end);
+    result.erase = std::move(ends.erase);
+    result.written = written.finish();
+    return result;
+}
+
+void forEachImagePacket(const QString& path, bool skipBlank, const std::function<void(const BslPacket&)>& packet)
+{
+    if (!QFileInfo(path).isFile()) {
+        // A pipe or a device gives its bytes once: they are read once, and the packets kept.
+        const ImagePackets image = readImagePackets(path, skipBlank);
+        packet(image.erase);
+        for (const BslPacket& program : image.program)
+            packet(program);
+        return;
+    }
+    // The first reading keeps nothing of the packets: it checks the image and finds its end.
+    ProgramWalk check({}, skipBlank);
+    image_scan::scanFile(path, check);
+    const ImageEnds ends = check.ends(path);
+    packet(ends.erase);
+    ProgramWalk cut([&](quint32 address, QByteArrayView data) { packet(programPacket(address, data)); }, skipBlank);
+    image_scan::scanFile(path, cut);
+    if (cut.ends(path) != ends)
+        throw Error(QStringLiteral("%1 changed while it was read; the packets listed do not belong to one image.")
+                        .arg(path));
+    cut.finishPackets();
 }
 
 }  // namespace pellidor

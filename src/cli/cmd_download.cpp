@@ -53,13 +53,19 @@ int download(const QStringList& args, const BoardAccess& access)
         QStringLiteral("For a board that reports no slots (it waits in its bootloader) and that Pellidor has not "
                        "met before: the slot start to write the image at; it must be the image's start."),
         QStringLiteral("ADDR"));
-    parser.addOptions({image, password, confirm, confirmTimeout, slotStart});
+    const QCommandLineOption skipBlank(
+        QStringLiteral("skip-blank"),
+        QStringLiteral("After the erase, send no blank data: the image's lines whose bytes are all 0xFF are left out "
+                       "of the program packets (the erased range stays the same). The flash then holds the image only "
+                       "if erased flash reads as 0xFF on the device, which this relies on; off by default."));
+    parser.addOptions({image, password, confirm, confirmTimeout, slotStart, skipBlank});
     Boards::addOptions(parser);
     const QString name = QStringLiteral("download");
     if (const auto done = parseArguments(parser, name, args))
         return *done;
 
     DownloadPlan plan{parser.values(image), parser.value(password), parser.isSet(confirm), 10000};
+    plan.skipBlank = parser.isSet(skipBlank);
     if (plan.images.isEmpty() || plan.password.isEmpty())
         return usageError(parser, name, QStringLiteral("download needs --image FILE and --password FILE"));
     if (plan.images.size() > kMaxImages)

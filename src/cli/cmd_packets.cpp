@@ -1,6 +1,7 @@
 // pellidor-cli packets: what a download would send for an image, without a device. First the
 // range-erase packet for the image's start and end, then each program packet in sending order;
-// one packet a line, as two upper-case hexadecimal digits a byte separated by blanks.
+// one packet a line, as two upper-case hexadecimal digits a byte separated by blanks. The packets
+// are listed as they are cut, one at a time, so memory does not grow with the image.
 #include "bootloader/image_packets.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
@@ -30,7 +31,7 @@ constexpr auto kByteText = [] {
 // The listing, formatted into one buffer and written to stdout whenever it fills.
 class Listing {
 public:
-    void add(const BslPacket& packet)
+    void add(QByteArrayView packet)
     {
         const auto* bytes = reinterpret_cast<const quint8*>(packet.constData());
         for (qsizetype i = 0; i < packet.size(); ++i) {
@@ -76,7 +77,12 @@ int packets(const QStringList& args)
                        "then every program packet in sending order."));
     const QCommandLineOption imageOption(QStringLiteral("image"), QStringLiteral("The TXT image file."),
                                          QStringLiteral("FILE"));
-    parser.addOption(imageOption);
+    const QCommandLineOption skipBlankOption(
+        QStringLiteral("skip-blank"),
+        QStringLiteral("The packets of a download with --skip-blank: no blank data after the erase (lines whose "
+                       "bytes are all 0xFF left out). That download relies on erased flash reading as 0xFF on the "
+                       "device."));
+    parser.addOptions({imageOption, skipBlankOption});
     if (const auto done = parseArguments(parser, QStringLiteral("packets"), args))
         return *done;
     if (!parser.isSet(imageOption))
@@ -84,11 +90,9 @@ int packets(const QStringList& args)
 
     ConsoleSink sink;
     const bool done = reportFailures(sink, tag::error, [&] {
-        const ImagePackets image = readImagePackets(parser.value(imageOption));
         Listing listing;
-        listing.add(image.erase);
-        for (const BslPacket& packet : image.program)
-            listing.add(packet);
+        forEachImagePacket(parser.value(imageOption), parser.isSet(skipBlankOption),
+                           [&](const BslPacket& packet) { listing.add(packet); });
         listing.finish();
     });
     return done ? 0 : 1;

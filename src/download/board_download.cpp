@@ -91,7 +91,7 @@ BoardOutcome downloadBoard(const UART_send& uart, const DownloadPlan& plan, Boar
         checkStop(stop);
         const BoardKnowledge known{status, memory.recall()};
         outcome.image = chooseImage(plan.images, known);
-        const PreparedImage firmware = prepareImage(outcome.image, known, plan.confirmSlotStart, sink);
+        const PreparedImage firmware = prepareImage(outcome.image, known, plan.confirmSlotStart, sink, plan.skipBlank);
         const PreparedPassword password = preparePassword(plan.password, sink);
         outcome.written = summarize(firmware);
         const ProbeLink link = openProbeLink(uart, sink);

@@ -24,6 +24,9 @@ struct DownloadPlan {
     int confirmTimeoutMs = 10000;
     // Asked when a board reports no slot start and none is remembered for it (slot_target.h).
     ConfirmSlotStart confirmSlotStart = {};
+    // Leave out the image's blank lines (all 0xFF) after the erase (prepareImage). Only for devices
+    // whose erased flash reads 0xFF.
+    bool skipBlank = false;
 };
 
 struct BoardOutcome {

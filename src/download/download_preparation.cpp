@@ -3,13 +3,10 @@
 #include "bootloader/bsl_pack.h"
 #include "bootloader/image_packets.h"
 #include "common/error.h"
-#include "bootloader/crc32.h"
 #include "txt_image/get_files.h"
 #include "txt_image/hex_text.h"
 
 #include <QtEndian>
-
-#include <algorithm>
 
 namespace pellidor {
 
@@ -23,6 +20,17 @@ quint32 addressValue(const QString& text, const QString& what)
     throw Error(QStringLiteral("%1 \"%2\" is not a hexadecimal address.").arg(what, text));
 }
 
+// A program packet's address and the number of data bytes it writes there.
+quint64 packetAddress(const BslPacket& packet)
+{
+    return qFromLittleEndian<quint32>(packet.constData() + frame::kPayloadAt);
+}
+quint64 dataLength(const BslPacket& packet)
+{
+    // The length field counts the command and the address too.
+    return qFromLittleEndian<quint16>(packet.constData() + frame::kLengthAt) - 1 - frame::kAddressBytes;
+}
+
 // The erase clears [start, end) and nothing else, so every byte a program packet writes must lie
 // there; a block elsewhere would be programmed over flash that was not erased, such as the
 // running application's. Read from the packets themselves: address and data length.
@@ -31,10 +39,8 @@ void checkInsideErase(const QList<BslPacket>& program, const QString& startText,
     const quint64 start = addressValue(startText, QStringLiteral("The image's start address"));
     const quint64 end = addressValue(endText, QStringLiteral("The image's end address"));
     for (const BslPacket& packet : program) {
-        const quint64 address = qFromLittleEndian<quint32>(packet.constData() + frame::kPayloadAt);
-        // The length field counts the command and the address too.
-        const quint64 length =
-            qFromLittleEndian<quint16>(packet.constData() + frame::kLengthAt) - 1 - frame::kAddressBytes;
+        const quint64 address = packetAddress(packet);
+        const quint64 length = dataLength(packet);
         if (length == 0)
             continue;
         if (address < start)
@@ -46,6 +52,19 @@ void checkInsideErase(const QList<BslPacket>& program, const QString& startText,
                                        "that is erased.")
                             .arg(hex::addressText(address), endText));
     }
+}
+
+// What leaving out the blank lines spares.
+QString blankLine(const ImagePackets& image)
+{
+    qint64 sent = 0;
+    for (const BslPacket& packet : image.program)
+        sent += dataLength(packet);
+    return QStringLiteral("Skipping blank lines: %1 of the image's %2 bytes read 0xFF after the erase and are not "
+                          "sent; program packets to send: %3.")
+        .arg(image.written.size - sent)
+        .arg(image.written.size)
+        .arg(image.program.size());
 }
 
 Error noEndLine(const QString& path)
@@ -65,11 +84,11 @@ QByteArray readPassword(const QString& path)
 }  // namespace
 
 PreparedImage prepareImage(const QString& path, const BoardKnowledge& known, const ConfirmSlotStart& confirm,
-                           LogSink& log)
+                           LogSink& log, bool skipBlank)
 {
     log.log(QStringLiteral("Choose a firmware file at:") + path + QLatin1Char('\n'), tag::normal);
     // The one place where the preparation reads an image.
-    ImagePackets image = readImagePackets(path);
+    ImagePackets image = readImagePackets(path, skipBlank);
     const quint32 start = addressValue(image.start, QStringLiteral("The image's start address"));
     const ImageSpan span{start, image.end.isEmpty() ? start : addressValue(image.end, QStringLiteral("The image's end address"))};
     // The slot is checked first; a start to confirm is asked only of an image that is whole.
@@ -83,8 +102,10 @@ PreparedImage prepareImage(const QString& path, const BoardKnowledge& known, con
     checkInsideErase(image.program, image.start, image.end);
     if (target.resumed)
         log.log(resumeLine(target.slot) + QLatin1Char('\n'), tag::normal);
-    return {path,           std::move(image.start), std::move(image.end), span, target, std::move(image.erase),
-            std::move(image.program)};
+    if (skipBlank)
+        log.log(blankLine(image) + QLatin1Char('\n'), tag::normal);
+    return {path,   std::move(image.start), std::move(image.end), span, target, std::move(image.erase),
+            std::move(image.program), image.written};
 }
 
 PreparedPassword preparePassword(const QString& path, LogSink& log)
@@ -95,21 +116,8 @@ PreparedPassword preparePassword(const QString& path, LogSink& log)
 
 ImageSummary summarize(const PreparedImage& image)
 {
-    // The program packets in address order: the first line is sent last.
-    QList<const BslPacket*> packets;
-    for (const BslPacket& packet : image.firmware_pack)
-        packets.append(&packet);
-    const auto address = [](const BslPacket* packet) {
-        return qFromLittleEndian<quint32>(packet->constData() + frame::kPayloadAt);
-    };
-    std::stable_sort(packets.begin(), packets.end(),
-                     [&](const BslPacket* a, const BslPacket* b) { return address(a) < address(b); });
-    QByteArray data;
-    for (const BslPacket* packet : packets) {
-        const int at = frame::kPayloadAt + frame::kAddressBytes;
-        data += packet->mid(at, packet->size() - at - frame::kCrcBytes);
-    }
-    return {data.size(), image.span.start, image.span.end, ~crc32(data)};
+    // The system's CRC-32 is the complement of the standard one.
+    return {image.written.size, image.span.start, image.span.end, ~image.written.crc32};
 }
 
 void checkDownloadFiles(const QStringList& images, const QString& password)

@@ -5,6 +5,7 @@
 // Error whose message the caller logs after "Error: ".
 
 #include "bootloader/bsl_packet.h"
+#include "bootloader/image_packets.h"
 #include "common/log_sink.h"
 #include "download/slot_target.h"
 
@@ -21,13 +22,16 @@ struct PreparedImage {
     ImageSpan span;               // the same as numbers
     SlotTarget target;            // the slot it goes into, and how that was decided
     BslPacket range_erase_pack;   // erases [start, end)
-    QList<BslPacket> firmware_pack;  // in sending order; every byte they write lies in [start, end)
+    QList<BslPacket> firmware_pack;  // in sending order, blank lines left out when asked (bootloader/packet_cutter.h);
+                                     // every byte they write lies in [start, end)
+    WrittenData written;          // what the image writes: the same whether blank lines are left out or not
 };
 
 // What an image writes, for records that outlast the run: its data bytes (short lines filled with
-// 0xFF, as the program packets carry them), where they lie, and their standard CRC-32 (IEEE 802.3,
-// the one zlib and crc32(1) compute; the complement of the system's own) over the data in address
-// order.
+// 0xFF, as the program packets carry them when no blank line is skipped), where they lie, and their
+// standard CRC-32 (IEEE 802.3, the one zlib and crc32(1) compute; the complement of the system's
+// own) over the data in address order. The same whether blank lines are skipped or not: the erase
+// leaves them as the image has them.
 struct ImageSummary {
     qint64 size = 0;
     quint32 start = 0;
@@ -44,9 +48,11 @@ struct PreparedPassword {
 // (Error) when the file cannot be read as an image, does not begin with an address line, may not
 // be written on the board as targetFor (slot_target.h) decides (confirm is asked there), has no
 // "q" end line, or would write outside [start, end). When an unfinished download decides the slot,
-// logs resumeLine.
+// logs resumeLine. With skipBlank the program packets leave out the image's blank lines (all 0xFF),
+// which the erase has already left reading 0xFF on a device whose erased flash does so, and a line
+// says how many bytes that leaves out.
 PreparedImage prepareImage(const QString& path, const BoardKnowledge& known, const ConfirmSlotStart& confirm,
-                           LogSink& log);
+                           LogSink& log, bool skipBlank = false);
 
 // Logs "Choose a password file at:" + path and reads the 32 password bytes. Refused (Error) when
 // the file cannot be read or holds no valid password ("Password format is not correct!").

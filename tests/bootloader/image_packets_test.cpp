@@ -5,7 +5,7 @@
 #include "bootloader/bsl_pack.h"
 #include "bootloader/image_packets.h"
 #include "common/error.h"
-#include "random_text.h"
+#include "support/random_text.h"
 #include "support/image_test_support.h"
 #include "txt_image/get_files.h"
 #include "txt_image/image_scan.h"
@@ -153,6 +153,58 @@ TEST(OnePassReader, MatchesTheLineByLinePathOnRandomImages)
         packed += expected.refusal.isEmpty() ? 1 : 0;
     }
     EXPECT_GT(packed, rounds / 10);
+}
+
+// The packets as forEachImagePacket hands them on (the erase first), or the refusal; nothing may
+// have been handed on before a refusal.
+Outcome streamed(const QString& path, bool skipBlank)
+{
+    QList<BslPacket> packets;
+    try {
+        forEachImagePacket(path, skipBlank, [&](const BslPacket& packet) { packets.append(packet); });
+    } catch (const Error& e) {
+        EXPECT_EQ(packets.size(), 0) << "handed on before the refusal";
+        return refused(e);
+    }
+    if (packets.isEmpty())
+        return {{}, {}, {}, {}, "nothing handed on"};
+    const BslPacket erase = packets.takeFirst();
+    return {{}, {}, erase, packets, {}};
+}
+
+// The same from the packets readImagePackets keeps.
+Outcome inMemory(const QString& path, bool skipBlank)
+{
+    try {
+        const ImagePackets image = readImagePackets(path, skipBlank);
+        return {{}, {}, image.erase, image.program, {}};
+    } catch (const Error& e) {
+        return refused(e);
+    }
+}
+
+// The listing that pellidor-cli packets streams: the same packets, in the same order, byte for
+// byte, as the reader that keeps them all, or the same refusal; with blank lines skipped or not.
+TEST(StreamedPackets, AreTheOnesReadInMemory)
+{
+    test::ScratchFiles files;
+    std::vector<QByteArray> texts;
+    for (const auto& c : edgeCases())
+        texts.push_back(c.text.toLatin1());
+    test::RandomText random(4242);
+    for (int i = 0; i < 1500; ++i)
+        texts.push_back(random.image(i % 2 == 0 ? 0 : 25));
+    int packed = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "image " << i << ": " << texts[i].toStdString());
+        const QString path = files.write(QStringLiteral("image%1.txt").arg(i), texts[i]);
+        for (const bool skipBlank : {false, true}) {
+            const Outcome expected = inMemory(path, skipBlank);
+            ASSERT_EQ(streamed(path, skipBlank), expected) << "skipBlank " << skipBlank;
+            packed += expected.refusal.isEmpty() ? 1 : 0;
+        }
+    }
+    EXPECT_GT(packed, static_cast<int>(texts.size()) / 5);
 }
 
 // Everything the scanner hands on, in order, or its refusal; with `unchecked`, the lines after the

@@ -3,7 +3,7 @@
 // built must be well-formed. The seed is fixed so that a failure can be replayed.
 #include "bootloader/bsl_pack.h"
 #include "common/error.h"
-#include "random_text.h"
+#include "support/random_text.h"
 #include "support/image_test_support.h"
 #include "txt_image/get_files.h"
 

@@ -4,7 +4,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include "bootloader/bsl_pack.h"
+#include "bootloader/image_packets.h"
 #include "cli_run.h"
+#include "common/error.h"
+#include "support/random_text.h"
 #include "txt_image/get_files.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +91,69 @@ TEST_F(CliPackets, ListingHoldsEveryPacketByteForByte)
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_GT(run.out.size(), 128 * 1024);
     EXPECT_TRUE(run.out == expected);
+}
+
+// The listing is made one packet at a time; on random images, with and without --skip-blank, it
+// holds the packets of the reader that keeps them all, byte for byte, or its refusal alone.
+TEST_F(CliPackets, StreamedListingIsTheListingOfThePacketsReadInMemory)
+{
+    pellidor::test::RandomText random(31337);
+    for (int i = 0; i < 30; ++i) {
+        const QByteArray text = random.image(25);
+        SCOPED_TRACE(testing::Message() << "image " << i << ": " << text.toStdString());
+        const QString path = write(QStringLiteral("random%1.txt").arg(i), QString::fromLatin1(text));
+        for (const bool skipBlank : {false, true}) {
+            QString expected;
+            QString refusal;
+            try {
+                const pellidor::ImagePackets image = pellidor::readImagePackets(path, skipBlank);
+                for (const BslPacket& packet : QList<BslPacket>{image.erase} + image.program)
+                    expected += QString::fromLatin1(packet.toHex(' ').toUpper()) + u'\n';
+            } catch (const pellidor::Error& e) {
+                refusal = "Error: " + e.message() + u'\n';
+            }
+            const CliRun run = runPackets(skipBlank ? QStringList{"--skip-blank", "--image", path} : QStringList{"--image", path});
+            EXPECT_EQ(run.exitCode, refusal.isEmpty() ? 0 : 1);
+            EXPECT_TRUE(run.out == expected) << "skipBlank " << skipBlank;
+            EXPECT_EQ(run.err, refusal);
+        }
+    }
+}
+
+// With --skip-blank the listing leaves out the blank lines and keeps the erase.
+TEST_F(CliPackets, SkipBlankLeavesOutTheBlankLines)
+{
+    QString image = QStringLiteral("@12000\n") + fullLine(0);
+    for (int i = 0; i < 24; ++i)
+        image += i < 8 ? fullLine(16 * i) : QStringLiteral("FF ").repeated(16) + u'\n';
+    const QString path = write("blank.txt", image + "q\n");
+    const CliRun full = runPackets({"--image", path});
+    const CliRun skipping = runPackets({"--image", path, "--skip-blank"});
+    EXPECT_EQ(skipping.exitCode, 0) << skipping.err.toStdString();
+    const QStringList fullLines = full.out.split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = skipping.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(fullLines.size(), 5);
+    // The erase of 0x12000..0x12190, the eight lines at 0x12010, the first line.
+    EXPECT_EQ(lines, (QStringList{fullLines[0], fullLines[1], fullLines[4]}));
+    EXPECT_TRUE(lines[0].startsWith("80 09 00 23 00 20 01 00 90 21 01 00")) << lines[0].toStdString();
+}
+
+// An image from a pipe, which can be read only once, is listed all the same.
+TEST_F(CliPackets, ListsAnImageFromAPipe)
+{
+    QString image = QStringLiteral("@12000\n");
+    for (int i = 0; i < 40; ++i)
+        image += fullLine(16 * i);
+    const QString path = write("app.txt", image + "q\n");
+    const CliRun fromFile = runPackets({"--image", path});
+    QProcess cli;
+    cli.start(QStringLiteral(PELLIDOR_CLI), {"packets", "--skip-blank", "--image", "/dev/stdin"});
+    ASSERT_TRUE(cli.waitForStarted(60000));
+    cli.write((image + "q\n").toLatin1());
+    cli.closeWriteChannel();
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromLatin1(cli.readAllStandardOutput()), fromFile.out);
 }
 
 // A listing that does not reach its reader is a failure, not a success.

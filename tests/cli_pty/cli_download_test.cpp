@@ -72,6 +72,37 @@ TEST(CliDownload, WrongPasswordAndUsageErrors)
     EXPECT_EQ(runCli({"download", "--help"}).exitCode, 0);
 }
 
+// With --skip-blank the image's blank tail is not sent, and the slot holds the image all the same:
+// the old data in it is erased, and nothing outside the image's range changes.
+TEST(CliDownload, SkipBlankLeavesTheSlotHoldingTheImage)
+{
+    Files files;
+    namespace test = pellidor::test;
+    const test::PatternImage image = test::patternImage(0x12000, "dddd" + QString(60, u'b'));
+    test::writeFile(files.path("blank.txt"), image.text.toLatin1());
+    QByteArray old;
+    for (int i = 0; i < 0x20000; ++i)
+        old += char(0x20 + i % 0x50);
+    const QString flashFile = files.path("flash.bin");
+    test::writeFile(flashFile, old);
+    {
+        DevsimProcess device({"--password", QString::fromLatin1(kPassword.toHex()), "--flash", flashFile});
+        const CliRun run = runCli({"download", "--skip-blank", "--image", files.path("blank.txt"), "--password",
+                                   files.path("password.txt"), "--port", device.path()});
+        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains("Erase application area:0x12000 to 0x12400\n"));
+        EXPECT_TRUE(run.out.contains("Skipping blank lines: 960 of the image's 1024 bytes read 0xFF after the erase and "
+                                     "are not sent; program packets to send: 2.\n"))
+            << run.out.toStdString();
+        EXPECT_TRUE(run.out.endsWith("-----------Download finished!----------\n"));
+    }
+    const QByteArray flash = test::readFile(flashFile);
+    ASSERT_EQ(flash.size(), old.size());
+    EXPECT_EQ(flash.mid(0x12000, 0x400).toHex(), image.flash.toHex());
+    EXPECT_EQ(flash.left(0x12000), old.left(0x12000));
+    EXPECT_EQ(flash.mid(0x12400), old.mid(0x12400));
+}
+
 TEST(CliDownload, ASignalStopsTheDownloadWithAnErrorAndTheNextOneResumes)
 {
     Files files;

@@ -136,6 +136,29 @@ TEST(DeviceBootloader, ErasesAndProgramsOnlyWhatTheFlashAllows)
     EXPECT_EQ(device.flash().read(0x12000, 32), QByteArray(32, '\xff'));
 }
 
+// A byte that reads 0xFF was either left erased or programmed with 0xFF; the flash tells which,
+// and only an erase makes a programmed byte programmable again.
+TEST(FlashModel, TellsErasedBytesFromProgrammedOnes)
+{
+    FlashModel flash(0x10000, 0x1000, 0x400);
+    EXPECT_FALSE(flash.programmed(0x10010));
+    EXPECT_EQ(flash.program(0x10010, bytes("ff00")), 0x00);
+    EXPECT_EQ(flash.read(0x10010, 3), bytes("ff00ff"));
+    EXPECT_TRUE(flash.programmed(0x10010));
+    EXPECT_TRUE(flash.programmed(0x10011));
+    EXPECT_FALSE(flash.programmed(0x10012));
+    EXPECT_EQ(flash.program(0x10010, bytes("ff")), 0x01) << "programmed with 0xFF is programmed";
+    EXPECT_EQ(flash.program(0x10012, bytes("ff")), 0x00);
+
+    EXPECT_EQ(flash.eraseRange(0x10010, 0x10011), 0x00);
+    for (const quint32 address : {0x10010u, 0x10011u, 0x10012u})
+        EXPECT_FALSE(flash.programmed(address));
+    EXPECT_EQ(flash.read(0x10010, 3), bytes("ffffff"));
+    EXPECT_EQ(flash.program(0x10010, bytes("01")), 0x00);
+    EXPECT_FALSE(flash.programmed(0x0FFFF)) << "outside the flash";
+    EXPECT_FALSE(flash.programmed(0x11000));
+}
+
 TEST(DeviceBootloader, StartApplicationAnswersOneByteAndRunsTheSlotJustWritten)
 {
     struct Case {

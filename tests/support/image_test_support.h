@@ -42,6 +42,50 @@ inline QString imageText(const QString& start, int count)
     return text + QStringLiteral("q\n");
 }
 
+// An image written from a pattern, and the bytes it puts in flash.
+struct PatternImage {
+    QString text;
+    QByteArray flash;  // from the start address on, up to the end: 0xFF where no line writes
+};
+
+// The image at `start` whose lines the pattern names, one character a line: 'd' a full data line
+// (the k-th one holds fullLine(16 k), never all 0xFF), 'b' a blank line of sixteen "FF", 'e' an
+// empty line and 's' the short line "FF FF FF" (both filled to sixteen 0xFF), and "@ADDR" an
+// address line; blanks in the pattern separate nothing. The end line closes it.
+inline PatternImage patternImage(quint32 start, const QString& pattern)
+{
+    PatternImage image{QStringLiteral("@%1\n").arg(start, 0, 16), {}};
+    quint32 at = start;
+    int dataLines = 0;
+    const auto put = [&](const QByteArray& bytes) {
+        const qsizetype offset = at - start;
+        if (image.flash.size() < offset + bytes.size())
+            image.flash.append(QByteArray(offset + bytes.size() - image.flash.size(), '\xFF'));
+        image.flash.replace(offset, bytes.size(), bytes);
+        at += static_cast<quint32>(bytes.size());
+    };
+    for (const QString& word : pattern.split(u' ', Qt::SkipEmptyParts)) {
+        if (word.startsWith(u'@')) {
+            image.text += word + u'\n';
+            at = word.mid(1).toUInt(nullptr, 16);
+            continue;
+        }
+        for (const QChar kind : word) {
+            if (kind == u'd') {
+                image.text += fullLine(16 * dataLines);
+                put(fullLineBytes(16 * dataLines++));
+                continue;
+            }
+            image.text += kind == u'b' ? QStringLiteral("FF ").repeated(16) + u'\n'
+                          : kind == u'e' ? QStringLiteral("\n")
+                                         : QStringLiteral("FF FF FF\n");
+            put(QByteArray(16, '\xFF'));
+        }
+    }
+    image.text += QStringLiteral("q\n");
+    return image;
+}
+
 // Files in a scratch folder that lives as long as the object.
 class ScratchFiles {
 public:

@@ -11,7 +11,10 @@ constexpr char kErased = char(0xFF);
 }
 
 FlashModel::FlashModel(quint32 start, quint32 size, quint32 sectorSize)
-    : start_(start), sectorSize_(std::max<quint32>(sectorSize, 1)), bytes_(static_cast<qsizetype>(size), kErased)
+    : start_(start),
+      sectorSize_(std::max<quint32>(sectorSize, 1)),
+      bytes_(static_cast<qsizetype>(size), kErased),
+      programmed_(size, false)
 {
 }
 
@@ -27,6 +30,7 @@ quint8 FlashModel::eraseRange(quint32 start, quint32 end)
     const quint64 from = (quint64(start - start_) / sectorSize_) * sectorSize_;
     const quint64 to = std::min<quint64>((quint64(end - 1 - start_) / sectorSize_ + 1) * sectorSize_, bytes_.size());
     std::fill(bytes_.begin() + from, bytes_.begin() + to, kErased);
+    std::fill(programmed_.begin() + from, programmed_.begin() + to, false);
     return status::ok;
 }
 
@@ -35,10 +39,17 @@ quint8 FlashModel::program(quint32 address, const QByteArray& data)
     if (!holds(address, static_cast<quint64>(data.size())))
         return status::invalidRange;
     const qsizetype offset = address - start_;
-    if (std::any_of(bytes_.cbegin() + offset, bytes_.cbegin() + offset + data.size(), [](char b) { return b != kErased; }))
+    const auto first = programmed_.begin() + offset;
+    if (std::find(first, first + data.size(), true) != first + data.size())
         return status::programFailed;
     std::copy(data.cbegin(), data.cend(), bytes_.begin() + offset);
+    std::fill(first, first + data.size(), true);
     return status::ok;
+}
+
+bool FlashModel::programmed(quint32 address) const
+{
+    return holds(address, 1) && programmed_[address - start_];
 }
 
 QByteArray FlashModel::read(quint32 address, int length) const

@@ -1,9 +1,13 @@
 #pragma once
-// The device's flash as the bootloader sees it: erased bytes read 0xFF, erasing works on whole
-// sectors, and a byte can be programmed only while it is erased.
+// The device's flash as the bootloader sees it: erasing works on whole sectors and leaves every
+// byte erased, reading 0xFF; programming writes a byte and leaves it programmed, whatever its value
+// (0xFF too), and a byte can be programmed only while it is erased. So a byte that reads 0xFF was
+// either erased and left alone since, or programmed with 0xFF, and the two can be told apart.
 
 #include <QByteArray>
 #include <QtGlobal>
+
+#include <vector>
 
 namespace devsim {
 
@@ -18,6 +22,9 @@ public:
     // Writes data at address. Returns 0x00, 0x08 when the bytes leave the flash, or 0x01 when one
     // of them is not erased (nothing is written then).
     quint8 program(quint32 address, const QByteArray& data);
+    // Whether the byte at address has been programmed since it was last erased (false outside the
+    // flash).
+    bool programmed(quint32 address) const;
 
     // length bytes from address; the part outside the flash is left out.
     QByteArray read(quint32 address, int length) const;
@@ -30,6 +37,7 @@ private:
     quint32 start_;
     quint32 sectorSize_;
     QByteArray bytes_;
+    std::vector<bool> programmed_;  // one for each byte
 };
 
 }  // namespace devsim

@@ -56,13 +56,29 @@ public:
         return line;
     }
 
-    QByteArray image()
+    // A data line whose bytes are all 0xFF once filled: full, short, or empty.
+    QByteArray blankLine()
+    {
+        static const char* lines[] = {"FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF ", "ff FF ff", "", "FF"};
+        return lines[chance(70) ? 0 : below(4)];
+    }
+
+    // With blankPercent, that share of the data lines is blank, in runs of up to 12 lines.
+    QByteArray image(int blankPercent = 0)
     {
         QByteArray text;
         if (chance(90))
             text += addressLine() + lineBreak();
         const int lines = below(30);
+        int blankRun = 0;
         for (int i = 0; i < lines; ++i) {
+            if (blankPercent > 0 && blankRun == 0 && chance(blankPercent))
+                blankRun = 1 + below(12);
+            if (blankRun > 0) {
+                --blankRun;
+                text += blankLine() + "\n";
+                continue;
+            }
             QByteArray line = chance(8) ? addressLine() : chance(3) ? "q" : dataLine();
             if (chance(5))
                 line.insert(below(int(line.size()) + 1), noise());
