@@ -112,9 +112,7 @@ void DownloadHandlers::Check_app()
                 state_.status = outcome->status;
                 state_.board = outcome->board;
             }
-            setActivity(Activity::idle);
-            if (closeWhenDone_)
-                window_->close();
+            ended();
         });
 }
 
@@ -251,10 +249,15 @@ void DownloadHandlers::download()
                 controls_.entry->clear();
             }
             controls_.progress->setVisible(false);
-            setActivity(Activity::idle);
-            if (closeWhenDone_)
-                window_->close();
+            ended();
         });
+}
+
+void DownloadHandlers::ended()
+{
+    setActivity(Activity::idle);
+    if (closeWhenDone_)
+        window_->close();
 }
 
 void DownloadHandlers::cancel()

@@ -76,6 +76,9 @@ private:
     void choosePassword(const std::function<QString()>& pick);
     QString askForFile(FileEntry entry, const QString& title);
     void setActivity(Activity activity);
+    // The work has ended and its outcome is kept: the controls come back, and a close asked for
+    // meanwhile happens now.
+    void ended();
     // A close during work: asks about a download and stops it; returns whether to close now.
     bool mayClose();
     void logError(const QString& message);
