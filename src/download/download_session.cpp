@@ -225,12 +225,14 @@ bool Conversation::bootloaderSequence(const QString& code)
 
 }  // namespace
 
-ProbeLink openProbeLink(const UART_send& uart, LogSink& log)
+ProbeLink openProbeLink(const UART_send& uart, LogSink& log, const QString& portReason)
 {
     const QString portName = uart.find_NUVR_COM();
     if (portName.isEmpty())
         throw Error(kNoProbePortMessage);
     log.log(withLineBreak(QStringLiteral("Find NUVR COM port:") + shownName(portName)), tag::normal);
+    if (!portReason.isEmpty())
+        log.log(portReason, tag::normal);
     ProbeLink opened{portName, uart.config_uart(portName)};
     log.log(withLineBreak(QStringLiteral("Configure UART: 9600 baudrate, 8 data bits (LSB first), no parity, and 1 stop bit.")),
             tag::normal);

@@ -24,10 +24,11 @@ struct ProbeLink {
     Link& operator*() const { return *link; }
 };
 
-// Finds the probe's port and opens it, logging "Find NUVR COM port:" with its name and then the
-// port settings, as the status query and the download do before any traffic. Throws Error
-// "Can not find NUVR COM port!" when no port is the probe's, and Error when it cannot be opened.
-ProbeLink openProbeLink(const UART_send& uart, LogSink& log);
+// Finds the probe's port and opens it, logging "Find NUVR COM port:" with its name, then
+// portReason when not empty (a line saying why this port), then the port settings, as the status
+// query and the download do before any traffic. Throws Error "Can not find NUVR COM port!" when no
+// port is the probe's, and Error when it cannot be opened.
+ProbeLink openProbeLink(const UART_send& uart, LogSink& log, const QString& portReason = QString());
 
 // The line of a stop request during a download.
 inline const QString kInterruptedLine = QStringLiteral(

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 namespace pellidor {
@@ -25,9 +24,8 @@ public:
 class LinkOpener {
 public:
     virtual ~LinkOpener() = default;
-    // Opens the named port; whileWaiting (may be empty) is called now and then while a read
-    // waits, so a window can repaint. Throws Error naming the port when it cannot be opened.
-    virtual std::unique_ptr<Link> open(const QString& portName, const std::function<void()>& whileWaiting) const = 0;
+    // Opens the named port. Throws Error naming the port when it cannot be opened.
+    virtual std::unique_ptr<Link> open(const QString& portName) const = 0;
 };
 
 }  // namespace pellidor

@@ -18,9 +18,6 @@ namespace pellidor {
 
 namespace {
 
-// How often a waiting read hands control to whileWaiting.
-constexpr int kWaitSliceMs = 20;
-
 // Whether the user may read and write the port's file; true where ports are no files.
 bool portFileAccessible(const QString& portName)
 {
@@ -34,8 +31,7 @@ bool portFileAccessible(const QString& portName)
 
 }  // namespace
 
-SerialLink::SerialLink(const QString& portName, std::function<void()> whileWaiting)
-    : port_(std::make_unique<QSerialPort>()), whileWaiting_(std::move(whileWaiting))
+SerialLink::SerialLink(const QString& portName) : port_(std::make_unique<QSerialPort>())
 {
     port_->setPortName(portName);
     port_->setBaudRate(QSerialPort::Baud9600);
@@ -76,9 +72,7 @@ QByteArray SerialLink::read(int n, int budgetMs)
         const qint64 left = deadline.remainingTime();
         if (left <= 0)
             break;
-        port_->waitForReadyRead(static_cast<int>(std::min<qint64>(left, kWaitSliceMs)));
-        if (whileWaiting_)
-            whileWaiting_();
+        port_->waitForReadyRead(static_cast<int>(left));
     }
     return port_->read(std::min<qint64>(n, port_->bytesAvailable()));
 }
@@ -95,9 +89,9 @@ QString openFailureMessage(const QString& portName, const QString& reason, bool 
     return message;
 }
 
-std::unique_ptr<Link> SerialLinkOpener::open(const QString& portName, const std::function<void()>& whileWaiting) const
+std::unique_ptr<Link> SerialLinkOpener::open(const QString& portName) const
 {
-    return std::make_unique<SerialLink>(portName, whileWaiting);
+    return std::make_unique<SerialLink>(portName);
 }
 
 QString boardKey(const QString& portName)

@@ -11,7 +11,7 @@ namespace pellidor {
 class SerialLink : public Link {
 public:
     // Opens the port. Throws Error naming it when it cannot. The port closes with the link.
-    explicit SerialLink(const QString& portName, std::function<void()> whileWaiting = {});
+    explicit SerialLink(const QString& portName);
     ~SerialLink() override;
 
     // Blocks until the system has taken every byte.
@@ -23,7 +23,6 @@ public:
 
 private:
     std::unique_ptr<QSerialPort> port_;
-    std::function<void()> whileWaiting_;
 };
 
 // What a port that cannot be opened is reported as: its name and the system's reason. On Linux a
@@ -45,7 +44,7 @@ public:
 // Opens SerialLinks.
 class SerialLinkOpener : public LinkOpener {
 public:
-    std::unique_ptr<Link> open(const QString& portName, const std::function<void()>& whileWaiting) const override;
+    std::unique_ptr<Link> open(const QString& portName) const override;
 };
 
 }  // namespace pellidor

@@ -34,9 +34,9 @@ TracingOpener::TracingOpener(std::shared_ptr<const LinkOpener> opener, ExchangeD
 {
 }
 
-std::unique_ptr<Link> TracingOpener::open(const QString& portName, const std::function<void()>& whileWaiting) const
+std::unique_ptr<Link> TracingOpener::open(const QString& portName) const
 {
-    return std::make_unique<TraceLink>(opener_->open(portName, whileWaiting), makeDecoder_(), writer_, started_);
+    return std::make_unique<TraceLink>(opener_->open(portName), makeDecoder_(), writer_, started_);
 }
 
 }  // namespace pellidor

@@ -54,7 +54,7 @@ class TracingOpener : public LinkOpener {
 public:
     TracingOpener(std::shared_ptr<const LinkOpener> opener, ExchangeDecoderMaker makeDecoder,
                   TraceLink::LineWriter writer, const QElapsedTimer& started);
-    std::unique_ptr<Link> open(const QString& portName, const std::function<void()>& whileWaiting) const override;
+    std::unique_ptr<Link> open(const QString& portName) const override;
 
 private:
     std::shared_ptr<const LinkOpener> opener_;

@@ -28,7 +28,7 @@ QString UART_send::find_NUVR_COM() const
 
 std::unique_ptr<pellidor::Link> UART_send::config_uart(const QString& portName) const
 {
-    return opener_->open(portName, idleHook_);
+    return opener_->open(portName);
 }
 
 void UART_send::send_data(pellidor::Link& link, const QByteArray& bytes)

@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class UART_send {
@@ -20,8 +19,6 @@ public:
 
     void setPortLister(std::shared_ptr<const pellidor::PortLister> lister);
     void setLinkOpener(std::shared_ptr<const pellidor::LinkOpener> opener);
-    // Called about every 20 ms while a read waits, so a window can repaint meanwhile.
-    void setIdleHook(std::function<void()> hook) { idleHook_ = std::move(hook); }
 
     // The first listed port whose description contains the probe's text (case-sensitive), or
     // empty text when none does.
@@ -45,5 +42,4 @@ public:
 private:
     std::shared_ptr<const pellidor::PortLister> lister_;
     std::shared_ptr<const pellidor::LinkOpener> opener_;
-    std::function<void()> idleHook_;
 };

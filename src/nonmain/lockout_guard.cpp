@@ -65,14 +65,17 @@ LockOutJudgement judgeLockOut(const NonMainConfig& config)
 {
     LockOutJudgement judgement;
     judgement.locked = isSet(kLock, config);
-    if (judgement.locked)
+    if (judgement.locked) {
         judgement.warnings << warningOf(kLock);
+        judgement.warningDialogs.push_back(kLock.dialog);
+    }
     bool closed[kWaysBack] = {};
     for (const LockOutRule& rule : kLockOuts) {
         if (!isSet(rule, config))
             continue;
         judgement.settings << settingOf(rule);
         judgement.warnings << warningOf(rule);
+        judgement.warningDialogs.push_back(rule.dialog);
         if (!rule.closes)
             continue;
         closed[int(*rule.closes)] = true;
@@ -80,6 +83,15 @@ LockOutJudgement judgeLockOut(const NonMainConfig& config)
     }
     judgement.everyWayClosed = closed[0] && closed[1] && closed[2];
     return judgement;
+}
+
+QStringList LockOutJudgement::warningsFor(WordDialogId dialog) const
+{
+    QStringList found;
+    for (qsizetype i = 0; i < warnings.size(); ++i)
+        if (warningDialogs[std::size_t(i)] == dialog)
+            found << warnings[i];
+    return found;
 }
 
 QString LockOutJudgement::consequence() const

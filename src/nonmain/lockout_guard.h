@@ -5,6 +5,7 @@
 // The judgement reads the words as the device will, through the dialogs' table.
 
 #include "nonmain/nonmain_config.h"
+#include "nonmain/word_dialogs.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,7 @@ struct LockOutJudgement {
     bool locked = false;          // NONMAINLOCK locked
     QStringList settings;         // the lock-out settings that are set, in flash order ("BSLMODE disabled")
     QStringList warnings;         // one "Warning: " line each (NONMAINLOCK first), ending in a line break
+    std::vector<WordDialogId> warningDialogs;  // the dialog whose word each warning is about
     QStringList closingSettings;  // those of settings that close a way back
     bool everyWayClosed = false;  // debug, bootloader and factory reset all closed
 
@@ -23,6 +25,8 @@ struct LockOutJudgement {
     bool irreversible() const { return locked || everyWayClosed; }
     // Why, in one sentence without its full stop; empty when not irreversible.
     QString consequence() const;
+    // The warnings about the word of one dialog, in order.
+    QStringList warningsFor(WordDialogId dialog) const;
 };
 
 LockOutJudgement judgeLockOut(const NonMainConfig& config);

@@ -3,7 +3,6 @@
 #include "nonmain/nonmain_reader.h"
 #include "nonmain/word_decoding.h"
 
-#include <QStringList>
 
 namespace pellidor {
 
@@ -20,6 +19,14 @@ QString subFieldText(const DecodedInput& decoded)
 
 }  // namespace
 
+QStringList decodedSubFields(const WordDialogRow& row, const QString& word)
+{
+    QStringList subFields;
+    for (const DecodedInput& decoded : decodeWord(row, word))
+        subFields << subFieldText(decoded);
+    return subFields;
+}
+
 std::vector<WordSummary> summarizeWords(const NonMainStructures& structures)
 {
     const std::vector<QString> values = wordTexts(structures);
@@ -30,10 +37,7 @@ std::vector<WordSummary> summarizeWords(const NonMainStructures& structures)
         QString name = QLatin1String(word.registerName);
         if (word.index >= 0)
             name += QStringLiteral("[%1]").arg(word.index);
-        QStringList subFields;
-        for (const DecodedInput& decoded : decodeWord(*row, values[i]))
-            subFields << subFieldText(decoded);
-        words.push_back({name, values[i], subFields.join(u' '), row->secret});
+        words.push_back({name, values[i], decodedSubFields(*row, values[i]).join(u' '), row->secret});
     }
     return words;
 }

@@ -3,8 +3,10 @@
 // sub-fields its dialog would show, by the names and choices the dialogs use.
 
 #include "nonmain/nonmain_writer.h"
+#include "nonmain/word_dialogs.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace pellidor {
@@ -15,6 +17,11 @@ struct WordSummary {
     QString subFields;  // "SWDP_MODE=enabled DEBUGACCESS=enabled"; empty for a word typed whole
     bool secret;        // a password word
 };
+
+// The sub-fields of a word its dialog composes, as its dialog would show them: "SWDP_MODE=enabled",
+// a value with a blank in double quotes, and a code that matches no choice with why in brackets.
+// Empty for a word typed whole.
+QStringList decodedSubFields(const WordDialogRow& row, const QString& word);
 
 // All 44 words in flash order: the boot configuration structure, then the bootloader's.
 std::vector<WordSummary> summarizeWords(const NonMainStructures& structures);

@@ -300,7 +300,8 @@ std::vector<WordDialogRow> buildTable()
                                        {0, "0xAABB:Use the alternate BSL; Other value:Do not use the alternate BSL"}},
                                       {{"use", "AABB"}, {"not use", "FFFF"}}, &C::ID,
                                       {.choice = "not use", .meaning = "any other value: the alternate BSL is not used"})},
-                    .codePrefix = "FFFF"});
+                    .codePrefix = "FFFF",
+                    .valueEntryChars = 13});
     rows.push_back(singleWord(Id::SBLADDRESS, "SBLADDRESS", "BSLALTADDR", {500, 100}, {200, 10}, "BSLALTADDR",
                               typedWord(0, "Entry address of the alternate BSL(must be an address in a MAIN flash "
                                            "region)."),

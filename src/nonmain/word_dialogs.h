@@ -92,6 +92,7 @@ struct WordDialogRow {
     bool zeroFill = false;  // singleWord: short text is filled with zeros
     QString fallback;       // singleWord and wordGroup: the word(s) after a rejection; empty for the default password
     bool secret = false;    // the words are passwords: shown only on request
+    int valueEntryChars = 12;  // the width of the editor's value entry under its button, in characters
 
     bool hasValueEntry() const { return rule != WordRule::wordGroup; }
 };

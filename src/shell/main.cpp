@@ -1,7 +1,6 @@
 // Pellidor's GUI: creates the service objects, the main window and MainApp, then runs the event loop.
 #include "common/ui/qt_file_chooser.h"
 #include "common/ui/qt_questions.h"
-#include "shell/gui_clock.h"
 #include "shell/main_window_setup.h"
 #include "shell/mainapp.h"
 
@@ -11,7 +10,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    pellidor::GuiClock clock;
+    pellidor::SystemClock clock;
     pellidor::Services services(clock);
 
     QMainWindow window;

@@ -1,5 +1,6 @@
 #include "shell/main_window_setup.h"
 
+#include "common/ui/window_placement.h"
 #include "common/workspace.h"
 
 #include <QFileInfo>
@@ -17,8 +18,7 @@ QStringList setUpMainWindow(QMainWindow& window)
         problems << QStringLiteral("cannot read the picture %1").arg(iconPath);
     else
         window.setWindowIcon(icon);
-    window.resize(700, 580);
-    window.move(500, 500);
+    placeWindow(&window, {700, 580}, {500, 500});
     window.setWindowTitle(QStringLiteral("Pellidor"));
     QPalette palette = window.palette();
     palette.setColor(QPalette::Window, QColor(QStringLiteral("#A8B680")));

@@ -1,5 +1,6 @@
 #pragma once
-// Start-up step 2: the main window's icon, geometry, title and background colour.
+// Start-up step 2: the main window's icon, geometry (placed inside the screen), title and background
+// colour.
 
 #include <QStringList>
 

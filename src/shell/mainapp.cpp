@@ -1,7 +1,9 @@
 #include "shell/mainapp.h"
 
+#include "bootloader/crc32.h"
 #include "common/ui/char_width.h"
 #include "common/workspace.h"
+#include "shell/port_menu.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -12,6 +14,7 @@
 #include <QMovie>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace pellidor {
@@ -37,11 +40,30 @@ QWidget* defaultColoured(QWidget* row)
 
 }  // namespace
 
+void WordDialogOperation::operator()() const
+{
+    const WordDialogRow& row = wordDialog(dialog_);
+    if (kind_ == Kind::open)
+        handlers_->openWordDialog(row);
+    else
+        handlers_->applyWordDialog(row);
+}
+
 MainApp::MainApp(QMainWindow* window, Services& services, Seams seams, const QStringList& startupProblems)
-    : QObject(window), window_(window), services_(services), seams_(seams)
+    : QObject(window), window_(window), services_(services), seams_(seams), nonMain_(window, seams),
+      linker_(window, services, seams), family_dialog(nonMain_.family_dialog), word_dialogs(nonMain_.word_dialogs),
+      linker_window(linker_.linker_window)
 {
     buildMenu();
-    buildControls();
+    downloads_ = std::make_unique<DownloadHandlers>(window_, buildControls(), services_, seams_);
+    serialPortMenu = moreOption->addMenu(QStringLiteral("Serial port"));
+    portMenu_ = new PortMenu(serialPortMenu, services_.systemPorts, services_.settings,
+                             [this](const PortChoice& choice) { downloads_->usePort(choice); });
+    confirmStartOption = moreOption->addAction(QStringLiteral("Confirm that the new application starts"));
+    confirmStartOption->setCheckable(true);
+    confirmStartOption->setChecked(services_.settings.confirmsStart());
+    connect(confirmStartOption, &QAction::toggled, this, [this](bool on) { services_.settings.setConfirmsStart(on); });
+
     QStringList problems = startupProblems;
     showPicture(problems);
     textlog->log(QStringLiteral("This GUI is developed with Qt %1.\n").arg(QString::fromLatin1(qVersion())));
@@ -51,6 +73,8 @@ MainApp::MainApp(QMainWindow* window, Services& services, Seams seams, const QSt
     buildStartAppPack();
 }
 
+MainApp::~MainApp() = default;
+
 void MainApp::buildMenu()
 {
     moreOption = window_->menuBar()->addMenu(QStringLiteral("MoreOption"));
@@ -58,25 +82,34 @@ void MainApp::buildMenu()
     moreOption->addAction(QStringLiteral("Create Linker Files"), this, [this] { create_linker(); });
     moreOption->addAction(QStringLiteral("Create non-main flash txt firmware"), this, [this] { create_non_main_txt(); });
     moreOption->addAction(QStringLiteral("Open non-main flash txt firmware\u2026"), this, [this] { open_non_main_txt(); });
+    moreOption->addSeparator();
 }
 
-void MainApp::buildControls()
+DownloadControls MainApp::buildControls()
 {
-    auto* central = new QWidget(window_);
+    // The rows lie on an area that the window scrolls over when the screen makes it smaller than
+    // the rows need; at its own size the window shows them whole, without scroll bars.
+    auto* scroller = new QScrollArea(window_);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    window_->setCentralWidget(scroller);
+    auto* central = new QWidget;
     central->setObjectName(QStringLiteral("central"));
-    window_->setCentralWidget(central);
     auto* rows = new QVBoxLayout(central);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
+    scroller->setWidget(central);
 
+    DownloadControls c;
+    c.moreOption = moreOption;
     // Row 1: status query, against the right edge.
     auto* row1 = new QHBoxLayout;
     row1->setContentsMargins(0, 0, 45, 0);
     row1->setSpacing(10);
     row1->addStretch();
     row1->addWidget(new QLabel(QStringLiteral("Do it before choose Application firmware:"), central));
-    checkButton_ = button(QStringLiteral("Check Application satus"), central, this, [this] { Check_app(); });
-    row1->addWidget(checkButton_);
+    c.check = button(QStringLiteral("Check Application satus"), central, this, [this] { Check_app(); });
+    row1->addWidget(c.check);
     rows->addLayout(row1);
 
     // Rows 2 and 3: the two file choices, against the right edge.
@@ -93,19 +126,21 @@ void MainApp::buildControls()
         row->addWidget(chooseButton);
         rows->addLayout(row);
     };
-    fileRow(20, QStringLiteral("Application firmware file:"), entry, chooseImageButton_, [this] { choosefile(); });
-    fileRow(0, QStringLiteral("Password file:"), entry1, choosePasswordButton_, [this] { choosefile1(); });
+    fileRow(20, QStringLiteral("Application firmware file:"), c.entry, c.chooseImage, [this] { choosefile(); });
+    fileRow(0, QStringLiteral("Password file:"), c.entry1, c.choosePassword, [this] { choosefile1(); });
+    entry = c.entry;
+    entry1 = c.entry1;
 
     // Row 4: the download button and its note, centred one above the other.
     auto* row4 = new QVBoxLayout;
     row4->setContentsMargins(0, 10, 0, 10);
-    downloadButton_ = button(QStringLiteral("Download"), central, this, [this] { download(); });
-    row4->addWidget(downloadButton_, 0, Qt::AlignHCenter);
+    c.download = button(QStringLiteral("Download"), central, this, [this] { download(); });
+    row4->addWidget(c.download, 0, Qt::AlignHCenter);
     row4->addWidget(new QLabel(QStringLiteral("(Download: Just support UART with KELTOR)"), central), 0, Qt::AlignHCenter);
-    progress_ = new QProgressBar(central);
-    progress_->setFixedWidth(widthOfChars(progress_, 40));
-    progress_->setVisible(false);
-    row4->addWidget(progress_, 0, Qt::AlignHCenter);
+    c.progress = new QProgressBar(central);
+    c.progress->setFixedWidth(widthOfChars(c.progress, 40));
+    c.progress->setVisible(false);
+    row4->addWidget(c.progress, 0, Qt::AlignHCenter);
     rows->addLayout(row4);
 
     // Row 5: the log pane.
@@ -113,16 +148,18 @@ void MainApp::buildControls()
     textlog->setObjectName(QStringLiteral("textlog"));
     textlog->setSizeInChars(70, 15);
     rows->addWidget(textlog, 0, Qt::AlignHCenter);
+    c.textlog = textlog;
 
     // Row 6: Clear.
-    clearButton_ = button(QStringLiteral("Clear"), central, this, [this] { clear_text(); });
-    rows->addWidget(clearButton_, 0, Qt::AlignHCenter);
+    c.clear = button(QStringLiteral("Clear"), central, this, [this] { clear_text(); });
+    rows->addWidget(c.clear, 0, Qt::AlignHCenter);
 
     // Last row: the picture, at the bottom edge.
     rows->addStretch();
     picture_ = new QLabel(central);
     picture_->setObjectName(QStringLiteral("picture"));
     rows->addWidget(defaultColoured(picture_), 0, Qt::AlignHCenter | Qt::AlignBottom);
+    return c;
 }
 
 void MainApp::showPicture(QStringList& problems)
@@ -138,14 +175,19 @@ void MainApp::showPicture(QStringList& problems)
     movie->start();
 }
 
+void MainApp::buildStartAppPack()
+{
+    state().start_app_pack = services_.BSL_pack.start_app_pack();
+}
+
 void MainApp::clear_text()
 {
     textlog->keepFirstLine();
 }
 
-void MainApp::guarded(const std::function<void()>& body)
+quint32 MainApp::crc32(const QByteArray& bytes) const
 {
-    reportFailures(*textlog, tag::error, body);
+    return pellidor::crc32(bytes);
 }
 
 }  // namespace pellidor

@@ -1,24 +1,57 @@
 #include "shell/port_setting.h"
 
-#include "common/user_settings.h"
-#include "link/serial_link.h"
+#include <QSettings>
 
 namespace pellidor {
 
-QString configuredPort(const QSettings& settings)
+namespace {
+
+const QString kPortKey = QStringLiteral("Serial/Port");
+
+}  // namespace
+
+PortChoice portChoice(const QSettings& settings)
 {
     const QString fromEnvironment = qEnvironmentVariable("PELLIDOR_PORT");
     if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    return settings.value(QStringLiteral("Serial/Port")).toString();
+        return {fromEnvironment, PortSource::environment};
+    const QString chosen = settings.value(kPortKey).toString();
+    if (!chosen.isEmpty())
+        return {chosen, PortSource::chosen};
+    return {};
 }
 
-std::shared_ptr<const PortLister> guiPortLister()
+QString configuredPort(const QSettings& settings)
 {
-    const QString port = configuredPort(userSettings());
+    return portChoice(settings).port;
+}
+
+void storePortChoice(QSettings& settings, const QString& port)
+{
     if (port.isEmpty())
-        return std::make_shared<SystemPortLister>();
-    return FixedPortLister::probeAt(port);
+        settings.remove(kPortKey);
+    else
+        settings.setValue(kPortKey, port);
+}
+
+QString portReasonLine(PortSource source)
+{
+    switch (source) {
+    case PortSource::chosen:
+        return QStringLiteral("The port is the one chosen under MoreOption > Serial port.\n");
+    case PortSource::environment:
+        return QStringLiteral("The port is the one PELLIDOR_PORT names, for this run.\n");
+    case PortSource::automatic:
+        break;
+    }
+    return QStringLiteral("The port was found automatically: its description names the KELTOR probe.\n");
+}
+
+std::shared_ptr<const PortLister> listerFor(const PortChoice& choice, std::shared_ptr<const PortLister> system)
+{
+    if (choice.port.isEmpty())
+        return system;
+    return FixedPortLister::probeAt(choice.port);
 }
 
 }  // namespace pellidor

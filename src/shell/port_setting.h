@@ -1,10 +1,10 @@
 #pragma once
-// The port setting of the GUI: a port named here is the one find_NUVR_COM returns, instead of the
-// port whose description names the probe. It serves a probe whose port is described otherwise,
-// and devsim. The environment variable wins over the settings file:
+// The port the main window talks to, and why: the port chosen under "MoreOption" > "Serial port"
+// (kept in the user's Pellidor.ini), or the automatic search for the port whose description names
+// the KELTOR probe. The environment variable PELLIDOR_PORT wins over both, for one run:
 //   PELLIDOR_PORT=/dev/pts/5
 //   [Serial]
-//   Port=COM7            (in the user's Pellidor.ini)
+//   Port=COM7            (in Pellidor.ini; no key, or an empty one: automatic)
 
 #include "link/port_lister.h"
 
@@ -15,12 +15,29 @@ class QSettings;
 
 namespace pellidor {
 
-// PELLIDOR_PORT when set and not empty, else the Port key of group [Serial] in settings; empty
-// text when neither names a port.
+enum class PortSource { automatic, chosen, environment };
+
+struct PortChoice {
+    QString port;  // empty for the automatic search
+    PortSource source = PortSource::automatic;
+    bool operator==(const PortChoice&) const = default;
+};
+
+// PELLIDOR_PORT when set and not empty, else the Port key of group [Serial] in settings when not
+// empty, else the automatic search.
+PortChoice portChoice(const QSettings& settings);
+
+// The port of portChoice; empty text for the automatic search.
 QString configuredPort(const QSettings& settings);
 
-// The lister of the GUI's serial link: the configured port (from the user's Pellidor.ini),
-// described as the probe's, or the system's ports when no port is configured.
-std::shared_ptr<const PortLister> guiPortLister();
+// Keeps a port chosen in the menu as [Serial] Port; empty text chooses the automatic search.
+void storePortChoice(QSettings& settings, const QString& port);
+
+// The line logged right after "Find NUVR COM port:", saying why this port is the one.
+QString portReasonLine(PortSource source);
+
+// The serial link's lister for a choice: the named port, described as the probe's, or the
+// system's ports for the automatic search.
+std::shared_ptr<const PortLister> listerFor(const PortChoice& choice, std::shared_ptr<const PortLister> system);
 
 }  // namespace pellidor

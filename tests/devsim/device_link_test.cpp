@@ -67,14 +67,14 @@ TEST(DevicePorts, OpenTheDeviceNamedAndDropWhatWasNotReadOnClose)
     DevicePorts ports(clock);
     ports.add("devsim0", device);
 
-    ports.open("devsim0", {})->write(kStatusQuery);  // closed before its answer is read
-    const auto link = ports.open("devsim0", {});
+    ports.open("devsim0")->write(kStatusQuery);  // closed before its answer is read
+    const auto link = ports.open("devsim0");
     EXPECT_EQ(link->read(1, 500), QByteArray());
     link->write(kStatusQuery);
     EXPECT_EQ(link->read(8, 500).toHex(), "5101004000012000");
 
     try {
-        ports.open("devsim1", {});
+        ports.open("devsim1");
         FAIL() << "opened a port that has no device";
     } catch (const pellidor::Error& failure) {
         EXPECT_TRUE(failure.message().startsWith("cannot open serial port devsim1")) << failure.what();

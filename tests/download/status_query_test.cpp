@@ -112,7 +112,7 @@ TEST(QueryAppStatus, AsksTheDeviceAndReportsItsAnswer)
         test::InProcessProbe probe(config);
         probe.device.setFaults(c.faults);
         RecordingLogSink log;
-        const auto link = probe.ports->open(test::InProcessProbe::kPort, {});
+        const auto link = probe.ports->open(test::InProcessProbe::kPort);
 
         const StatusReport report = queryAppStatus(*link, log);
 

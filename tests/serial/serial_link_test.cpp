@@ -9,8 +9,11 @@
 #include "support/test_support.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSerialPort>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -111,16 +114,31 @@ TEST(SerialLink, AShortReplyComesBackWhenTheHalfSecondIsUp)
     devsim::PtyDevice device;
     device.setFaults({{devsim::Fault::Kind::ShortAnswer, 0, 1}});
     UART_send uart(FixedPortLister::probeAt(device.path()));
-    int idleCalls = 0;
-    uart.setIdleHook([&] { ++idleCalls; });
-    const auto link = uart.config_uart(device.path());
-    QElapsedTimer clock;
-    clock.start();
-    UART_send::send_data(*link, QByteArray(1, '\x55'));
-    EXPECT_EQ(UART_send::read_data(*link, 8), "51");
-    EXPECT_GE(clock.elapsed(), 450);
-    // The window gets its chances to repaint while the read waits.
-    EXPECT_GE(idleCalls, 10);
+    // The link is opened and read on a worker thread, as the window's status query and download do.
+    QString reply;
+    qint64 waited = 0;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        const auto link = uart.config_uart(device.path());
+        QElapsedTimer clock;
+        clock.start();
+        UART_send::send_data(*link, QByteArray(1, '\x55'));
+        reply = UART_send::read_data(*link, 8);
+        waited = clock.elapsed();
+    }));
+    int turns = 0;
+    QTimer ticker;
+    ticker.setInterval(20);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++turns; });
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    ticker.start();
+    worker->start();
+    loop.exec();
+    worker->wait();
+    EXPECT_EQ(reply, "51");
+    EXPECT_GE(waited, 450);
+    // The window's thread gets its chances to repaint while the read waits.
+    EXPECT_GE(turns, 10);
 }
 
 TEST(SerialLink, BytesBeyondTheCountStayForTheNextRead)

@@ -1,107 +1,18 @@
 // The main window's download controls end to end against the device stand-in in the same
 // process: status query, the two choices and the download as the user clicks them, and the
 // state the window keeps between the clicks.
-#include "link/link.h"
-#include "main_app_fixture.h"
-#include "support/in_process_probe.h"
+#include "download_window.h"
 
-#include <QLineEdit>
 #include <QProgressBar>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace pellidor {
 namespace {
 
-QPushButton* buttonNamed(QWidget& window, const QString& text, int nth = 0)
-{
-    for (auto* b : window.findChildren<QPushButton*>())
-        if (b->text() == text && nth-- == 0)
-            return b;
-    return nullptr;
-}
-
-// Links that call `watch` each time bytes go out, to look at the window while a handler runs.
-class WatchedLink : public Link {
-public:
-    WatchedLink(std::unique_ptr<Link> link, std::function<void()> watch) : link_(std::move(link)), watch_(std::move(watch)) {}
-    void write(const QByteArray& bytes) override
-    {
-        watch_();
-        link_->write(bytes);
-    }
-    QByteArray read(int n, int budgetMs) override { return link_->read(n, budgetMs); }
-
-private:
-    std::unique_ptr<Link> link_;
-    std::function<void()> watch_;
-};
-
-class WatchedPorts : public LinkOpener {
-public:
-    WatchedPorts(std::shared_ptr<const LinkOpener> ports, std::function<void()> watch)
-        : ports_(std::move(ports)), watch_(std::move(watch))
-    {
-    }
-    std::unique_ptr<Link> open(const QString& name, const std::function<void()>& whileWaiting) const override
-    {
-        lastWhileWaiting = whileWaiting;
-        return std::make_unique<WatchedLink>(ports_->open(name, whileWaiting), watch_);
-    }
-    mutable std::function<void()> lastWhileWaiting;  // what a waiting read of the last link calls
-
-private:
-    std::shared_ptr<const LinkOpener> ports_;
-    std::function<void()> watch_;
-};
-
-const QByteArray kLine = "00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF \n";
-// devsim's default password, as samples/password.txt holds it.
-const QByteArray kPasswordLine = "15 9C 3D 7A 15 9C 3D 7A 15 9C 3D 7A 15 9C 3D 7A\n";
-
-struct DownloadWindow {
-    explicit DownloadWindow(const devsim::DeviceConfig& config = {}) : probe(config)
-    {
-        probe.attach(f.services.UART_S);
-        test::writeFile(path("app2.txt"), "@12000\n" + kLine.repeated(30) + "q\n");
-        test::writeFile(path("app1.txt"), "@4000\n" + kLine.repeated(30) + "q\n");
-        test::writeFile(path("password.txt"), "@password\n" + kPasswordLine + kPasswordLine + "q\n");
-        test::writeFile(path("short.txt"), "@password\n00 11\n22\nq\n");
-        test::writeFile(path("nothex.txt"), "@password\n0G 11\n22\nq\n");
-        f.window.show();
-    }
-    QString path(const QString& name) const { return dir.filePath(name); }
-    // Clicks the button and returns what the click added to the log.
-    QString click(const QString& text, int nth = 0)
-    {
-        const QString before = f.app->textlog->toPlainText();
-        QTest::mouseClick(buttonNamed(f.window, text, nth), Qt::LeftButton);
-        return f.app->textlog->toPlainText().mid(before.size());
-    }
-    QString checkStatus() { return click("Check Application satus"); }
-    QString chooseImage(const QString& answer)
-    {
-        f.chooser.files = {answer};
-        return click("Choose .txt file", 0);
-    }
-    QString choosePassword(const QString& answer)
-    {
-        f.chooser.files = {answer};
-        return click("Choose .txt file", 1);
-    }
-    DownloadState& state() { return f.app->state(); }
-    QByteArray received() const { return probe.device.received(); }
-
-    QTemporaryDir dir;
-    test::InProcessProbe probe;
-    test::MainAppFixture f;
-};
-
-const QString kApp1Report = QStringLiteral(
-    "App1(Location at: 0x04000 ~ 0x12000) is running, please choose a      App2(Start from 0x12000) firmware to download.\n");
+using test::buttonNamed;
+using test::DownloadWindow;
+using test::kApp1Report;
+using test::kLine;
 
 TEST(DownloadWindow, RunsTheWholeDownloadWithControlsHeldAndProgressShown)
 {
@@ -111,32 +22,36 @@ TEST(DownloadWindow, RunsTheWholeDownloadWithControlsHeldAndProgressShown)
     w.choosePassword(w.path("password.txt"));
     EXPECT_EQ(w.f.app->entry->text(), w.path("app2.txt"));
 
-    // Look at the window each time the download sends.
+    // Look at the window each time the download sends: its thread comes to a call meanwhile.
     auto* progress = w.f.window.findChild<QProgressBar*>();
     bool controlsHeld = true;
+    bool windowLive = true;
     int writes = 0;
     int progressSeen = 0;
-    const auto ports = std::make_shared<WatchedPorts>(w.probe.ports, [&] {
+    const auto ports = std::make_shared<test::WatchedPorts>(w.probe.ports, [&](const QByteArray&) {
         ++writes;
-        controlsHeld = controlsHeld && progress->isVisible() && !buttonNamed(w.f.window, "Download")->isEnabled() &&
-                       !buttonNamed(w.f.window, "Clear")->isEnabled() && !w.f.app->entry->isEnabled();
-        progressSeen = progress->value();
+        windowLive = test::onWindowThread(&w.f.window, [&] {
+            QPushButton* cancel = buttonNamed(w.f.window, "Cancel");
+            controlsHeld = controlsHeld && progress->isVisible() && cancel && cancel->isEnabled() &&
+                           !buttonNamed(w.f.window, "Clear")->isEnabled() && !w.f.app->entry->isEnabled();
+            progressSeen = progress->value();
+        }) && windowLive;
     });
     w.f.services.UART_S.setLinkOpener(ports);
     const QString log = w.click("Download");
 
-    // A read that waits on the serial port lets the window repaint: pending events are handled.
-    ASSERT_TRUE(ports->lastWhileWaiting);
-    bool handled = false;
-    QTimer::singleShot(0, [&] { handled = true; });
-    ports->lastWhileWaiting();
-    EXPECT_TRUE(handled);
-
+    // The download runs on the worker thread: the window handles its events while the device is
+    // talked to, so it repaints, shows the lines as they come and takes Cancel.
+    EXPECT_TRUE(windowLive);
     EXPECT_GT(writes, 5);
     EXPECT_TRUE(controlsHeld);
     EXPECT_EQ(progressSeen, progress->maximum()) << "every program packet counted before the start packet";
     EXPECT_TRUE(log.startsWith("Find NUVR COM port:devsim0\n"));
-    EXPECT_TRUE(log.endsWith("-----------Download finished!----------\n"));
+    EXPECT_TRUE(log.contains("-----------Download finished!----------\n"));
+    // The start confirmation follows, as the command line's --confirm.
+    EXPECT_TRUE(log.endsWith("-----------Download finished!----------\nConfirm that the new App2 image starts (up to "
+                             "10 s).\nConfirmed: App2 is running from 0x12000.\n"))
+        << log.toStdString();
     EXPECT_EQ(w.probe.device.flash().read(0x12000, 480), QByteArray::fromHex(kLine.repeated(30)));
     EXPECT_TRUE(w.f.app->entry->text().isEmpty());
     EXPECT_EQ(w.f.app->entry1->text(), w.path("password.txt"));
@@ -330,7 +245,10 @@ TEST(ImageChoice, CancelForgetsTheImageAndKeepsTheStatus)
     ASSERT_TRUE(w.state().status);
     EXPECT_EQ(w.state().status->app_flag(), "5101004000012000");
     EXPECT_EQ(w.f.chooser.titles.last(), "Choose a firmware file");
-    EXPECT_EQ(w.f.chooser.filters.last(), "c:|textfile|.txt");
+    // The first chooser starts in "c:" (the home folder where there is none), a later one in the
+    // folder of the file chosen last.
+    EXPECT_EQ(w.f.chooser.filters.first(), "c:|textfile|.txt");
+    EXPECT_EQ(w.f.chooser.filters.last(), w.dir.path() + "|textfile|.txt");
 }
 
 TEST(PasswordChoice, ReadsThePasswordOrSaysWhyNot)
@@ -364,7 +282,8 @@ TEST(PasswordChoice, ReadsThePasswordOrSaysWhyNot)
         EXPECT_EQ(w.state().password.has_value(), c.chosen);
     }
     EXPECT_EQ(w.f.chooser.titles.last(), "Choose a password file");
-    EXPECT_EQ(w.f.chooser.filters.last(), "c:|textfile|.txt");
+    EXPECT_EQ(w.f.chooser.filters.first(), "c:|textfile|.txt");
+    EXPECT_EQ(w.f.chooser.filters.last(), w.dir.path() + "|textfile|.txt");
 }
 
 TEST(DownloadWindow, NeedsBothFilesAndAProbe)

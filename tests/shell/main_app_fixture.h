@@ -5,9 +5,11 @@
 #include "shell/mainapp.h"
 #include "support/test_support.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QMainWindow>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -15,19 +17,37 @@
 namespace pellidor::test {
 
 struct MainAppFixture {
-    FakeClock clock;
-    ScriptedFileChooser chooser;
-    ScriptedQuestions questions;
-    QTemporaryDir state;  // what the window remembers of boards, for this window alone
-    Services services{clock, state.filePath("boards.json")};
-    QMainWindow window;
-    std::unique_ptr<MainApp> app;
-
-    MainAppFixture()
+    // settingsFile: the window's Pellidor.ini; by default one of this window's own. systemPorts:
+    // the ports the system lists (the "Serial port" menu's, and the automatic search's).
+    // none when null.
+    explicit MainAppFixture(const QString& settingsFile = QString(),
+                            std::shared_ptr<const PortLister> systemPorts = nullptr)
+        : settingsPath(settingsFile.isEmpty() ? state.filePath("Pellidor.ini") : settingsFile)
     {
+        services.systemPorts =
+            systemPorts ? std::move(systemPorts) : std::make_shared<FixedPortLister>(QList<SerialPortEntry>{});
         const QStringList problems = setUpMainWindow(window);
         app = std::make_unique<MainApp>(&window, services, Seams{chooser, clock, questions}, problems);
     }
+
+    // Runs the event loop until the status query or download on the worker thread has ended and
+    // its lines are in the log.
+    void waitUntilIdle()
+    {
+        const QDeadlineTimer deadline(60000);
+        while (app->busy() && !deadline.hasExpired())
+            QTest::qWait(2);
+        EXPECT_FALSE(app->busy()) << "the worker did not end";
+    }
+
+    FakeClock clock;
+    ScriptedFileChooser chooser;
+    ScriptedQuestions questions;
+    QTemporaryDir state;  // what the window remembers of boards and keeps in its settings, for this window alone
+    QString settingsPath;
+    Services services{clock, state.filePath("boards.json"), settingsPath};
+    QMainWindow window;
+    std::unique_ptr<MainApp> app;
 };
 
 // A test whose main window runs in a scratch working folder laid out as the program's folder: an

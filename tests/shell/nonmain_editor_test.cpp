@@ -4,6 +4,7 @@
 #include "common/line_break.h"
 #include "common/ui/char_width.h"
 #include "nonmain/nonmain_writer.h"
+#include "nonmain/ui/word_dialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -192,8 +193,10 @@ TEST_F(EditorTest, GenerateWritesTheFilesNamedAfterTheVersionEntryAndReopeningSh
     f_->app->config().BOOTCFG3 = QStringLiteral("0x12345678");
     editor->versionEntry()->setText(QStringLiteral("v7"));
     editor->generateButton()->click();
+    // The log names the whole output folder before the files go there.
+    const QString outputLine = "Output folder: " + QDir::toNativeSeparators(dir_.filePath("Output")) + "\n";
     EXPECT_EQ(editor->logPane()->taggedRuns(),
-              (std::vector<LogLine>{{kOpening, tag::none},
+              (std::vector<LogLine>{{kOpening + outputLine, tag::none},
                                     {"Warning: FACTORYRESETCMDACCESS disabled: the factory reset command will be "
                                      "refused; the configuration can no longer be reset.\n"
                                      "Warning: MASSERASECMDACCESS disabled: the mass erase command will be refused; "
@@ -265,6 +268,70 @@ TEST_F(EditorTest, GenerateFailuresLogOneErrorLineAndWriteNothing)
         editor->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST_F(EditorTest, GenerateAsksBeforeReplacingTheVersionsFilesAndCancelWritesNothing)
+{
+    NonMainEditor* editor = openEditor();
+    editor->generateButton()->click();
+    EXPECT_TRUE(f_->questions.asked.isEmpty()) << "nothing to replace the first time";
+    const QByteArray firstImage = test::readFile(outputFile("Non_main_flash_firmware_v1.txt"));
+    const QByteArray firstPassword = test::readFile(outputFile("BSL_Password_v1.txt"));
+
+    // Cancel, the default: nothing is written.
+    f_->app->config().BSLAPPVER = QStringLiteral("0x00000002");
+    f_->questions.answers = {false};
+    editor->generateButton()->click();
+    EXPECT_EQ(f_->questions.asked,
+              QStringList{"Non_main_flash_firmware_v1.txt and BSL_Password_v1.txt exist in Output. Replace them?"});
+    EXPECT_EQ(test::readFile(outputFile("Non_main_flash_firmware_v1.txt")), firstImage);
+    EXPECT_EQ(test::readFile(outputFile("BSL_Password_v1.txt")), firstPassword);
+    EXPECT_TRUE(editor->logPane()->toPlainText().endsWith("Generation cancelled: nothing was written.\n"));
+
+    // Replace: both files are written again.
+    f_->questions.answers = {true};
+    editor->generateButton()->click();
+    EXPECT_EQ(test::readFile(outputFile("Non_main_flash_firmware_v1.txt")),
+              imageFileContent(buildStructures(f_->app->config())));
+    EXPECT_TRUE(editor->logPane()->toPlainText().endsWith("-----Generate BSL_Password_v1.txt -----\n"));
+
+    // One file of the version there: the question names it alone.
+    QFile::remove(outputFile("Non_main_flash_firmware_v1.txt"));
+    editor->generateButton()->click();
+    EXPECT_EQ(f_->questions.asked.last(), "BSL_Password_v1.txt exists in Output. Replace it?");
+    EXPECT_FALSE(QFile::exists(outputFile("Non_main_flash_firmware_v1.txt")));
+}
+
+TEST_F(EditorTest, ValueEntriesShowTheirSubFieldsAndMarkWordsThatCloseAWayBack)
+{
+    NonMainEditor* editor = openEditor();
+    QLineEdit* bootcfg0 = editor->valueEntry("BOOTCFG0");
+    QLineEdit* bootcfg2 = editor->valueEntry("BOOTCFG2");
+    const QColor unmarked = bootcfg2->palette().color(QPalette::Base);
+    EXPECT_EQ(bootcfg0->toolTip(), "SWDP_MODE=enabled\nDEBUGACCESS=enabled");
+    EXPECT_EQ(editor->valueEntry("BSLCONFIG1")->toolTip(), "TARGETADDR=72\nALERTACTION=ignore");
+    EXPECT_EQ(editor->valueEntry("BCRCONFIGID")->toolTip(), "") << "a word typed whole has no sub-fields";
+    // A code that matches no choice reads as its dialog reads it, with why.
+    EXPECT_EQ(bootcfg2->toolTip(), "BSLMODE=enabled\nFASTBOOTMODE=disabled (0xFFFF matches no choice; any other value "
+                                   "disables)");
+    EXPECT_NE(unmarked, NonMainEditor::kLockOutColour);
+
+    // The bootloader turned off closes a way back: its entry is marked, with the warning.
+    editor->wordButton("BOOTCFG2")->click();
+    WordDialog* dialog = f_->app->word_dialogs.value("BOOTCFG2");
+    ASSERT_NE(dialog, nullptr);
+    static_cast<QComboBox*>(dialog->input(0))->setCurrentText("disabled");
+    dialog->okButton()->click();
+    EXPECT_EQ(bootcfg2->toolTip(), "BSLMODE=disabled\nFASTBOOTMODE=disabled\nWarning: BSLMODE disabled: the bootloader "
+                                   "will not answer; updates over the probe's serial port will no longer be possible.");
+    EXPECT_EQ(bootcfg2->palette().color(QPalette::Base), NonMainEditor::kLockOutColour);
+    EXPECT_EQ(bootcfg0->palette().color(QPalette::Base), unmarked);
+
+    // Enabled again: the mark goes.
+    static_cast<QComboBox*>(dialog->input(0))->setCurrentText("enabled");
+    dialog->okButton()->click();
+    EXPECT_EQ(bootcfg2->palette().color(QPalette::Base), unmarked);
+    EXPECT_FALSE(bootcfg2->toolTip().contains("Warning"));
 }
 
 TEST(EditorSetting, AStoredPasswordThatIsNoWordIsReportedAndTheShippedValueUsed)

@@ -4,7 +4,6 @@
 
 #include "nonmain/nonmain_writer.h"
 #include "nonmain/word_settings.h"
-#include "shell/word_dialog_operations.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -214,11 +213,10 @@ TEST_F(OpenTest, EveryEntryThatHoldsAWordShowsTheWidestWordWhole)
         if (entry->isReadOnly() && entry->objectName() != "device_family")
             entries.push_back(entry);
     ASSERT_EQ(entries.size(), 20u);
-    for (const WordDialogOperations& operations : kWordDialogOperations) {
-        const WordDialogRow& row = wordDialog(operations.dialog);
+    for (const WordDialogRow& row : wordDialogs()) {
         if (row.rule != WordRule::singleWord && row.rule != WordRule::wordGroup)
             continue;
-        (app().*operations.open)();
+        app().nonMainEditor()->wordButton(row.registerName)->click();
         for (QLineEdit* entry : app().word_dialogs.value(row.registerName)->findChildren<QLineEdit*>())
             entries.push_back(entry);
     }

@@ -4,6 +4,7 @@
 #include "main_app_fixture.h"
 #include "support/in_process_probe.h"
 
+#include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -45,9 +46,123 @@ TEST(PortSetting, TheMainWindowsStatusQueryReachesThePortNamedByPellidorPort)
     test::MainAppFixture f;
     f.services.UART_S.setLinkOpener(probe.ports);  // only the opening is the test's; the finding is the GUI's
     f.app->Check_app();
+    f.waitUntilIdle();
     const QString log = f.app->textlog->toPlainText();
     EXPECT_TRUE(log.contains("Find NUVR COM port:" + test::InProcessProbe::kPort + "\n")) << log.toStdString();
     EXPECT_TRUE(log.contains("App1(Location at: 0x04000 ~ 0x12000) is running")) << log.toStdString();
+}
+
+}  // namespace
+}  // namespace pellidor
+
+namespace pellidor {
+namespace {
+
+const QList<SerialPortEntry> kSystemPorts = {
+    {"ttyS0", "Communications Port"}, {"devsim0", kProbePortDescription}, {"devsim1", kProbePortDescription}};
+
+// The system's list of ports, as it changes while the program runs.
+struct ListedPorts : PortLister {
+    explicit ListedPorts(QList<SerialPortEntry> entries) : entries(std::move(entries)) {}
+    QList<SerialPortEntry> ports() const override { return entries; }
+    QList<SerialPortEntry> entries;
+};
+
+// A main window with two boards in this process, devsim0 and devsim1, at ports the system lists.
+struct TwoBoards {
+    explicit TwoBoards(const QString& settingsFile, const QList<SerialPortEntry>& systemPorts = kSystemPorts)
+        : listed(std::make_shared<ListedPorts>(systemPorts)), f(std::make_unique<test::MainAppFixture>(settingsFile, listed))
+    {
+        ports->add("devsim0", first);
+        ports->add("devsim1", second);
+        f->services.UART_S.setLinkOpener(ports);
+        f->window.show();
+    }
+    QStringList entries() const
+    {
+        QStringList texts;
+        for (QAction* action : f->app->serialPortMenu->actions())
+            texts << (action->isSeparator() ? QStringLiteral("-") : (action->isChecked() ? "* " : "  ") + action->text());
+        return texts;
+    }
+    void choose(const QString& text)
+    {
+        for (QAction* action : f->app->serialPortMenu->actions())
+            if (action->text() == text)
+                action->trigger();
+        QCoreApplication::processEvents();  // the menu lists again once the entry is done with
+    }
+    QString check()
+    {
+        const QString before = f->app->textlog->toPlainText();
+        f->app->Check_app();
+        f->waitUntilIdle();
+        return f->app->textlog->toPlainText().mid(before.size());
+    }
+
+    std::shared_ptr<ListedPorts> listed;
+    test::FakeClock lineClock;
+    devsim::Device first, second;
+    std::shared_ptr<devsim::DevicePorts> ports = std::make_shared<devsim::DevicePorts>(lineClock);
+    std::unique_ptr<test::MainAppFixture> f;
+};
+
+TEST(PortMenu, ListsTheSystemsPortsTheProbesMarkedAndAChoiceTalksToThatPortInThisRunAndTheNext)
+{
+    QTemporaryDir settings;
+    const QString settingsFile = settings.filePath("Pellidor.ini");
+    {
+        TwoBoards boards(settingsFile);
+        EXPECT_EQ(boards.entries(), (QStringList{"* Automatic (KELTOR probe)", "-", "  ttyS0  (Communications Port)",
+                                                 "  devsim0  (KELTOR probe)", "  devsim1  (KELTOR probe)", "-",
+                                                 "  Refresh"}));
+        // Automatic: the first port whose description names the probe.
+        EXPECT_TRUE(boards.check().startsWith("Find NUVR COM port:devsim0\nThe port was found automatically: its "
+                                              "description names the KELTOR probe.\n"));
+
+        // Refresh lists the ports as the system lists them now.
+        boards.listed->entries.removeFirst();
+        boards.choose("Refresh");
+        EXPECT_EQ(boards.entries(), (QStringList{"* Automatic (KELTOR probe)", "-", "  devsim0  (KELTOR probe)",
+                                                 "  devsim1  (KELTOR probe)", "-", "  Refresh"}));
+
+        boards.choose("devsim1  (KELTOR probe)");
+        EXPECT_TRUE(boards.entries().contains("* devsim1  (KELTOR probe)"));
+        EXPECT_TRUE(boards.check().startsWith(
+            "Find NUVR COM port:devsim1\nThe port is the one chosen under MoreOption > Serial port.\n"));
+        EXPECT_EQ(boards.first.received().toHex(), "55");
+        EXPECT_EQ(boards.second.received().toHex(), "55");
+        EXPECT_EQ(QSettings(settingsFile, QSettings::IniFormat).value("Serial/Port").toString(), "devsim1");
+    }
+
+    // The next run starts with the choice, also when the system no longer lists the port.
+    {
+        TwoBoards boards(settingsFile, {});
+        EXPECT_TRUE(boards.check().startsWith("Find NUVR COM port:devsim1\n"));
+        EXPECT_EQ(boards.second.received().toHex(), "55");
+        EXPECT_TRUE(boards.entries().contains("* devsim1  (chosen; not listed by the system)"))
+            << boards.entries().join('|').toStdString();
+
+        // PELLIDOR_PORT wins for one run; the menu shows it and takes no choice meanwhile.
+        const test::ScopedEnvironment variable("PELLIDOR_PORT", "devsim0");
+        TwoBoards overridden(settingsFile, {});
+        EXPECT_TRUE(overridden.check().startsWith(
+            "Find NUVR COM port:devsim0\nThe port is the one PELLIDOR_PORT names, for this run.\n"));
+        EXPECT_EQ(overridden.first.received().toHex(), "55");
+        const QList<QAction*> actions = overridden.f->app->serialPortMenu->actions();
+        ASSERT_FALSE(actions.isEmpty());
+        EXPECT_EQ(actions.first()->text(), "devsim0  (PELLIDOR_PORT, this run)");
+        EXPECT_TRUE(actions.first()->isChecked());
+        for (QAction* action : actions) {
+            if (action->isCheckable()) {
+                EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+            }
+        }
+
+        // Back to the automatic search: the key goes.
+        boards.choose("Automatic (KELTOR probe)");
+        EXPECT_FALSE(QSettings(settingsFile, QSettings::IniFormat).contains("Serial/Port"));
+    }
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "nonmain/device_family.h"
 #include "nonmain/nonmain_writer.h"
 #include "nonmain/ui/word_dialog.h"
-#include "shell/word_dialog_operations.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -137,15 +136,50 @@ TEST_F(WordDialogTest, StaysOpenAfterOkAndKeepsTheRejectedTextWhileTheRecordFall
 
 TEST_F(WordDialogTest, EveryNamedOperationOpensAndAppliesItsDialog)
 {
-    for (const WordDialogOperations& operations : kWordDialogOperations) {
-        const WordDialogRow& row = wordDialog(operations.dialog);
+    // Each dialog's opening and apply operation, by the names the editor's buttons carry.
+    struct Named {
+        WordDialogId dialog;
+        WordDialogOperation MainApp::*open;
+        WordDialogOperation MainApp::*apply;
+    };
+    using Id = WordDialogId;
+    const std::vector<Named> operations = {
+        {Id::BCRCONFIGID, &MainApp::BCRCONFIGID_call, &MainApp::BCRCONFIGID_OK},
+        {Id::BOOTCFG0, &MainApp::BOOTCFG0_call, &MainApp::BOOTCFG0_OK},
+        {Id::BOOTCFG1, &MainApp::BOOTCFG1_call, &MainApp::BOOTCFG1_OK},
+        {Id::PWDDEBUGLOCK, &MainApp::input_SWDPW, &MainApp::SWDPW_OK},
+        {Id::BOOTCFG2, &MainApp::BOOTCFG2_call, &MainApp::BOOTCFG2_OK},
+        {Id::BOOTCFG3, &MainApp::BOOTCFG3_call, &MainApp::BOOTCFG3_OK},
+        {Id::PWDMASSERASE, &MainApp::input_MEPW, &MainApp::MEPW_OK},
+        {Id::PWDFACTORYRESET, &MainApp::input_FRPW, &MainApp::FRPW_OK},
+        {Id::FLASHSWP0, &MainApp::FLASHSWP0_call, &MainApp::FLASHSWP0_OK},
+        {Id::FLASHSWP1, &MainApp::FLASHSWP1_call, &MainApp::FLASHSWP1_OK},
+        {Id::BOOTCFG4, &MainApp::BOOTCFG4_call, &MainApp::BOOTCFG4_OK},
+        {Id::APPCRCSTART, &MainApp::APPCRCSTART_call, &MainApp::APPCRCSTART_OK},
+        {Id::APPCRCLEN, &MainApp::APPCRCLEN_call, &MainApp::APPCRCLEN_OK},
+        {Id::APPCRC, &MainApp::APPCRC_call, &MainApp::APPCRC_OK},
+        {Id::BSLCONFIGID, &MainApp::BSLID_call, &MainApp::BSLID_OK},
+        {Id::BSLPINCFG0, &MainApp::BSLPINCFG0_call, &MainApp::BSLPINCFG0_OK},
+        {Id::BSLPINCFG1, &MainApp::BSLPINCFG1_call, &MainApp::BSLPINCFG1_OK},
+        {Id::BSLCONFIG0, &MainApp::BSLCFG_call, &MainApp::BSLCFG_OK},
+        {Id::BSLPW, &MainApp::input_BSLPW, &MainApp::BSLPW_OK},
+        {Id::BSLPLUGINCFG, &MainApp::BSLPLUGINCFG_call, &MainApp::BSLPLUGINCFG_OK},
+        {Id::BSLPLUGINHOOK, &MainApp::input_BSLPLUGINHOOK, &MainApp::BSLPLUGINHOOK_OK},
+        {Id::PATCHHOOKID, &MainApp::BSLALTCFG_call, &MainApp::BSLALTCFG_OK},
+        {Id::SBLADDRESS, &MainApp::BSLALTADDR_call, &MainApp::BSLALTADDR_OK},
+        {Id::BSLAPPVER, &MainApp::BSLAPPVER_call, &MainApp::BSLAPPVER_OK},
+        {Id::BSLCONFIG1, &MainApp::BSLSECCFG_call, &MainApp::BSLSECCFG_OK},
+    };
+    ASSERT_EQ(operations.size(), kWordDialogCount);
+    for (const Named& operation : operations) {
+        const WordDialogRow& row = wordDialog(operation.dialog);
         SCOPED_TRACE(row.registerName.toStdString());
-        (app().*operations.open)();
+        (app().*operation.open)();
         WordDialog* dialog = app().word_dialogs.value(row.registerName);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle(), row.title);
         const qsizetype before = logText().size();
-        (app().*operations.apply)();
+        (app().*operation.apply)();
         EXPECT_TRUE(logText().mid(before).contains(row.messageName)) << logText().mid(before).toStdString();
         dialog->close();
     }

@@ -1,12 +1,14 @@
 // Every test program runs with a QApplication, so widget tests work offscreen and core tests
-// can use Qt's event loop and serial port classes.
+// can use Qt's event loop and serial port classes. The offscreen screen is one virtual screen of
+// 2560 x 1440 pixels (offscreen.json), on which every window fits at its own size and place.
 #include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" PELLIDOR_OFFSCREEN_CONFIG);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -51,7 +51,7 @@ void DeviceLink::wait(microseconds time)
     owed_ = std::max<microseconds>(time - whole, microseconds(0));
 }
 
-std::unique_ptr<pellidor::Link> DevicePorts::open(const QString& portName, const std::function<void()>&) const
+std::unique_ptr<pellidor::Link> DevicePorts::open(const QString& portName) const
 {
     Device* device = devices_.value(portName);
     if (!device)

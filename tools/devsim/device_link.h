@@ -44,8 +44,7 @@ public:
     // The device answers on portName from now on; it must outlive every link opened to it.
     void add(const QString& portName, Device& device) { devices_.insert(portName, &device); }
 
-    // whileWaiting is not called: the link waits only on the clock.
-    std::unique_ptr<pellidor::Link> open(const QString& portName, const std::function<void()>& whileWaiting) const override;
+    std::unique_ptr<pellidor::Link> open(const QString& portName) const override;
 
 private:
     pellidor::Clock& clock_;

@@ -1,6 +1,7 @@
 #pragma once
-// Every child window of the program opens the same way: its title, its size and screen position,
-// holding the whole application's input while it is open, and discarded when the user closes it.
+// Every child window of the program opens the same way: its title, its size and screen position
+// (placed inside the screen, common/ui/window_placement.h), holding the whole application's input
+// while it is open, and discarded when the user closes it.
 
 #include <QPoint>
 #include <QSize>
@@ -11,8 +12,9 @@ class QWidget;
 
 namespace pellidor {
 
-// Sets the window up and returns its layout of bands, one under the other and without margins;
-// the window keeps the size given, whatever its fonts would ask for.
+// Sets the window up and returns its layout of bands, one under the other and without margins.
+// The bands are laid out at the size given, whatever their fonts would ask for; a window that the
+// screen makes smaller than that shows them with scroll bars rather than cut off.
 QVBoxLayout* setUpChildWindow(QWidget* window, const QString& title, QSize size, QPoint position);
 
 }  // namespace pellidor

@@ -1,5 +1,6 @@
 #include "common/ui/qt_questions.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -7,7 +8,8 @@ namespace pellidor {
 
 bool QtQuestions::ask(const QString& title, const QString& question, const QString& yes)
 {
-    QMessageBox box(QMessageBox::Question, title, question, QMessageBox::NoButton, parent_);
+    QWidget* over = QApplication::activeModalWidget();
+    QMessageBox box(QMessageBox::Question, title, question, QMessageBox::NoButton, over ? over : parent_);
     QPushButton* accept = box.addButton(yes, QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(cancel);

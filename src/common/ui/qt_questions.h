@@ -1,5 +1,7 @@
 #pragma once
-// The real questions: a modal QMessageBox over a parent window, Cancel its default.
+// The real questions: a modal QMessageBox, Cancel its default, over the window that holds the
+// application's input when it is asked (a child window such as the editor), else over the parent
+// window.
 
 #include "common/questions.h"
 

@@ -1,10 +1,12 @@
 #include "nonmain/ui/nonmain_editor.h"
 
 #include "common/ui/char_width.h"
-
-#include "common/ui/log_pane.h"
-
 #include "common/ui/child_window.h"
+#include "common/ui/log_pane.h"
+#include "nonmain/lockout_guard.h"
+#include "nonmain/nonmain_summary.h"
+
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,26 +17,6 @@
 namespace pellidor {
 
 namespace {
-
-// One column of the word grid: the button of a word or word group, and the width of the value
-// entry under it in characters (0: a group, which has no entry).
-struct GridCell {
-    const char* registerName;
-    int entryChars;
-};
-
-const GridCell kBcrRow[] = {
-    {"BCRCONFIGID", 12}, {"BOOTCFG0", 12},      {"BOOTCFG1", 12},       {"PWDDEBUGLOCK", 0},
-    {"BOOTCFG2", 12},    {"BOOTCFG3", 12},      {"PWDMASSERASE", 0},    {"PWDFACTORYRESET", 0},
-    {"FLASHSWP0", 12},   {"FLASHSWP1", 12},     {"BOOTCFG4", 12},       {"APPCRCSTART", 12},
-    {"APPCRCLEN", 12},   {"APPCRC", 12},
-};
-
-const GridCell kBslRow[] = {
-    {"BSLCONFIGID", 12}, {"BSLPINCFG0", 12},  {"BSLPINCFG1", 12},    {"BSLCONFIG0", 12},
-    {"BSLPW", 0},        {"BSLPLUGINCFG", 12}, {"BSLPLUGINHOOK", 0}, {"PATCHHOOKID", 13},
-    {"SBLADDRESS", 12},  {"BSLAPPVER", 12},    {"BSLCONFIG1", 12},
-};
 
 const QString kTitle = QStringLiteral("Generate non-main flash txt firmware");
 const QSize kSize(1230, 280);
@@ -111,31 +93,29 @@ QWidget* NonMainEditor::buildWordGrid()
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setHorizontalSpacing(2);
     layout->setVerticalSpacing(2);
-    auto addRow = [&](const auto& cells, int buttonRow) {
-        int column = 0;
-        for (const GridCell& cell : cells) {
-            const QString name = QLatin1String(cell.registerName);
-            auto* button = new QPushButton(name, grid);
-            button->setObjectName(QStringLiteral("button_") + name);
-            connect(button, &QPushButton::clicked, this, [this, name] {
-                if (onWordButton_)
-                    onWordButton_(name);
-            });
-            layout->addWidget(button, buttonRow, column);
-            if (cell.entryChars > 0) {
-                auto* value = new QLineEdit(grid);
-                setWidthForWords(value, cell.entryChars);
-                value->setReadOnly(true);
-                value->setObjectName(name);
-                layout->addWidget(value, buttonRow + 1, column, Qt::AlignLeft);
-                refreshEntry(name);
-            }
-            ++column;
+    // The boot configuration's dialogs fill the upper pair of rows, the bootloader's the lower.
+    int column[2] = {0, 0};
+    for (const WordDialogRow& row : wordDialogs()) {
+        const int pair = row.id < WordDialogId::BSLCONFIGID ? 0 : 1;
+        const QString& name = row.registerName;
+        auto* button = new QPushButton(name, grid);
+        button->setObjectName(QStringLiteral("button_") + name);
+        connect(button, &QPushButton::clicked, this, [this, &row] {
+            if (onWordButton_)
+                onWordButton_(row);
+        });
+        layout->addWidget(button, 2 * pair, column[pair]);
+        if (row.hasValueEntry()) {
+            auto* value = new QLineEdit(grid);
+            setWidthForWords(value, row.valueEntryChars);
+            value->setReadOnly(true);
+            value->setObjectName(name);
+            layout->addWidget(value, 2 * pair + 1, column[pair], Qt::AlignLeft);
+            refreshEntry(name);
         }
-    };
-    addRow(kBcrRow, 0);
-    addRow(kBslRow, 2);
-    layout->setColumnStretch(std::size(kBcrRow), 1);
+        ++column[pair];
+    }
+    layout->setColumnStretch(std::max(column[0], column[1]), 1);
     fitFontToWidth(grid, kSize.width());
     return grid;
 }
@@ -153,7 +133,7 @@ QWidget* NonMainEditor::buildVersionRow()
     return row;
 }
 
-void NonMainEditor::setWordButtonHandler(std::function<void(const QString&)> handler)
+void NonMainEditor::setWordButtonHandler(std::function<void(const WordDialogRow&)> handler)
 {
     onWordButton_ = std::move(handler);
 }
@@ -172,8 +152,19 @@ void NonMainEditor::refreshEntry(const QString& registerName)
 {
     QLineEdit* value = valueEntry(registerName);
     const auto words = wordsNamed(config_, registerName);
-    if (value && words.size() == 1)
-        value->setText(*words.front());
+    const WordDialogRow* row = findWordDialog(registerName);
+    if (!value || words.size() != 1 || !row)
+        return;
+    value->setText(*words.front());
+    QStringList tip = decodedSubFields(*row, *words.front());
+    const QStringList warnings = judgeLockOut(config_).warningsFor(row->id);
+    for (const QString& warning : warnings)
+        tip << warning.trimmed();
+    value->setToolTip(tip.join(u'\n'));
+    QPalette palette = value->palette();
+    palette.setColor(QPalette::Base, warnings.isEmpty() ? QApplication::palette(value).color(QPalette::Base)
+                                                        : kLockOutColour);
+    value->setPalette(palette);
 }
 
 void NonMainEditor::refreshFamily()

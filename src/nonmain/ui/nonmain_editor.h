@@ -2,10 +2,16 @@
 // The configuration editor window: the family row, one button per word or word group with a
 // read-only value entry under each single word, the version row, the generate button and the
 // editor's own log pane. It is a view on the record; the handlers change the record and ask the
-// editor to refresh.
+// editor to refresh. The word grid is the dialog table's (nonmain/word_dialogs.h): one button per
+// row, in its order. A value entry's tooltip shows its word's sub-fields as its dialog reads them;
+// an entry whose word closes a way back into the device is marked in kLockOutColour, with the
+// warning in its tooltip.
 
 #include "common/log_sink.h"
 #include "nonmain/nonmain_config.h"
+#include "nonmain/word_dialogs.h"
+
+#include <QColor>
 
 #include <QWidget>
 #include <functional>
@@ -25,12 +31,17 @@ public:
     // with the tag "errors".
     NonMainEditor(NonMainConfig& config, QWidget* parent, const QString& openingProblem = QString());
 
-    // Handlers of the buttons; until one is set its button does nothing.
-    void setWordButtonHandler(std::function<void(const QString& registerName)> handler);
+    // The background of a value entry whose word closes a way back into the device.
+    static inline const QColor kLockOutColour = QColor(0xFF, 0xC8, 0x8C);
+
+    // Handlers of the buttons; until one is set its button does nothing. A word button hands on
+    // its row of the dialog table.
+    void setWordButtonHandler(std::function<void(const WordDialogRow& row)> handler);
     void setChangeHandler(std::function<void()> handler);
     void setGenerateHandler(std::function<void()> handler);
 
-    // Makes a single word's value entry show the record's word; does nothing for a name without one.
+    // Makes a single word's value entry show the record's word, with its sub-fields and lock-out
+    // warnings in its tooltip; does nothing for a name without one.
     void refreshEntry(const QString& registerName);
     // Makes the family entry show the record's device family.
     void refreshFamily();
@@ -55,7 +66,7 @@ private:
     QWidget* buildVersionRow();
 
     NonMainConfig& config_;
-    std::function<void(const QString&)> onWordButton_;
+    std::function<void(const WordDialogRow&)> onWordButton_;
     std::function<void()> onChange_;
     std::function<void()> onGenerate_;
     QLineEdit* family_ = nullptr;

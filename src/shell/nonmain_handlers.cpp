@@ -1,6 +1,4 @@
-// The main window's non-main configuration handlers: the editor, the family dialog and generation.
-// The word dialogs' handlers live in mainapp_word_dialogs.cpp.
-#include "shell/mainapp.h"
+#include "shell/nonmain_handlers.h"
 
 #include "common/workspace.h"
 #include "nonmain/device_family.h"
@@ -8,7 +6,10 @@
 #include "nonmain/nonmain_reader.h"
 #include "nonmain/nonmain_writer.h"
 #include "nonmain/ui/lock_confirmation.h"
+#include "nonmain/word_decoding.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMainWindow>
 
 namespace pellidor {
@@ -30,15 +31,19 @@ const QString kOpenTitle = QStringLiteral("Choose a non-main flash firmware file
 const QString kOpenFilterName = QStringLiteral("textfile");
 const QString kOpenPattern = QStringLiteral(".txt");
 
+const QString kCancelled = QStringLiteral("Generation cancelled: nothing was written.\n");
+
 }  // namespace
 
-void MainApp::create_non_main_txt()
+NonMainHandlers::NonMainHandlers(QMainWindow* window, Seams seams) : window_(window), seams_(seams) {}
+
+void NonMainHandlers::create_non_main_txt()
 {
     auto* editor = new NonMainEditor(config_, window_, defaultPassword_.problem);
     // A button works on the editor it belongs to, even when another has been opened since.
-    editor->setWordButtonHandler([this, editor](const QString& registerName) {
+    editor->setWordButtonHandler([this, editor](const WordDialogRow& row) {
         editor_ = editor;
-        onWordButton(registerName);
+        openWordDialog(row);
     });
     editor->setChangeHandler([this, editor] {
         editor_ = editor;
@@ -52,7 +57,7 @@ void MainApp::create_non_main_txt()
     editor_->show();
 }
 
-void MainApp::open_non_main_txt()
+void NonMainHandlers::open_non_main_txt()
 {
     // The record changes only when the whole file reads and both CRCs hold; the editor then shows it,
     // or why the workspace to choose from could not be opened.
@@ -75,13 +80,13 @@ void MainApp::open_non_main_txt()
         editor_->log().log(line.text, line.tag);
 }
 
-LogSink& MainApp::nonMainLog()
+LogSink& NonMainHandlers::log()
 {
     static DiscardSink discard;
     return editor_ ? editor_->log() : discard;
 }
 
-void MainApp::Device_choose()
+void NonMainHandlers::Device_choose()
 {
     auto* dialog = new FamilyDialog(config_.device_family, window_);
     // OK applies the choice of the dialog it belongs to, even when another has been opened since.
@@ -93,12 +98,12 @@ void MainApp::Device_choose()
     family_dialog->show();
 }
 
-void MainApp::Device_change_OK()
+void NonMainHandlers::Device_change_OK()
 {
     if (!family_dialog)
         return;
-    reportFailures(nonMainLog(), tag::errors, [this] {
-        applyFamily(config_, family_dialog->choice(), nonMainLog());
+    reportFailures(log(), tag::errors, [this] {
+        applyFamily(config_, family_dialog->choice(), log());
         if (!editor_)
             return;
         editor_->refreshFamily();
@@ -107,19 +112,68 @@ void MainApp::Device_change_OK()
     });
 }
 
-void MainApp::Generate_call()
+void NonMainHandlers::openWordDialog(const WordDialogRow& row)
+{
+    auto* dialog = new WordDialog(row, openingTexts(row, config_), window_);
+    dialog->setOkHandler([this, &row] { applyWordDialog(row); });
+    word_dialogs[row.registerName] = dialog;
+    dialog->show();
+    // A record read from a file may hold codes that no choice composes: say what the dialog shows.
+    for (const QString& note : subFieldNotes(row, config_))
+        log().log(note);
+}
+
+void NonMainHandlers::applyWordDialog(const WordDialogRow& row)
+{
+    const QPointer<WordDialog> dialog = word_dialogs.value(row.registerName);
+    if (!dialog)
+        return;
+    reportFailures(log(), tag::errors, [&] {
+        const WordDialogOutcome outcome = pellidor::applyWordDialog(row, config_, dialog->texts(), defaultPassword_.word);
+        if (outcome.refresh && editor_)
+            editor_->refreshEntry(row.registerName);
+        LogSink& sink = log();
+        for (const LogLine& line : outcome.lines)
+            sink.log(line.text, line.tag);
+    });
+}
+
+bool NonMainHandlers::mayReplace(const QString& folder, const QString& version)
+{
+    QStringList present;
+    for (const QString& name : {imageFileName(version), passwordFileName(version)})
+        if (QFileInfo::exists(QDir(folder).filePath(name)))
+            present << name;
+    if (present.isEmpty())
+        return true;
+    const QString where = QFileInfo(folder).fileName();
+    const QString question = present.size() == 2
+                                 ? QStringLiteral("%1 and %2 exist in %3. Replace them?").arg(present[0], present[1], where)
+                                 : QStringLiteral("%1 exists in %2. Replace it?").arg(present[0], where);
+    return seams_.questions.ask(QStringLiteral("Replace the generated files?"), question, QStringLiteral("Replace"));
+}
+
+void NonMainHandlers::Generate_call()
 {
     if (!editor_)
         return;
     const LockOutJudgement judgement = judgeLockOut(config_);
     if (judgement.irreversible() && !confirmIrreversible(editor_, judgement)) {
-        editor_->log().log(QStringLiteral("Generation cancelled: nothing was written.\n"));
+        editor_->log().log(kCancelled);
         return;
     }
     reportFailures(editor_->log(), tag::errors, [&] {
+        const QString folder = openWorkspace().path(kOutputFolder);
+        const QString version = editor_->version();
+        if (!mayReplace(folder, version)) {
+            editor_->log().log(kCancelled);
+            return;
+        }
+        editor_->log().log(
+            QStringLiteral("Output folder: %1\n").arg(QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath())));
         for (const QString& warning : judgement.warnings)
             editor_->log().log(warning, tag::errors);
-        generateNonMainFiles(config_, editor_->version(), openWorkspace().path(kOutputFolder), editor_->log());
+        generateNonMainFiles(config_, version, folder, editor_->log());
     });
 }
 

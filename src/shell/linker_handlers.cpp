@@ -1,7 +1,7 @@
-// The main window's linker handlers: the linker window, its folder choice and generation.
+#include "shell/linker_handlers.h"
+
 #include "common/workspace.h"
 #include "linker/linker_generation.h"
-#include "shell/mainapp.h"
 
 #include <QLineEdit>
 #include <QMainWindow>
@@ -9,7 +9,12 @@
 
 namespace pellidor {
 
-void MainApp::create_linker()
+LinkerHandlers::LinkerHandlers(QMainWindow* window, Services& services, Seams seams)
+    : window_(window), services_(services), seams_(seams)
+{
+}
+
+void LinkerHandlers::create_linker()
 {
     linker_window = new LinkerWindow(window_);
     connect(linker_window->scanButton, &QPushButton::clicked, this, [this] { choosefile_s(); });
@@ -17,7 +22,7 @@ void MainApp::create_linker()
     linker_window->show();
 }
 
-void MainApp::choosefile_s()
+void LinkerHandlers::choosefile_s()
 {
     if (!linker_window)
         return;
@@ -32,7 +37,7 @@ void MainApp::choosefile_s()
     });
 }
 
-void MainApp::generate_f()
+void LinkerHandlers::generate_f()
 {
     if (!linker_window)
         return;

@@ -1,0 +1,33 @@
+#pragma once
+// Where a window opens: at the size and screen position it asks for wherever that fits; on a
+// smaller screen it is moved, and only where it is larger than the screen also shrunk, so that it
+// lies wholly inside the screen's available area (without the panels and docks of the desktop).
+// Every window of the program is placed through placeWindow.
+
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace pellidor {
+
+struct Placement {
+    QPoint position;  // of the frame's top-left corner, as QWidget::move takes it
+    QSize size;       // of the window without its frame, as QWidget::resize takes it
+    bool operator==(const Placement&) const = default;
+};
+
+// The placement of a window that asks for `size` at `position`, whose frame adds `frame` around
+// it, inside `available`: the same where the framed window fits; else moved as little as needed
+// and shrunk only in a direction in which the framed window is larger than the area.
+Placement placeInside(QPoint position, QSize size, QMargins frame, QRect available);
+
+// Resizes and moves the window by placeInside on the available area of the screen that holds
+// `position` (the primary screen when none does). Before the window is shown its frame is
+// estimated; once the window manager has framed it, the window is placed again if its frame
+// does not lie inside the area.
+void placeWindow(QWidget* window, QSize size, QPoint position);
+
+}  // namespace pellidor

@@ -1,0 +1,100 @@
+#pragma once
+// The main window's download handlers: the status query, the two file choices (by their buttons
+// or by a file dropped on their entries), the download with its start confirmation, and Cancel.
+// The window keeps the state between them: a status is needed before an image choice and is used
+// up by an accepted image; a cancelled or refused choice leaves nothing chosen; a finished
+// download forgets the image, and the password stays.
+//
+// The status query and the download run on a worker thread (shell/worker.h) while the window
+// stays live. Meanwhile every control is disabled but the "Download" button, which reads "Cancel"
+// during a download and stops it, as Esc does; a click on a disabled control is dropped at once,
+// so nothing clicked during the transfer is acted on afterwards. Closing the window during a
+// download asks first; the default keeps the download running.
+
+#include "common/ui/log_pane.h"
+#include "shell/download_state.h"
+#include "shell/services.h"
+#include "shell/worker.h"
+
+#include <QObject>
+#include <functional>
+
+class QLineEdit;
+class QMainWindow;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QShortcut;
+
+namespace pellidor {
+
+// The main window's controls that the download handlers use.
+struct DownloadControls {
+    QPushButton* check = nullptr;
+    QLineEdit* entry = nullptr;   // chosen image path; written by the program, never read
+    QPushButton* chooseImage = nullptr;
+    QLineEdit* entry1 = nullptr;  // chosen password file path; likewise
+    QPushButton* choosePassword = nullptr;
+    QPushButton* download = nullptr;
+    QProgressBar* progress = nullptr;
+    LogPane* textlog = nullptr;
+    QPushButton* clear = nullptr;
+    QMenu* moreOption = nullptr;
+};
+
+class DownloadHandlers : public QObject {
+    Q_OBJECT
+public:
+    DownloadHandlers(QMainWindow* window, const DownloadControls& controls, Services& services, Seams seams);
+
+    void Check_app();
+    void choosefile();
+    void choosefile1();
+    // "Download", or while a download runs "Cancel".
+    void download();
+    // Stops a running download: the session logs the interruption line at its next exchange.
+    void cancel();
+    // A .txt file dropped on an entry: chosen as by that entry's button, without the chooser.
+    void dropImage(const QString& path);
+    void dropPassword(const QString& path);
+
+    // Whether a status query or a download runs.
+    bool busy() const { return worker_.busy(); }
+    DownloadState& state() { return state_; }
+
+    // The port the next query or download talks to, and why; applied to UART_S.
+    void usePort(const PortChoice& choice);
+    const PortChoice& port() const { return port_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Activity { idle, query, download };
+
+    void chooseImage(const std::function<QString()>& pick);
+    void choosePassword(const std::function<QString()>& pick);
+    QString askForFile(FileEntry entry, const QString& title);
+    void setActivity(Activity activity);
+    // The work has ended and its outcome is kept: the controls come back, and a close asked for
+    // meanwhile happens now.
+    void ended();
+    // A close during work: asks about a download and stops it; returns whether to close now.
+    bool mayClose();
+    void logError(const QString& message);
+    // Runs a handler body in the log pane: an escaping failure becomes one "Error: " line.
+    void guarded(const std::function<void()>& body);
+
+    QMainWindow* window_;
+    DownloadControls controls_;
+    Services& services_;
+    Seams seams_;
+    DownloadState state_;
+    PortChoice port_;
+    Worker worker_;
+    Activity activity_ = Activity::idle;
+    bool closeWhenDone_ = false;
+    QShortcut* escape_ = nullptr;
+};
+
+}  // namespace pellidor

@@ -1,0 +1,45 @@
+#pragma once
+// The "Serial port" submenu of "MoreOption": "Automatic (KELTOR probe)", the search for the port
+// whose description names the probe (the default); every port the system lists, the probe's
+// marked; the port chosen before when the system does not list it; and "Refresh", which lists the
+// ports again. A choice is kept in Pellidor.ini and used from the next query or download on. While
+// PELLIDOR_PORT names a port, that port is shown checked and the other entries are disabled.
+
+#include "shell/port_setting.h"
+#include "shell/window_settings.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class QActionGroup;
+class QMenu;
+
+namespace pellidor {
+
+class PortMenu : public QObject {
+    Q_OBJECT
+public:
+    // Fills menu from ports and settings; calls chosen after each choice.
+    PortMenu(QMenu* menu, std::shared_ptr<const PortLister> ports, WindowSettings& settings,
+             std::function<void(const PortChoice&)> chosen);
+
+    // Lists the ports again.
+    void refresh();
+
+private:
+    void choose(const QString& port);
+    void refreshLater();
+
+    QMenu* menu_;
+    std::shared_ptr<const PortLister> ports_;
+    WindowSettings& settings_;
+    std::function<void(const PortChoice&)> chosen_;
+    QActionGroup* group_ = nullptr;  // the entries' group: one of them is checked
+};
+
+// The text of a port's entry: its name, and the probe's mark or the system's description.
+QString portEntryText(const SerialPortEntry& port);
+
+}  // namespace pellidor

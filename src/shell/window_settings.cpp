@@ -1,0 +1,51 @@
+#include "shell/window_settings.h"
+
+#include <QSettings>
+
+namespace pellidor {
+
+namespace {
+
+QString folderKey(FileEntry entry)
+{
+    return entry == FileEntry::image ? QStringLiteral("Folders/Image") : QStringLiteral("Folders/Password");
+}
+
+const QString kConfirmKey = QStringLiteral("Download/Confirm");
+
+}  // namespace
+
+WindowSettings::WindowSettings(QString path) : path_(std::move(path)) {}
+
+PortChoice WindowSettings::port() const
+{
+    return portChoice(QSettings(path_, QSettings::IniFormat));
+}
+
+void WindowSettings::setPort(const QString& port)
+{
+    QSettings settings(path_, QSettings::IniFormat);
+    storePortChoice(settings, port);
+}
+
+QString WindowSettings::lastFolder(FileEntry entry) const
+{
+    return QSettings(path_, QSettings::IniFormat).value(folderKey(entry)).toString();
+}
+
+void WindowSettings::setLastFolder(FileEntry entry, const QString& folder)
+{
+    QSettings(path_, QSettings::IniFormat).setValue(folderKey(entry), folder);
+}
+
+bool WindowSettings::confirmsStart() const
+{
+    return QSettings(path_, QSettings::IniFormat).value(kConfirmKey, true).toBool();
+}
+
+void WindowSettings::setConfirmsStart(bool on)
+{
+    QSettings(path_, QSettings::IniFormat).setValue(kConfirmKey, on);
+}
+
+}  // namespace pellidor

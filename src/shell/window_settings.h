@@ -1,0 +1,38 @@
+#pragma once
+// What the main window keeps between runs, in the user's Pellidor.ini (common/user_settings.h):
+//   [Serial]   Port=...            the port chosen in the menu (shell/port_setting.h)
+//   [Folders]  Image=..., Password=...   the folder of the last file chosen for each entry
+//   [Download] Confirm=false       the start confirmation after a download turned off
+// Each call reads or writes the file at once, so two windows of the program see each other's
+// choices the next time they look.
+
+#include "shell/port_setting.h"
+
+#include <QString>
+
+namespace pellidor {
+
+// The two file entries of the download controls.
+enum class FileEntry { image, password };
+
+class WindowSettings {
+public:
+    explicit WindowSettings(QString path);  // an INI file; it need not exist
+    const QString& path() const { return path_; }
+
+    PortChoice port() const;
+    void setPort(const QString& port);  // empty text: the automatic search
+
+    // The folder of the last file chosen for the entry, or empty text when none was chosen yet.
+    QString lastFolder(FileEntry entry) const;
+    void setLastFolder(FileEntry entry, const QString& folder);
+
+    // Whether a finished download is followed by the start confirmation (on unless turned off).
+    bool confirmsStart() const;
+    void setConfirmsStart(bool on);
+
+private:
+    QString path_;
+};
+
+}  // namespace pellidor

@@ -1,0 +1,105 @@
+// The two file entries of the main window: where their choosers start, and a file dropped on them.
+#include "download_window.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace pellidor {
+namespace {
+
+using test::DownloadWindow;
+
+// Drops the files on the widget as a user's drag and drop does; returns whether the drag was
+// taken (the widget offered to take it, and took the drop).
+bool drop(QWidget* widget, const QStringList& paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    const QPointF at(widget->rect().center());
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &dropped);
+    return dropped.isAccepted();
+}
+
+TEST(FileChoice, EachChooserStartsInTheFolderOfItsEntrysLastFileAlsoInTheNextRun)
+{
+    QTemporaryDir settings, images, passwords;
+    const QString settingsFile = settings.filePath("Pellidor.ini");
+    test::writeFile(images.filePath("app2.txt"), "@12000\n" + test::kLine + "q\n");
+    test::writeFile(passwords.filePath("password.txt"), "@password\n" + test::kPasswordLine + test::kPasswordLine + "q\n");
+    {
+        DownloadWindow w({}, settingsFile);
+        w.checkStatus();
+        w.chooseImage("");  // a cancel chooses no folder
+        w.checkStatus();
+        w.chooseImage(images.filePath("app2.txt"));
+        w.choosePassword(passwords.filePath("password.txt"));
+        w.choosePassword("");
+        EXPECT_EQ(w.f.chooser.filters, (QStringList{"c:|textfile|.txt", "c:|textfile|.txt", "c:|textfile|.txt",
+                                                     passwords.path() + "|textfile|.txt"}));
+    }
+    DownloadWindow next({}, settingsFile);
+    next.checkStatus();
+    next.chooseImage("");
+    next.choosePassword("");
+    EXPECT_EQ(next.f.chooser.filters,
+              (QStringList{images.path() + "|textfile|.txt", passwords.path() + "|textfile|.txt"}));
+}
+
+TEST(FileChoice, ADroppedTextFileIsChosenAsTheEntrysButtonChoosesIt)
+{
+    DownloadWindow w;
+    QLineEdit* image = w.f.app->entry;
+    QLineEdit* password = w.f.app->entry1;
+    const QString log0 = w.f.app->textlog->toPlainText();
+    const auto added = [&](const QString& before) { return w.f.app->textlog->toPlainText().mid(before.size()); };
+
+    // Like the button: no status, no image.
+    EXPECT_TRUE(drop(image, {w.path("app2.txt")}));
+    EXPECT_EQ(added(log0), "Error: Please check the app status first.\n");
+    EXPECT_FALSE(w.state().image);
+
+    w.checkStatus();
+    const QString log1 = w.f.app->textlog->toPlainText();
+    EXPECT_TRUE(drop(image, {w.path("app1.txt")}));
+    EXPECT_EQ(added(log1), "Choose a firmware file at:" + w.path("app1.txt") + "\nError: Start address not from 0x12000.\n");
+    const QString log2 = w.f.app->textlog->toPlainText();
+    EXPECT_TRUE(drop(image, {w.path("app2.txt")}));
+    EXPECT_EQ(added(log2), "Choose a firmware file at:" + w.path("app2.txt") + "\n");
+    EXPECT_TRUE(w.state().image);
+    EXPECT_EQ(image->text(), w.path("app2.txt"));
+
+    const QString log3 = w.f.app->textlog->toPlainText();
+    EXPECT_TRUE(drop(password, {w.path("short.txt")}));
+    EXPECT_TRUE(drop(password, {w.path("password.txt")}));
+    EXPECT_EQ(added(log3), "Choose a password file at:" + w.path("short.txt") + "\nError: Password format is not correct!\n"
+                           "Choose a password file at:" + w.path("password.txt") + "\n");
+    EXPECT_TRUE(w.state().password);
+    EXPECT_EQ(password->text(), w.path("password.txt"));
+    EXPECT_TRUE(w.f.chooser.titles.isEmpty()) << "no chooser was shown";
+
+    // Only one file, and a text file, is taken: the drag of anything else is refused.
+    test::writeFile(w.path("image.hex"), "@12000\nq\n");
+    const QString log4 = w.f.app->textlog->toPlainText();
+    EXPECT_FALSE(drop(password, {w.path("image.hex")}));
+    EXPECT_FALSE(drop(password, {w.path("password.txt"), w.path("short.txt")}));
+    EXPECT_EQ(added(log4), "");
+    EXPECT_EQ(password->text(), w.path("password.txt"));
+
+    // The dropped file's folder is where the next chooser starts.
+    w.choosePassword("");
+    EXPECT_EQ(w.f.chooser.filters.last(), w.dir.path() + "|textfile|.txt");
+}
+
+}  // namespace
+}  // namespace pellidor
