@@ -4,15 +4,29 @@
 
 namespace pellidor {
 
+namespace {
+
+const QString kPortKey = QStringLiteral("Serial/Port");
+
+}  // namespace
+
 PortChoice choosePort(const QSettings& settings)
 {
     const QString fromEnvironment = qEnvironmentVariable("PELLIDOR_PORT");
     if (!fromEnvironment.isEmpty())
         return {fromEnvironment, PortSource::Environment};
-    const QString fromSettings = settings.value(QStringLiteral("Serial/Port")).toString();
+    const QString fromSettings = settings.value(kPortKey).toString();
     if (!fromSettings.isEmpty())
         return {fromSettings, PortSource::Settings};
     return {};
+}
+
+void storePortChoice(QSettings& settings, const QString& port)
+{
+    if (port.isEmpty())
+        settings.remove(kPortKey);
+    else
+        settings.setValue(kPortKey, port);
 }
 
 QString portReason(PortSource source)
@@ -26,6 +40,13 @@ QString portReason(PortSource source)
         break;
     }
     return QStringLiteral("the probe's");
+}
+
+std::shared_ptr<const PortLister> listerFor(const PortChoice& choice, std::shared_ptr<const PortLister> system)
+{
+    if (choice.port.isEmpty())
+        return system;
+    return FixedPortLister::probeAt(choice.port);
 }
 
 }  // namespace pellidor

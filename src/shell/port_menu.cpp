@@ -34,7 +34,7 @@ void PortMenu::refresh()
     delete group_;
     group_ = new QActionGroup(this);
     const PortChoice current = settings_.port();
-    const bool fromEnvironment = current.source == PortSource::environment;
+    const bool fromEnvironment = current.source == PortSource::Environment;
     const auto entry = [&](const QString& text, const QString& port, bool checked) {
         QAction* action = menu_->addAction(text);
         action->setCheckable(true);
@@ -47,15 +47,15 @@ void PortMenu::refresh()
 
     if (fromEnvironment)
         entry(current.port + QStringLiteral("  (PELLIDOR_PORT, this run)"), current.port, true)->setEnabled(false);
-    entry(kAutomatic, QString(), current.source == PortSource::automatic);
+    entry(kAutomatic, QString(), current.source == PortSource::Automatic);
     menu_->addSeparator();
     bool listed = false;
     for (const SerialPortEntry& port : ports_->ports()) {
-        const bool isCurrent = current.source == PortSource::chosen && samePort(port.name, current.port);
+        const bool isCurrent = current.source == PortSource::Settings && samePort(port.name, current.port);
         listed = listed || isCurrent;
         entry(portEntryText(port), port.name, isCurrent);
     }
-    if (current.source == PortSource::chosen && !listed)
+    if (current.source == PortSource::Settings && !listed)
         entry(current.port + QStringLiteral("  (chosen; not listed by the system)"), current.port, true);
     menu_->addSeparator();
     connect(menu_->addAction(kRefresh), &QAction::triggered, this, &PortMenu::refreshLater);

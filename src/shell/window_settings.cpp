@@ -19,7 +19,7 @@ WindowSettings::WindowSettings(QString path) : path_(std::move(path)) {}
 
 PortChoice WindowSettings::port() const
 {
-    return portChoice(QSettings(path_, QSettings::IniFormat));
+    return choosePort(QSettings(path_, QSettings::IniFormat));
 }
 
 void WindowSettings::setPort(const QString& port)

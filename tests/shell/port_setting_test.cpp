@@ -34,7 +34,7 @@ TEST(PortSetting, TheEnvironmentWinsOverTheSettingsFile)
         if (c.ini)
             settings.setValue("Serial/Port", c.ini);
         const test::ScopedEnvironment variable("PELLIDOR_PORT", c.environment ? QString(c.environment) : QString());
-        EXPECT_EQ(configuredPort(settings), c.port);
+        EXPECT_EQ(choosePort(settings).port, c.port);
     }
 }
 
