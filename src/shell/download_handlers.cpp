@@ -55,6 +55,17 @@ void DownloadHandlers::usePort(const PortChoice& choice)
     services_.UART_S.setPortLister(listerFor(choice, services_.systemPorts));
 }
 
+void DownloadHandlers::skipBlank(bool on)
+{
+    services_.settings.setSkipsBlank(on);
+    if (state_.image)
+        controls_.textlog->log(on ? QStringLiteral("Blank lines are left out of the next image chosen; choose the image "
+                                                   "again to leave them out of this one.\n")
+                                  : QStringLiteral("Blank lines are sent with the next image chosen; choose the image "
+                                                   "again to send them with this one.\n"),
+                               tag::normal);
+}
+
 void DownloadHandlers::logError(const QString& message)
 {
     controls_.textlog->log(QStringLiteral("Error: ") + message + QLatin1Char('\n'), tag::error);
@@ -160,7 +171,7 @@ void DownloadHandlers::chooseImage(const std::function<QString()>& pick)
                                             .arg(hex::addressText(start)),
                                         QStringLiteral("Write"));
         };
-        state_.image = prepareImage(path, known, confirm, *controls_.textlog);
+        state_.image = prepareImage(path, known, confirm, *controls_.textlog, services_.settings.skipsBlank());
         state_.status.reset();
     });
 }

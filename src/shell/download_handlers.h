@@ -66,6 +66,10 @@ public:
     void usePort(const PortChoice& choice);
     const PortChoice& port() const { return port_; }
 
+    // Keeps whether images chosen from now on leave their blank lines unsent. An image already
+    // chosen keeps its packets; a line says to choose it again.
+    void skipBlank(bool on);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

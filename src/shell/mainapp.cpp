@@ -63,6 +63,10 @@ MainApp::MainApp(QMainWindow* window, Services& services, Seams seams, const QSt
     confirmStartOption->setCheckable(true);
     confirmStartOption->setChecked(services_.settings.confirmsStart());
     connect(confirmStartOption, &QAction::toggled, this, [this](bool on) { services_.settings.setConfirmsStart(on); });
+    skipBlankOption = moreOption->addAction(QStringLiteral("Skip blank flash (erased flash reads 0xFF)"));
+    skipBlankOption->setCheckable(true);
+    skipBlankOption->setChecked(services_.settings.skipsBlank());
+    connect(skipBlankOption, &QAction::toggled, this, [this](bool on) { downloads_->skipBlank(on); });
 
     QStringList problems = startupProblems;
     showPicture(problems);

@@ -66,6 +66,7 @@ public:
     QMenu* moreOption = nullptr;
     QMenu* serialPortMenu = nullptr;      // "Serial port"
     QAction* confirmStartOption = nullptr;  // whether a download is followed by the start confirmation
+    QAction* skipBlankOption = nullptr;     // whether an image chosen leaves its blank lines unsent
 
     // ---- Firmware download: status query and download workflow ---------------------------
     void Check_app() { downloads_->Check_app(); }

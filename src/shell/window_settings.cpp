@@ -12,6 +12,7 @@ QString folderKey(FileEntry entry)
 }
 
 const QString kConfirmKey = QStringLiteral("Download/Confirm");
+const QString kSkipBlankKey = QStringLiteral("Download/SkipBlank");
 
 }  // namespace
 
@@ -46,6 +47,16 @@ bool WindowSettings::confirmsStart() const
 void WindowSettings::setConfirmsStart(bool on)
 {
     QSettings(path_, QSettings::IniFormat).setValue(kConfirmKey, on);
+}
+
+bool WindowSettings::skipsBlank() const
+{
+    return QSettings(path_, QSettings::IniFormat).value(kSkipBlankKey, false).toBool();
+}
+
+void WindowSettings::setSkipsBlank(bool on)
+{
+    QSettings(path_, QSettings::IniFormat).setValue(kSkipBlankKey, on);
 }
 
 }  // namespace pellidor

@@ -3,6 +3,7 @@
 //   [Serial]   Port=...            the port chosen in the menu (shell/port_setting.h)
 //   [Folders]  Image=..., Password=...   the folder of the last file chosen for each entry
 //   [Download] Confirm=false       the start confirmation after a download turned off
+//   [Download] SkipBlank=true      blank lines of an image not sent (bootloader/packet_cutter.h)
 // Each call reads or writes the file at once, so two windows of the program see each other's
 // choices the next time they look.
 
@@ -30,6 +31,11 @@ public:
     // Whether a finished download is followed by the start confirmation (on unless turned off).
     bool confirmsStart() const;
     void setConfirmsStart(bool on);
+
+    // Whether an image chosen from now on leaves its blank lines (all 0xFF) out of the program
+    // packets, relying on the erase to leave them reading 0xFF (off unless turned on).
+    bool skipsBlank() const;
+    void setSkipsBlank(bool on);
 
 private:
     QString path_;

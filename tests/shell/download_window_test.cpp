@@ -322,3 +322,48 @@ TEST(DownloadWindow, NeedsBothFilesAndAProbe)
 
 }  // namespace
 }  // namespace pellidor
+
+namespace pellidor {
+namespace {
+
+// "MoreOption" > "Skip blank flash": off by default and kept for the next run; on, an image chosen
+// leaves its blank lines unsent, and the slot, which held old data, holds the image all the same.
+TEST(DownloadWindow, SkipBlankFlashLeavesBlankLinesUnsentAndIsKept)
+{
+    const QByteArray blank = QByteArray("FF ").repeated(16) + "\n";
+    const QByteArray lines = test::kLine.repeated(2) + blank.repeated(24) + test::kLine;
+    const QByteArray flash = QByteArray::fromHex(lines);
+    const quint32 blankLine = 0x12000 + 0x20;
+    QTemporaryDir settings;
+    const QString settingsFile = settings.filePath("Pellidor.ini");
+    QByteArray wire[2];
+    for (const bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "skipping" : "sending every line");
+        test::DownloadWindow w({}, settingsFile);
+        EXPECT_EQ(w.f.app->skipBlankOption->isChecked(), skip) << "off at first, then as left by the last run";
+        ASSERT_EQ(w.probe.device.flash().program(0x12000, QByteArray(flash.size(), '\x5A')), 0);
+        test::writeFile(w.path("tail.txt"), "@12000\n" + lines + "q\n");
+        w.checkStatus();
+        w.chooseImage(w.path("tail.txt"));
+        w.choosePassword(w.path("password.txt"));
+        if (skip) {
+            // Turned off and on again after the choice: the chosen image keeps its packets, and says so.
+            w.f.app->skipBlankOption->trigger();
+            w.f.app->skipBlankOption->trigger();
+            EXPECT_TRUE(w.f.app->textlog->toPlainText().endsWith(
+                "Blank lines are left out of the next image chosen; choose the image again to leave them out of "
+                "this one.\n"));
+        }
+        const QString log = w.click("Download");
+        EXPECT_TRUE(log.contains("-----------Download finished!----------\n")) << log.toStdString();
+        EXPECT_EQ(w.probe.device.flash().read(0x12000, flash.size()).toHex(), flash.toHex());
+        EXPECT_EQ(w.probe.device.flash().programmed(blankLine), !skip) << "a blank line erased, not programmed";
+        wire[skip] = w.received();
+        if (!skip)
+            w.f.app->skipBlankOption->trigger();  // on for the next run
+    }
+    EXPECT_LT(wire[1].size() * 3, wire[0].size());
+}
+
+}  // namespace
+}  // namespace pellidor

@@ -34,7 +34,8 @@ TEST(MainWindow, StartsWithItsControlsTextsAndPictures)
         commands << action->text();
     EXPECT_EQ(commands, (QStringList{"Create Linker Files", "Create non-main flash txt firmware",
                                      QString::fromUtf8("Open non-main flash txt firmware\u2026"), "", "Serial port",
-                                     "Confirm that the new application starts"}));
+                                     "Confirm that the new application starts",
+                                     "Skip blank flash (erased flash reads 0xFF)"}));
 
     QStringList buttons;
     for (auto* b : w.findChildren<QPushButton*>())
