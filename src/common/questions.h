@@ -1,6 +1,7 @@
 #pragma once
-// Yes-or-no questions to the user before something that cannot be taken back. The GUI asks in a
-// message box whose default answer is Cancel; tests answer from a queue.
+// Questions to the user: yes or no before something that cannot be taken back, and a line of text
+// such as a port name. The GUI asks in a message box whose default answer is Cancel, or an input
+// box; tests answer from a queue.
 
 #include <QString>
 
@@ -12,6 +13,8 @@ public:
     // Asks `question` under `title`, offering the answer `yes` and Cancel (the default, and what
     // Esc and closing the box give). True only for `yes`.
     virtual bool ask(const QString& title, const QString& question, const QString& yes) = 0;
+    // Asks for one line of text under `title`, `label` beside the entry. Empty text when cancelled.
+    virtual QString askText(const QString& title, const QString& label) = 0;
 };
 
 }  // namespace pellidor

@@ -57,7 +57,7 @@ MainApp::MainApp(QMainWindow* window, Services& services, Seams seams, const QSt
     buildMenu();
     downloads_ = std::make_unique<DownloadHandlers>(window_, buildControls(), services_, seams_);
     serialPortMenu = moreOption->addMenu(QStringLiteral("Serial port"));
-    portMenu_ = new PortMenu(serialPortMenu, services_.systemPorts, services_.settings,
+    portMenu_ = new PortMenu(serialPortMenu, services_.systemPorts, services_.settings, seams_.questions,
                              [this](const PortChoice& choice) { downloads_->usePort(choice); });
     confirmStartOption = moreOption->addAction(QStringLiteral("Confirm that the new application starts"));
     confirmStartOption->setCheckable(true);

@@ -3,12 +3,15 @@
 #include <QActionGroup>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace pellidor {
 
 namespace {
 
 const QString kAutomatic = QStringLiteral("Automatic (KELTOR probe)");
 const QString kRefresh = QStringLiteral("Refresh");
+const QString kOtherPort = QStringLiteral("Other port\u2026");
 
 }  // namespace
 
@@ -22,8 +25,9 @@ QString portEntryText(const SerialPortEntry& port)
 }
 
 PortMenu::PortMenu(QMenu* menu, std::shared_ptr<const PortLister> ports, WindowSettings& settings,
-                   std::function<void(const PortChoice&)> chosen)
-    : QObject(menu), menu_(menu), ports_(std::move(ports)), settings_(settings), chosen_(std::move(chosen))
+                   Questions& questions, std::function<void(const PortChoice&)> chosen)
+    : QObject(menu), menu_(menu), ports_(std::move(ports)), settings_(settings), questions_(questions),
+      chosen_(std::move(chosen))
 {
     refresh();
 }
@@ -49,14 +53,27 @@ void PortMenu::refresh()
         entry(current.port + QStringLiteral("  (PELLIDOR_PORT, this run)"), current.port, true)->setEnabled(false);
     entry(kAutomatic, QString(), current.source == PortSource::Automatic);
     menu_->addSeparator();
-    bool listed = false;
-    for (const SerialPortEntry& port : ports_->ports()) {
-        const bool isCurrent = current.source == PortSource::Settings && samePort(port.name, current.port);
-        listed = listed || isCurrent;
-        entry(portEntryText(port), port.name, isCurrent);
+    const QList<SerialPortEntry> system = ports_->ports();
+    const auto isCurrent = [&](const QString& port) {
+        return current.source == PortSource::Settings && samePort(port, current.port);
+    };
+    for (const SerialPortEntry& port : system)
+        entry(portEntryText(port), port.name, isCurrent(port.name));
+    QStringList unlisted = settings_.otherPorts();
+    if (current.source == PortSource::Settings)
+        unlisted.prepend(current.port);
+    QStringList shown;
+    for (const QString& port : unlisted) {
+        const auto same = [&](const QString& other) { return samePort(port, other); };
+        if (std::any_of(system.begin(), system.end(), [&](const SerialPortEntry& e) { return same(e.name); }) ||
+            std::any_of(shown.begin(), shown.end(), same))
+            continue;
+        shown << port;
+        entry(port + QStringLiteral("  (not listed by the system)"), port, isCurrent(port));
     }
-    if (current.source == PortSource::Settings && !listed)
-        entry(current.port + QStringLiteral("  (chosen; not listed by the system)"), current.port, true);
+    QAction* other = menu_->addAction(kOtherPort);
+    other->setEnabled(!fromEnvironment);
+    connect(other, &QAction::triggered, this, &PortMenu::askForPort);
     menu_->addSeparator();
     connect(menu_->addAction(kRefresh), &QAction::triggered, this, &PortMenu::refreshLater);
 }
@@ -66,6 +83,17 @@ void PortMenu::choose(const QString& port)
     settings_.setPort(port);
     chosen_(settings_.port());
     refreshLater();
+}
+
+void PortMenu::askForPort()
+{
+    const QString port = questions_.askText(QStringLiteral("Serial port"),
+                                            QStringLiteral("The serial port to talk to, such as /dev/ttyUSB1 or COM7:"))
+                             .trimmed();
+    if (port.isEmpty())
+        return;
+    settings_.addOtherPort(port);
+    choose(port);
 }
 
 void PortMenu::refreshLater()

@@ -1,10 +1,12 @@
 #pragma once
 // The "Serial port" submenu of "MoreOption": "Automatic (KELTOR probe)", the search for the port
 // whose description names the probe (the default); every port the system lists, the probe's
-// marked; the port chosen before when the system does not list it; and "Refresh", which lists the
-// ports again. A choice is kept in Pellidor.ini and used from the next query or download on. While
+// marked; the ports named by hand under "Other port..." and the port chosen before, when the
+// system does not list them (it lists no pseudo-terminal, such as devsim's); "Other port...", which
+// asks for a port's name; and "Refresh", which lists the ports again. A choice is kept in Pellidor.ini and used from the next query or download on. While
 // PELLIDOR_PORT names a port, that port is shown checked and the other entries are disabled.
 
+#include "common/questions.h"
 #include "shell/port_setting.h"
 #include "shell/window_settings.h"
 
@@ -22,7 +24,7 @@ class PortMenu : public QObject {
     Q_OBJECT
 public:
     // Fills menu from ports and settings; calls chosen after each choice.
-    PortMenu(QMenu* menu, std::shared_ptr<const PortLister> ports, WindowSettings& settings,
+    PortMenu(QMenu* menu, std::shared_ptr<const PortLister> ports, WindowSettings& settings, Questions& questions,
              std::function<void(const PortChoice&)> chosen);
 
     // Lists the ports again.
@@ -30,11 +32,13 @@ public:
 
 private:
     void choose(const QString& port);
+    void askForPort();
     void refreshLater();
 
     QMenu* menu_;
     std::shared_ptr<const PortLister> ports_;
     WindowSettings& settings_;
+    Questions& questions_;
     std::function<void(const PortChoice&)> chosen_;
     QActionGroup* group_ = nullptr;  // the entries' group: one of them is checked
 };

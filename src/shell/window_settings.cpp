@@ -11,6 +11,8 @@ QString folderKey(FileEntry entry)
     return entry == FileEntry::image ? QStringLiteral("Folders/Image") : QStringLiteral("Folders/Password");
 }
 
+const QString kOtherPortsKey = QStringLiteral("Serial/OtherPorts");
+const qsizetype kOtherPortsKept = 4;
 const QString kConfirmKey = QStringLiteral("Download/Confirm");
 const QString kSkipBlankKey = QStringLiteral("Download/SkipBlank");
 
@@ -27,6 +29,19 @@ void WindowSettings::setPort(const QString& port)
 {
     QSettings settings(path_, QSettings::IniFormat);
     storePortChoice(settings, port);
+}
+
+QStringList WindowSettings::otherPorts() const
+{
+    return QSettings(path_, QSettings::IniFormat).value(kOtherPortsKey).toStringList();
+}
+
+void WindowSettings::addOtherPort(const QString& port)
+{
+    QStringList ports = otherPorts();
+    ports.removeAll(port);
+    ports.prepend(port);
+    QSettings(path_, QSettings::IniFormat).setValue(kOtherPortsKey, ports.mid(0, kOtherPortsKept));
 }
 
 QString WindowSettings::lastFolder(FileEntry entry) const

@@ -1,6 +1,7 @@
 #pragma once
 // What the main window keeps between runs, in the user's Pellidor.ini (common/user_settings.h):
-//   [Serial]   Port=...            the port chosen in the menu (shell/port_setting.h)
+//   [Serial]   Port=...            the port chosen in the menu (link/port_choice.h)
+//   [Serial]   OtherPorts=...      ports named by hand under "Other port...", the latest first
 //   [Folders]  Image=..., Password=...   the folder of the last file chosen for each entry
 //   [Download] Confirm=false       the start confirmation after a download turned off
 //   [Download] SkipBlank=true      blank lines of an image not sent (bootloader/packet_cutter.h)
@@ -10,6 +11,7 @@
 #include "shell/port_setting.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace pellidor {
 
@@ -23,6 +25,10 @@ public:
 
     PortChoice port() const;
     void setPort(const QString& port);  // empty text: the automatic search
+
+    // The ports named by hand, the latest first, at most four; naming one again moves it first.
+    QStringList otherPorts() const;
+    void addOtherPort(const QString& port);
 
     // The folder of the last file chosen for the entry, or empty text when none was chosen yet.
     QString lastFolder(FileEntry entry) const;

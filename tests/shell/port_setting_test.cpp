@@ -114,8 +114,8 @@ TEST(PortMenu, ListsTheSystemsPortsTheProbesMarkedAndAChoiceTalksToThatPortInThi
     {
         TwoBoards boards(settingsFile);
         EXPECT_EQ(boards.entries(), (QStringList{"* Automatic (KELTOR probe)", "-", "  ttyS0  (Communications Port)",
-                                                 "  devsim0  (KELTOR probe)", "  devsim1  (KELTOR probe)", "-",
-                                                 "  Refresh"}));
+                                                 "  devsim0  (KELTOR probe)", "  devsim1  (KELTOR probe)",
+                                                 "  Other port\u2026", "-", "  Refresh"}));
         // Automatic: the first port whose description names the probe.
         EXPECT_TRUE(boards.check().startsWith("Find NUVR COM port:devsim0\nThe port was found automatically: its "
                                               "description names the KELTOR probe.\n"));
@@ -124,7 +124,7 @@ TEST(PortMenu, ListsTheSystemsPortsTheProbesMarkedAndAChoiceTalksToThatPortInThi
         boards.listed->entries.removeFirst();
         boards.choose("Refresh");
         EXPECT_EQ(boards.entries(), (QStringList{"* Automatic (KELTOR probe)", "-", "  devsim0  (KELTOR probe)",
-                                                 "  devsim1  (KELTOR probe)", "-", "  Refresh"}));
+                                                 "  devsim1  (KELTOR probe)", "  Other port\u2026", "-", "  Refresh"}));
 
         boards.choose("devsim1  (KELTOR probe)");
         EXPECT_TRUE(boards.entries().contains("* devsim1  (KELTOR probe)"));
@@ -140,7 +140,7 @@ TEST(PortMenu, ListsTheSystemsPortsTheProbesMarkedAndAChoiceTalksToThatPortInThi
         TwoBoards boards(settingsFile, {});
         EXPECT_TRUE(boards.check().startsWith("Find NUVR COM port:devsim1\n"));
         EXPECT_EQ(boards.second.received().toHex(), "55");
-        EXPECT_TRUE(boards.entries().contains("* devsim1  (chosen; not listed by the system)"))
+        EXPECT_TRUE(boards.entries().contains("* devsim1  (not listed by the system)"))
             << boards.entries().join('|').toStdString();
 
         // PELLIDOR_PORT wins for one run; the menu shows it and takes no choice meanwhile.
@@ -163,6 +163,35 @@ TEST(PortMenu, ListsTheSystemsPortsTheProbesMarkedAndAChoiceTalksToThatPortInThi
         boards.choose("Automatic (KELTOR probe)");
         EXPECT_FALSE(QSettings(settingsFile, QSettings::IniFormat).contains("Serial/Port"));
     }
+}
+
+// Ports the system does not list (pseudo-terminals such as devsim's) are named under "Other port…"
+// and stay in the menu, the latest first, so the bench can go back and forth between them.
+TEST(PortMenu, PortsNamedByHandStayListedAndAChoiceTalksToThatPort)
+{
+    QTemporaryDir settings;
+    const QString settingsFile = settings.filePath("Pellidor.ini");
+    {
+        TwoBoards boards(settingsFile, {});
+        boards.f->questions.texts = {"devsim0", "", " devsim1 "};
+        boards.choose(QString::fromUtf8("Other port\u2026"));
+        boards.choose(QString::fromUtf8("Other port\u2026"));  // cancelled: nothing changes
+        EXPECT_EQ(boards.entries(), (QStringList{"  Automatic (KELTOR probe)", "-", "* devsim0  (not listed by the system)",
+                                                 QString::fromUtf8("  Other port\u2026"), "-", "  Refresh"}));
+        EXPECT_TRUE(boards.check().startsWith("Find NUVR COM port:devsim0\n"));
+        boards.choose(QString::fromUtf8("Other port\u2026"));
+        EXPECT_EQ(boards.entries(), (QStringList{"  Automatic (KELTOR probe)", "-", "* devsim1  (not listed by the system)",
+                                                 "  devsim0  (not listed by the system)",
+                                                 QString::fromUtf8("  Other port\u2026"), "-", "  Refresh"}));
+        EXPECT_TRUE(boards.check().startsWith("Find NUVR COM port:devsim1\n"));
+        EXPECT_EQ(boards.second.received().toHex(), "55");
+    }
+    // The next run lists both, and choosing the other talks to it.
+    TwoBoards boards(settingsFile, {});
+    boards.choose("devsim0  (not listed by the system)");
+    EXPECT_TRUE(boards.check().startsWith("Find NUVR COM port:devsim0\n"));
+    EXPECT_EQ(boards.first.received().toHex(), "55");
+    EXPECT_TRUE(boards.second.received().isEmpty());
 }
 
 }  // namespace

@@ -85,4 +85,14 @@ bool ScriptedQuestions::ask(const QString&, const QString& question, const QStri
     return answer;
 }
 
+QString ScriptedQuestions::askText(const QString&, const QString& label)
+{
+    asked.append(label);
+    if (texts.empty())
+        return {};
+    const QString text = texts.front();
+    texts.pop_front();
+    return text;
+}
+
 }  // namespace pellidor::test

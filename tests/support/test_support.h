@@ -78,8 +78,10 @@ public:
 class ScriptedQuestions : public Questions {
 public:
     std::deque<bool> answers;
+    std::deque<QString> texts;  // the answers to askText; empty text (cancelled) when none is left
     QStringList asked;  // every question, in order
     bool ask(const QString& title, const QString& question, const QString& yes) override;
+    QString askText(const QString& title, const QString& label) override;
 };
 
 // A clock whose date the test sets, and whose sleeps only add up.

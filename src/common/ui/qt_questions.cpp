@@ -1,6 +1,7 @@
 #include "common/ui/qt_questions.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -16,6 +17,12 @@ bool QtQuestions::ask(const QString& title, const QString& question, const QStri
     box.setEscapeButton(cancel);
     box.exec();
     return box.clickedButton() == accept;
+}
+
+QString QtQuestions::askText(const QString& title, const QString& label)
+{
+    QWidget* over = QApplication::activeModalWidget();
+    return QInputDialog::getText(over ? over : parent_, title, label);
 }
 
 }  // namespace pellidor

@@ -13,6 +13,7 @@ class QtQuestions : public Questions {
 public:
     explicit QtQuestions(QWidget* parent) : parent_(parent) {}
     bool ask(const QString& title, const QString& question, const QString& yes) override;
+    QString askText(const QString& title, const QString& label) override;
 
 private:
     QWidget* parent_;
