@@ -59,9 +59,9 @@ void PortMenu::refresh()
     };
     for (const SerialPortEntry& port : system)
         entry(portEntryText(port), port.name, isCurrent(port.name));
-    QStringList unlisted = settings_.otherPorts();
+    QStringList unlisted = settings_.otherPorts();  // in the order named, so choosing one moves nothing
     if (current.source == PortSource::Settings)
-        unlisted.prepend(current.port);
+        unlisted.append(current.port);
     QStringList shown;
     for (const QString& port : unlisted) {
         const auto same = [&](const QString& other) { return samePort(port, other); };
