@@ -31,7 +31,7 @@ bool portFileAccessible(const QString& portName)
 
 }  // namespace
 
-SerialLink::SerialLink(const QString& portName) : port_(std::make_unique<QSerialPort>())
+SerialLink::SerialLink(const QString& portName) : port_(std::make_unique<QSerialPort>()), name_(shownName(portName))
 {
     port_->setPortName(portName);
     port_->setBaudRate(QSerialPort::Baud9600);
@@ -54,8 +54,7 @@ SerialLink::~SerialLink() = default;
 void SerialLink::write(const QByteArray& bytes)
 {
     const auto failed = [this] {
-        return Error(QStringLiteral("cannot write to serial port %1: %2")
-                         .arg(shownName(port_->portName()), port_->errorString()));
+        return Error(QStringLiteral("cannot write to serial port %1: %2").arg(name_, port_->errorString()));
     };
     if (port_->write(bytes) != bytes.size())
         throw failed();
@@ -65,6 +64,15 @@ void SerialLink::write(const QByteArray& bytes)
     }
 }
 
+bool SerialLink::lost() const
+{
+    // A wait that ends for want of bytes is a timeout; anything else means the port is gone (a
+    // probe unplugged, a pseudo-terminal's other side closed), and waiting longer cannot help. The
+    // system's reason is not told: what Qt reports then is often another call's leftover error.
+    const QSerialPort::SerialPortError error = port_->error();
+    return error != QSerialPort::NoError && error != QSerialPort::TimeoutError;
+}
+
 QByteArray SerialLink::read(int n, int budgetMs)
 {
     const QDeadlineTimer deadline(budgetMs);
@@ -72,7 +80,8 @@ QByteArray SerialLink::read(int n, int budgetMs)
         const qint64 left = deadline.remainingTime();
         if (left <= 0)
             break;
-        port_->waitForReadyRead(static_cast<int>(left));
+        if (!port_->waitForReadyRead(static_cast<int>(left)) && lost())
+            throw Error(QStringLiteral("lost serial port %1; was the probe unplugged?").arg(name_));
     }
     return port_->read(std::min<qint64>(n, port_->bytesAvailable()));
 }

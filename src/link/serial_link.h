@@ -16,13 +16,17 @@ public:
 
     // Blocks until the system has taken every byte.
     void write(const QByteArray& bytes) override;
+    // What arrives within the budget; a port that is gone (unplugged) is an Error at once.
     QByteArray read(int n, int budgetMs) override;
 
     // The open port, to look at its settings.
     const QSerialPort& port() const { return *port_; }
 
 private:
+    bool lost() const;
+
     std::unique_ptr<QSerialPort> port_;
+    QString name_;  // as given, for messages
 };
 
 // What a port that cannot be opened is reported as: its name and the system's reason. On Linux a

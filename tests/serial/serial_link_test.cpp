@@ -141,6 +141,25 @@ TEST(SerialLink, AShortReplyComesBackWhenTheHalfSecondIsUp)
     EXPECT_GE(turns, 10);
 }
 
+// A probe unplugged during a read: here the pseudo-terminal's other side closes. The read ends at
+// once with the port's name, not with an empty reply after the budget.
+TEST(SerialLink, APortThatGoesAwayDuringAReadIsAnError)
+{
+    auto device = std::make_unique<devsim::PtyDevice>();
+    const QString path = device->path();
+    SerialLink link(path);
+    device.reset();
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        link.read(1, 3000);
+        FAIL() << "a read from a port that is gone returned";
+    } catch (const Error& failure) {
+        EXPECT_EQ(failure.message(), "lost serial port " + path + "; was the probe unplugged?");
+    }
+    EXPECT_LT(clock.elapsed(), 2000);
+}
+
 TEST(SerialLink, BytesBeyondTheCountStayForTheNextRead)
 {
     devsim::DeviceConfig bootloader;
