@@ -64,11 +64,16 @@ bool samePort(const QString& a, const QString& b)
     return false;
 }
 
+bool isProbePort(const SerialPortEntry& port)
+{
+    return port.description.contains(kProbePortDescription, Qt::CaseSensitive);
+}
+
 QStringList probePorts(const PortLister& lister)
 {
     QStringList names;
     for (const SerialPortEntry& port : lister.ports())
-        if (port.description.contains(kProbePortDescription, Qt::CaseSensitive))
+        if (isProbePort(port))
             names.append(port.name);
     return names;
 }

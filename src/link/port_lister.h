@@ -38,8 +38,12 @@ private:
     QList<SerialPortEntry> entries_;
 };
 
+// Whether the system describes the port as the KELTOR probe's.
+bool isProbePort(const SerialPortEntry& port);
+
 // The ports whose description names the probe, in the lister's order.
 QStringList probePorts(const PortLister& lister);
+
 // The file of a port name as the serial port opens it: on POSIX systems a name that is no path
 // ("ttyACM0", "pts/3") lies in /dev; elsewhere the name itself.
 QString portFile(const QString& name);

@@ -1,5 +1,7 @@
 #include "shell/port_menu.h"
 
+#include "common/quoted_text.h"
+
 #include <QActionGroup>
 #include <QMenu>
 
@@ -17,11 +19,12 @@ const QString kOtherPort = QStringLiteral("Other port\u2026");
 
 QString portEntryText(const SerialPortEntry& port)
 {
-    if (port.description.contains(kProbePortDescription))
-        return port.name + QStringLiteral("  (KELTOR probe)");
+    const QString name = shownName(port.name);
+    if (isProbePort(port))
+        return name + QStringLiteral("  (KELTOR probe)");
     if (port.description.isEmpty())
-        return port.name;
-    return QStringLiteral("%1  (%2)").arg(port.name, port.description);
+        return name;
+    return QStringLiteral("%1  (%2)").arg(name, port.description);
 }
 
 PortMenu::PortMenu(QMenu* menu, std::shared_ptr<const PortLister> ports, WindowSettings& settings,
@@ -50,7 +53,7 @@ void PortMenu::refresh()
     };
 
     if (fromEnvironment)
-        entry(current.port + QStringLiteral("  (PELLIDOR_PORT, this run)"), current.port, true)->setEnabled(false);
+        entry(shownName(current.port) + QStringLiteral("  (PELLIDOR_PORT, this run)"), current.port, true)->setEnabled(false);
     entry(kAutomatic, QString(), current.source == PortSource::Automatic);
     menu_->addSeparator();
     const QList<SerialPortEntry> system = ports_->ports();
@@ -69,7 +72,7 @@ void PortMenu::refresh()
             std::any_of(shown.begin(), shown.end(), same))
             continue;
         shown << port;
-        entry(port + QStringLiteral("  (not listed by the system)"), port, isCurrent(port));
+        entry(shownName(port) + QStringLiteral("  (not listed by the system)"), port, isCurrent(port));
     }
     QAction* other = menu_->addAction(kOtherPort);
     other->setEnabled(!fromEnvironment);
