@@ -105,8 +105,12 @@ TEST_F(EditorTest, OpensWithTheStartUpRecordItsBandsAndAFreshLog)
                                  "PWDFACTORYRESET FLASHSWP0 FLASHSWP1 BOOTCFG4 APPCRCSTART APPCRCLEN APPCRC");
     EXPECT_EQ(rows[1].join(' '), "BSLCONFIGID BSLPINCFG0 BSLPINCFG1 BSLCONFIG0 BSLPW BSLPLUGINCFG BSLPLUGINHOOK "
                                  "PATCHHOOKID SBLADDRESS BSLAPPVER BSLCONFIG1");
-    // The grid's columns fit the window.
-    EXPECT_LE(editor->wordButton("APPCRC")->mapTo(editor, QPoint(editor->wordButton("APPCRC")->width(), 0)).x(), 1230);
+    // The word buttons and value entries keep the window's font, however wide that makes the grid.
+    for (QWidget* control : editor->findChildren<QWidget*>()) {
+        if (control->objectName().startsWith(QLatin1String("button_")) || qobject_cast<QLineEdit*>(control)) {
+            EXPECT_EQ(control->font(), editor->font()) << control->objectName().toStdString();
+        }
+    }
 
     EXPECT_EQ(editor->familyEntry()->text(), "NUVRAJxxxx");
     EXPECT_TRUE(editor->familyEntry()->isReadOnly());
@@ -143,7 +147,7 @@ TEST_F(EditorTest, FamilyChangeAppliesPresetsRefreshesTheEntriesAndLogs)
     FamilyDialog* dialog = f_->app->family_dialog;
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), "Choose other device");
-    EXPECT_EQ(dialog->size(), QSize(250, 130));
+    EXPECT_EQ(test::sizeBelowOkNote(dialog), QSize(250, 130));
     EXPECT_EQ(dialog->pos(), QPoint(400, 500));
     EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
     EXPECT_FALSE(dialog->familyList()->isEditable());

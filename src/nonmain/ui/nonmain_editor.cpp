@@ -115,8 +115,8 @@ QWidget* NonMainEditor::buildWordGrid()
         }
         ++column[pair];
     }
+    // At the window's font the grid is wider than the window: the window scrolls over it.
     layout->setColumnStretch(std::max(column[0], column[1]), 1);
-    fitFontToWidth(grid, kSize.width());
     return grid;
 }
 
