@@ -2,11 +2,11 @@
 
 #include "cli/arguments.h"
 #include "cli/board_report.h"
-#include "cli/error_hints.h"
 #include "cli/stop_signals.h"
 #include "common/quoted_text.h"
 #include "common/user_settings.h"
 #include "common/same_file.h"
+#include "download/error_hints.h"
 #include "download/protocol_trace.h"
 #include "link/serial_link.h"
 
@@ -115,7 +115,7 @@ void Boards::findPorts(const QCommandLineParser& parser, const QString& subcomma
     if (ports_.isEmpty()) {
         const QString error = QStringLiteral("Error: ") + kNoProbePortMessage + QLatin1Char('\n');
         access_.console.write(error, tag::error);
-        access_.console.write(hintFor(error, {}), kHintTag);
+        access_.console.write(hintFor(error, {{}, {}, kCommandLinePortChoice}), kHintTag);
         refused_ = 1;
     }
 }

@@ -5,7 +5,6 @@
 #include "cli/board_report.h"
 #include "cli/boards.h"
 #include "cli/commands.h"
-#include "cli/error_hints.h"
 #include "common/error.h"
 #include "download/board_download.h"
 #include "txt_image/hex_text.h"
@@ -113,7 +112,8 @@ int download(const QStringList& args, const BoardAccess& access)
         row.run = {board.port, QDateTime::currentDateTimeUtc(), {}};
         row.outcome = downloadBoard(board.context(access.clock, std::move(stop)), plan);
         if (!row.outcome.succeeded)
-            board.log.log(hintFor(row.outcome.lastError, {plan.password, row.outcome.status}), kHintTag);
+            board.log.log(hintFor(row.outcome.lastError, {plan.password, row.outcome.status, kCommandLinePortChoice}),
+                          kHintTag);
         row.run.finished = QDateTime::currentDateTimeUtc();
         if (boards.json())
             boards.console().write(downloadJson(row));
