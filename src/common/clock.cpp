@@ -4,6 +4,11 @@
 
 namespace pellidor {
 
+SystemClock::SystemClock()
+{
+    started_.start();
+}
+
 QDate SystemClock::today() const
 {
     return QDate::currentDate();
@@ -12,6 +17,11 @@ QDate SystemClock::today() const
 void SystemClock::sleepMs(int ms)
 {
     QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+qint64 SystemClock::elapsedMs() const
+{
+    return started_.elapsed();
 }
 
 }  // namespace pellidor

@@ -111,7 +111,7 @@ PreparedImage prepareImage(const QString& path, const BoardKnowledge& known, con
 PreparedPassword preparePassword(const QString& path, LogSink& log)
 {
     log.log(QStringLiteral("Choose a password file at:") + path + QLatin1Char('\n'), tag::normal);
-    return {BSL_Pack().password_pack(readPassword(path))};
+    return {BSL_Pack().password_pack(readPassword(path)), path};
 }
 
 ImageSummary summarize(const PreparedImage& image)

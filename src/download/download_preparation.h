@@ -42,6 +42,7 @@ ImageSummary summarize(const PreparedImage& image);
 
 struct PreparedPassword {
     BslPacket password_pack;
+    QString path;  // the file it was read from
 };
 
 // Logs "Choose a firmware file at:" + path, reads the image and prepares its packets. Refused
