@@ -1,6 +1,6 @@
 // pellidor-cli download: on every board at once, the status query, the image for the board's idle
-// slot and the password prepared, the download and, with --confirm, the check that the new image
-// starts; with the main window's log lines.
+// slot and the password prepared, the download and, unless --no-confirm, the check that the new
+// image starts, as the main window checks it; with the main window's log lines.
 #include "cli/arguments.h"
 #include "cli/board_report.h"
 #include "cli/boards.h"
@@ -30,8 +30,9 @@ int download(const QStringList& args, const BoardAccess& access)
         "--all-probes) are written at once; every line then starts with its port, and a summary table ends\n"
         "the output. Errors go to stderr, the other lines to stdout; on a terminal a progress line shows the\n"
         "packets sent and the time left.\n"
-        "Exit status: 0 when every board finished (and, with --confirm, runs its new image), 1 otherwise (the\n"
-        "last error line says why), 2 for a usage error, 130 after Ctrl-C and 143 after SIGTERM."));
+        "Exit status: 0 when every board finished and runs its new image (with --no-confirm: acknowledged\n"
+        "the start packet), 1 otherwise (the last error line says why), 2 for a usage error, 130 after Ctrl-C\n"
+        "and 143 after SIGTERM."));
     const QCommandLineOption image(
         QStringLiteral("image"),
         QStringLiteral("The application image (TXT image file). Give it twice, once per slot build, and each board "
@@ -40,12 +41,15 @@ int download(const QStringList& args, const BoardAccess& access)
         QStringLiteral("FILE"));
     const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("The bootloader password file."),
                                       QStringLiteral("FILE"));
-    const QCommandLineOption confirm(
-        QStringLiteral("confirm"),
-        QStringLiteral("After the start packet, ask the status twice a second until the written slot runs; a new "
-                       "image that does not start fails the board."));
+    const QCommandLineOption noConfirm(
+        QStringLiteral("no-confirm"),
+        QStringLiteral("Do not ask the status after the start packet. By default it is asked twice a second until "
+                       "the written slot runs, and a new image that does not start fails the board."));
+    // What turned the confirmation on before it was the default; accepted so that scripts keep working.
+    QCommandLineOption confirm(QStringLiteral("confirm"), QStringLiteral("The default; see --no-confirm."));
+    confirm.setFlags(QCommandLineOption::HiddenFromHelp);
     const QCommandLineOption confirmTimeout(QStringLiteral("confirm-timeout"),
-                                            QStringLiteral("How long --confirm waits (default 10)."),
+                                            QStringLiteral("How long the confirmation waits (default 10)."),
                                             QStringLiteral("SECONDS"));
     const QCommandLineOption slotStart(
         QStringLiteral("slot-start"),
@@ -57,16 +61,18 @@ int download(const QStringList& args, const BoardAccess& access)
         QStringLiteral("After the erase, send no blank data: the image's lines whose bytes are all 0xFF are left out "
                        "of the program packets (the erased range stays the same). The flash then holds the image only "
                        "if erased flash reads as 0xFF on the device, which this relies on; off by default."));
-    parser.addOptions({image, password, confirm, confirmTimeout, slotStart, skipBlank});
+    parser.addOptions({image, password, noConfirm, confirm, confirmTimeout, slotStart, skipBlank});
     Boards::addOptions(parser);
     const QString name = QStringLiteral("download");
     if (const auto done = parseArguments(parser, name, args))
         return *done;
 
-    DownloadPlan plan{parser.values(image), parser.value(password), {parser.isSet(confirm)}};
+    DownloadPlan plan{parser.values(image), parser.value(password), {!parser.isSet(noConfirm)}};
     plan.skipBlank = parser.isSet(skipBlank);
     if (plan.images.isEmpty() || plan.password.isEmpty())
         return usageError(parser, name, QStringLiteral("download needs --image FILE and --password FILE"));
+    if (parser.isSet(confirm) && parser.isSet(noConfirm))
+        return usageError(parser, name, QStringLiteral("--confirm and --no-confirm exclude each other"));
     if (plan.images.size() > kMaxImages)
         return usageError(parser, name, QStringLiteral("--image may be given at most twice, once per slot"));
     if (parser.isSet(confirmTimeout)) {
@@ -75,7 +81,7 @@ int download(const QStringList& args, const BoardAccess& access)
         if (!ok || !(seconds > 0) || seconds > 3600)
             return usageError(parser, name, QStringLiteral("--confirm-timeout needs a number of seconds above 0"));
         if (!plan.confirmation.confirm)
-            return usageError(parser, name, QStringLiteral("--confirm-timeout needs --confirm"));
+            return usageError(parser, name, QStringLiteral("--confirm-timeout and --no-confirm exclude each other"));
         plan.confirmation.timeoutMs = static_cast<int>(std::lround(seconds * 1000));
     }
 
