@@ -14,6 +14,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -120,6 +123,32 @@ TEST_F(EditorTest, OpensWithTheStartUpRecordItsBandsAndAFreshLog)
     EXPECT_EQ(editor->generateButton()->text(), "-----Generate-----");
     EXPECT_TRUE(editor->logPane()->isReadOnly());
     EXPECT_EQ(editor->logPane()->taggedRuns(), (std::vector<LogLine>{{kOpening, tag::none}}));
+}
+
+// In a font large enough (a quarter larger than the tests' own), the word grid is wider than the window: it scrolls sideways in its band,
+// at the window's font, and the other bands stay centred in the window, which keeps its size.
+TEST_F(EditorTest, AGridWiderThanTheWindowScrollsInItsBand)
+{
+    const QFont font = QApplication::font();
+    QFont large = font;
+    large.setPointSizeF(font.pointSizeF() * 1.25);
+    QApplication::setFont(large);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(font); });
+    NonMainEditor* editor = openEditor();
+    editor->show();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(editor->size(), QSize(1230, 280));
+    auto* band = editor->findChild<QScrollArea*>("wordGrid");
+    ASSERT_NE(band, nullptr);
+    EXPECT_GT(band->horizontalScrollBar()->maximum(), 0) << "the grid scrolls";
+    EXPECT_EQ(editor->wordButton("APPCRC")->font(), editor->font());
+    EXPECT_EQ(editor->font().pointSizeF(), large.pointSizeF());
+    auto* window = editor->findChild<QScrollArea*>();  // the window's own area, the outermost
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->horizontalScrollBar()->isVisible()) << "the window does not scroll sideways";
+    const int change = editor->changeButton()->mapTo(editor, QPoint(editor->changeButton()->width(), 0)).x();
+    EXPECT_LE(change, 1230) << "the family row stays in the window";
 }
 
 TEST_F(EditorTest, WordButtonsNeverCrashEvenWithoutTheirDialogs)
