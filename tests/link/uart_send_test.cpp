@@ -33,57 +33,54 @@ TEST(FindNuvrCom, TakesTheFirstPortWhoseDescriptionHoldsTheProbeText)
     }
 }
 
-TEST(UsbInterfaceName, ReadsTheTtysUsbInterfaceFromSysfs)
-{
+// A sysfs tree in a temporary folder, as the system's port descriptions and board keys read it.
+class Sysfs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
 #ifndef Q_OS_LINUX
-    GTEST_SKIP() << "sysfs and its links are Linux's";
+        GTEST_SKIP() << "sysfs and its links are Linux's";
 #endif
-    QTemporaryDir sysfs;
-    ASSERT_TRUE(sysfs.isValid());
-    QDir root(sysfs.path());
-    auto write = [&](const QString& path, const QByteArray& text) {
-        root.mkpath(QFileInfo(root.filePath(path)).path());
-        QFile file(root.filePath(path));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    };
+        ASSERT_TRUE(root_.isValid());
+    }
+    QString root() const { return root_.path(); }
+    void write(const QString& path, const QByteArray& text)
+    {
+        QDir(root()).mkpath(QFileInfo(filePath(path)).path());
+        test::writeFile(filePath(path), text);
+    }
+    // A tty whose device is the folder `device` below devices/.
+    void tty(const QString& name, const QString& device)
+    {
+        QDir(root()).mkpath("devices/" + device);
+        QDir(root()).mkpath("class/tty/" + name);
+        ASSERT_TRUE(QFile::link(filePath("devices/" + device), filePath("class/tty/" + name + "/device")));
+    }
+
+private:
+    QString filePath(const QString& path) const { return QDir(root()).filePath(path); }
+    QTemporaryDir root_;
+};
+
+TEST_F(Sysfs, UsbInterfaceNameIsTheTtysUsbInterface)
+{
     // A CDC ACM port: the tty's device is the interface.
     write("class/tty/ttyACM0/device/interface", "KELTOR Class Application/User UART\n");
     // A USB serial converter: the tty hangs one level below its interface.
     write("devices/usb1/1-1:1.0/interface", "Probe UART\n");
-    write("devices/usb1/1-1:1.0/ttyUSB0/.keep", "");
-    root.mkpath("class/tty/ttyUSB0");
-    ASSERT_TRUE(QFile::link(root.filePath("devices/usb1/1-1:1.0/ttyUSB0"), root.filePath("class/tty/ttyUSB0/device")));
+    tty("ttyUSB0", "usb1/1-1:1.0/ttyUSB0");
     // A port without USB interface.
-    root.mkpath("class/tty/ttyS0/device");
+    QDir(root()).mkpath("class/tty/ttyS0/device");
 
-    EXPECT_EQ(usbInterfaceName(sysfs.path(), "ttyACM0"), kProbePortDescription);
-    EXPECT_EQ(usbInterfaceName(sysfs.path(), "ttyUSB0"), "Probe UART");
-    EXPECT_EQ(usbInterfaceName(sysfs.path(), "ttyS0"), "");
-    EXPECT_EQ(usbInterfaceName(sysfs.path(), "ttyNone"), "");
+    EXPECT_EQ(usbInterfaceName(root(), "ttyACM0"), kProbePortDescription);
+    EXPECT_EQ(usbInterfaceName(root(), "ttyUSB0"), "Probe UART");
+    EXPECT_EQ(usbInterfaceName(root(), "ttyS0"), "");
+    EXPECT_EQ(usbInterfaceName(root(), "ttyNone"), "");
 }
 
 // The board's key comes from the USB device a tty hangs below, looked up for that tty alone.
-TEST(UsbSerialNumber, ReadsTheSerialOfTheTtysUsbDeviceInTheDeviceManagersForm)
+TEST_F(Sysfs, UsbSerialNumberIsTheTtysUsbDevicesInTheDeviceManagersForm)
 {
-#ifndef Q_OS_LINUX
-    GTEST_SKIP() << "sysfs and its links are Linux's";
-#endif
-    QTemporaryDir sysfs;
-    ASSERT_TRUE(sysfs.isValid());
-    QDir root(sysfs.path());
-    // A tty whose device is the folder `device` (below devices/), of a USB device at `usb` with
-    // the serial number `serial` (none: no serial file).
-    auto tty = [&](const QString& name, const QString& device, const QString& usb, const QByteArray* serial) {
-        root.mkpath("devices/" + device);
-        root.mkpath("class/tty/" + name);
-        ASSERT_TRUE(QFile::link(root.filePath("devices/" + device), root.filePath("class/tty/" + name + "/device")));
-        if (usb.isEmpty())
-            return;
-        test::writeFile(root.filePath("devices/" + usb + "/idVendor"), "1234\n");
-        if (serial)
-            test::writeFile(root.filePath("devices/" + usb + "/serial"), *serial);
-    };
     struct Case {
         const char* name;
         QString device;  // the tty's device, below devices/
@@ -107,11 +104,15 @@ TEST(UsbSerialNumber, ReadsTheSerialOfTheTtysUsbDeviceInTheDeviceManagersForm)
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
         const QString name = QStringLiteral("tty%1").arg(i);
-        tty(name, c.device, c.usb, c.serial ? &*c.serial : nullptr);
-        EXPECT_EQ(usbSerialNumber(sysfs.path(), name), c.key);
+        tty(name, c.device);
+        if (!c.usb.isEmpty())
+            write("devices/" + c.usb + "/idVendor", "1234\n");
+        if (c.serial)
+            write("devices/" + c.usb + "/serial", *c.serial);
+        EXPECT_EQ(usbSerialNumber(root(), name), c.key);
     }
-    EXPECT_EQ(usbSerialNumber(sysfs.path(), "ttyNone"), "");
-    EXPECT_EQ(usbSerialNumber(sysfs.path(), ""), "");
+    EXPECT_EQ(usbSerialNumber(root(), "ttyNone"), "");
+    EXPECT_EQ(usbSerialNumber(root(), ""), "");
 }
 
 TEST(TtyName, IsTheFileAPortNameLeadsTo)
