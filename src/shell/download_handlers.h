@@ -88,6 +88,9 @@ private:
 
     void chooseImage(const std::function<QString()>& pick);
     void choosePassword(const std::function<QString()>& pick);
+    // For a board that reports no layout: whether it is the board remembered for the port, else
+    // where its slots start. Throws Error when the user gives neither.
+    UserWord askForLayout(const BoardRecord& remembered);
     QString askForFile(FileEntry entry, const QString& title);
     void setActivity(Activity activity);
     // Download is enabled only when both files are chosen (or to cancel); its tooltip says which is missing.
@@ -103,7 +106,8 @@ private:
     bool mayClose();
     void logError(const QString& message);
     // The board flow's context for a run on the worker: the port as chosen, the boards' record, the clock.
-    BoardContext boardContext(LogSink& log, std::stop_token stop, DownloadProgress progress = {}) const;
+    // Its questions are asked on the window's thread.
+    BoardContext boardContext(LogSink& log, std::stop_token stop, DownloadProgress progress = {});
     // Runs a handler body in the log pane: an escaping failure becomes one "Error: " line.
     void guarded(const std::function<void()>& body);
 
