@@ -3,7 +3,9 @@
 #include "support/board_fixture.h"
 #include "common/error.h"
 #include "download/board_download.h"
+#include "link/serial_link.h"
 #include "support/app_status_support.h"
+#include "support/small_disk.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +176,69 @@ TEST(BoardDownload, AnInterruptedDownloadIsFinishedInTheSlotItWasWriting)
         EXPECT_EQ(board.flash().read(0x4000, 640), app1Before);
         EXPECT_FALSE(memory.record.unfinished);
     }
+}
+
+// A record on a disk that fills up: App2's download finishes but its entry cannot be cleared, so
+// the record goes stale; then App1's downloads cannot note their entry, and nothing is erased. Both
+// slots stay whole at every step, and once the disk has room App1 is written.
+TEST(BoardDownload, AStaleRecordOnAFullDiskNeverCostsAWholeSlot)
+{
+    test::SmallDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.problem().toStdString();
+    const test::BoardFiles files;
+    QByteArray app1Before;
+    for (int i = 0; i < 640; ++i)
+        app1Before += char(0xC0 ^ (i & 0x3F));
+    test::FakeClock clock;
+    auto ports = std::make_shared<devsim::DevicePorts>(clock);
+    devsim::Device device(test::boardConfig(0x01));
+    device.flash().program(0x4000, app1Before);
+    ports->add("board", device);
+    const UART_send uart(FixedPortLister::probeAt("board"), ports);
+    BoardRecordFile records(disk.filePath("boards.json"));
+    RecordingLogSink log;
+    const DownloadPlan both{{files.app1, files.app2}, files.password};
+
+    // App2 is written; the disk fills while its packets go out, so its entry stays.
+    bool filled = false;
+    const BoardOutcome app2 = downloadBoard(
+        {uart, records, clock, log, {}, [&](int, int) { filled = filled || disk.leaveRoomFor(0); }}, both);
+    ASSERT_TRUE(filled);
+    EXPECT_TRUE(app2.succeeded) << log.text().toStdString();
+    EXPECT_TRUE(log.text().contains("Warning: cannot write the recovery record")) << log.text().toStdString();
+    EXPECT_TRUE(records.read(boardKey("board"), log).unfinished) << "the entry went stale";
+    EXPECT_EQ(device.runningSlot(), 0x02);
+
+    // App2 runs now: App1 is the idle slot, and its download cannot note its entry: nothing is erased.
+    log.clear();
+    const BoardOutcome app1 = downloadBoard({uart, records, clock, log}, both);
+    EXPECT_FALSE(app1.succeeded);
+    EXPECT_EQ(app1.lastError, QStringLiteral("Error: cannot write the recovery record %1 (No space left on device); "
+                                             "nothing was written to the device.")
+                                  .arg(disk.filePath("boards.json")));
+    EXPECT_EQ(device.flash().read(0x4000, 640), app1Before);
+    EXPECT_EQ(device.flash().read(0x12000, 640), test::boardImageBytes());
+
+    // The device was left in its bootloader and reports nothing: the stale entry is shown, not applied.
+    log.clear();
+    const BoardOutcome again = downloadBoard({uart, records, clock, log}, both);
+    EXPECT_FALSE(again.succeeded);
+    EXPECT_TRUE(again.lastError.startsWith("Error: The device reports no slots (it waits in its bootloader). "
+                                           "Remembered for this port: App2's download of "))
+        << again.lastError.toStdString();
+    EXPECT_EQ(device.flash().read(0x4000, 640), app1Before);
+    EXPECT_EQ(device.flash().read(0x12000, 640), test::boardImageBytes());
+
+    // With room again, and the board's layout given, App1 is written and App2 stays whole.
+    ASSERT_TRUE(disk.leaveRoomFor(8));
+    log.clear();
+    DownloadPlan app1Only{{files.app1}, files.password};
+    app1Only.word.layout = SlotLayout{0x4000, 0x12000};
+    EXPECT_TRUE(downloadBoard({uart, records, clock, log}, app1Only).succeeded) << log.text().toStdString();
+    EXPECT_EQ(device.flash().read(0x4000, 640), test::boardImageBytes());
+    EXPECT_EQ(device.flash().read(0x12000, 640), test::boardImageBytes());
+    EXPECT_FALSE(records.read(boardKey("board"), log).unfinished);
 }
 
 }  // namespace
