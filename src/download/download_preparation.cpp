@@ -58,14 +58,10 @@ QByteArray readPassword(const QString& path)
     return password;
 }
 
-}  // namespace
-
-PreparedImage prepareImage(const QString& path, const BoardKnowledge& known, const ConfirmSlotStart& confirm,
-                           LogSink& log, bool skipBlank)
+// Plans the download of an image read: its slot, its checks, and the lines that say how.
+PreparedImage planImage(const QString& path, ImagePackets image, const BoardKnowledge& known,
+                        const ConfirmSlotStart& confirm, LogSink& log, bool skipBlank)
 {
-    log.log(QStringLiteral("Choose a firmware file at:") + path + QLatin1Char('\n'), tag::normal);
-    // The one place where the preparation reads an image.
-    ImagePackets image = readImagePackets(path, skipBlank);
     const quint32 start = *image.numbers.start;
     const ImageSpan span{start, image.numbers.end.value_or(start)};
     // The slot is checked first; a start to confirm is asked only of an image that is whole.
@@ -85,6 +81,28 @@ PreparedImage prepareImage(const QString& path, const BoardKnowledge& known, con
             image.written};
 }
 
+QString choiceLine(const QString& path)
+{
+    return QStringLiteral("Choose a firmware file at:") + path + QLatin1Char('\n');
+}
+
+}  // namespace
+
+PreparedImage prepareImage(const QString& path, const BoardKnowledge& known, const ConfirmSlotStart& confirm,
+                           LogSink& log, bool skipBlank)
+{
+    log.log(choiceLine(path), tag::normal);
+    return planImage(path, readImagePackets(path, skipBlank), known, confirm, log, skipBlank);
+}
+
+PreparedImage prepareImage(const ReadImage& image, const BoardKnowledge& known, const ConfirmSlotStart& confirm,
+                           LogSink& log, bool skipBlank)
+{
+    log.log(choiceLine(image.path), tag::normal);
+    return planImage(image.path, image.kept ? image.packets : readImagePackets(image.path, skipBlank), known, confirm,
+                     log, skipBlank);
+}
+
 PreparedPassword preparePassword(const QString& path, LogSink& log)
 {
     log.log(QStringLiteral("Choose a password file at:") + path + QLatin1Char('\n'), tag::normal);
@@ -97,15 +115,22 @@ ImageSummary summarize(const PreparedImage& image)
     return {image.written.size, image.span.start, image.span.end, ~image.written.crc32};
 }
 
-void checkDownloadFiles(const QStringList& images, const QString& password)
+QList<ReadImage> checkDownloadFiles(const QStringList& images, const QString& password, bool skipBlank)
 {
+    QList<ReadImage> read;
     for (const QString& path : images) {
-        const ImagePackets image = readImagePackets(path);
+        ImagePackets image = readImagePackets(path, skipBlank);
         if (!image.numbers.end)
             throw noEndLine(path);
         checkInsideErase(image);
+        // A pipe, which gives its bytes once, reports no size and is kept whatever its size.
+        const bool kept = ImageSource(path).sizeHint() <= kKeptImageFile;
+        if (!kept)
+            image = ImagePackets{image.numbers, {}, {}, {}, {}};
+        read.append({path, std::move(image), kept});
     }
     readPassword(password);
+    return read;
 }
 
 }  // namespace pellidor
