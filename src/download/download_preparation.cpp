@@ -3,6 +3,7 @@
 #include "bootloader/bsl_pack.h"
 #include "bootloader/image_packets.h"
 #include "common/error.h"
+#include "common/quoted_text.h"
 #include "txt_image/get_files.h"
 #include "txt_image/hex_text.h"
 
@@ -59,20 +60,22 @@ QByteArray readPassword(const QString& path)
 }
 
 // Plans the download of an image read: its slot, its checks, and the lines that say how.
-PreparedImage planImage(const QString& path, ImagePackets image, const BoardKnowledge& known,
-                        const ConfirmSlotStart& confirm, LogSink& log, bool skipBlank)
+PreparedImage planImage(const QString& path, ImagePackets image, const BoardKnowledge& known, const AskForWord& ask,
+                        LogSink& log, bool skipBlank)
 {
     const quint32 start = *image.numbers.start;
     const ImageSpan span{start, image.numbers.end.value_or(start)};
-    // The slot is checked first; a start to confirm is asked only of an image that is whole.
-    const SlotTarget target = targetFor(span, known, [&](quint32 at) {
+    // The slot is checked first; the user is asked only about an image that is whole.
+    const SlotTarget target = targetFor(span, known, ask ? AskForWord([&](const BoardRecord& remembered) {
         if (!image.numbers.end)
             throw noEndLine(path);
-        return confirm && confirm(at);
-    });
+        return ask(remembered);
+    }) : AskForWord());
     if (!image.numbers.end)
         throw noEndLine(path);
     checkInsideErase(image);
+    if (!target.ignored.isEmpty())
+        log.log(target.ignored + QLatin1Char('\n'), tag::error);
     if (target.resumed)
         log.log(resumeLine(target.slot) + QLatin1Char('\n'), tag::normal);
     if (skipBlank)
@@ -83,29 +86,29 @@ PreparedImage planImage(const QString& path, ImagePackets image, const BoardKnow
 
 QString choiceLine(const QString& path)
 {
-    return QStringLiteral("Choose a firmware file at:") + path + QLatin1Char('\n');
+    return QStringLiteral("Choose a firmware file at:") + shownLine(path) + QLatin1Char('\n');
 }
 
 }  // namespace
 
-PreparedImage prepareImage(const QString& path, const BoardKnowledge& known, const ConfirmSlotStart& confirm,
-                           LogSink& log, bool skipBlank)
+PreparedImage prepareImage(const QString& path, const BoardKnowledge& known, const AskForWord& ask, LogSink& log,
+                           bool skipBlank)
 {
     log.log(choiceLine(path), tag::normal);
-    return planImage(path, readImagePackets(path, skipBlank), known, confirm, log, skipBlank);
+    return planImage(path, readImagePackets(path, skipBlank), known, ask, log, skipBlank);
 }
 
-PreparedImage prepareImage(const ReadImage& image, const BoardKnowledge& known, const ConfirmSlotStart& confirm,
-                           LogSink& log, bool skipBlank)
+PreparedImage prepareImage(const ReadImage& image, const BoardKnowledge& known, const AskForWord& ask, LogSink& log,
+                           bool skipBlank)
 {
     log.log(choiceLine(image.path), tag::normal);
-    return planImage(image.path, image.kept ? image.packets : readImagePackets(image.path, skipBlank), known, confirm,
-                     log, skipBlank);
+    return planImage(image.path, image.kept ? image.packets : readImagePackets(image.path, skipBlank), known, ask, log,
+                     skipBlank);
 }
 
 PreparedPassword preparePassword(const QString& path, LogSink& log)
 {
-    log.log(QStringLiteral("Choose a password file at:") + path + QLatin1Char('\n'), tag::normal);
+    log.log(QStringLiteral("Choose a password file at:") + shownLine(path) + QLatin1Char('\n'), tag::normal);
     return {BSL_Pack().password_pack(readPassword(path))};
 }
 
