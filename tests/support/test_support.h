@@ -91,6 +91,7 @@ public:
     int sleptMs = 0;
     QDate today() const override { return date; }
     void sleepMs(int ms) override { sleptMs += ms; }
+    qint64 nowMs() const override { return sleptMs; }
 };
 
 // A clock whose sleeps take no time and count nothing, so that threads may share it.
