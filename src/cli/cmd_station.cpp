@@ -129,18 +129,18 @@ int station(const QStringList& args, const BoardAccess& access)
                                                                  : StationOutput::lines;
     StationReport report(access.console, output, plan.download.password);
     Station station(plan, {access.lister, access.opener, access.clock, access.recordPath}, ports, report);
-    const StopSignals signals;
+    const StopSignals stopSignals;
     std::stop_source stop;
     station.run(stop.get_token(), [&] {
         // A signal, or output that no longer arrives (a closed pipe, a full disk), stops the station.
-        if (signals.received() != 0 || !access.console.writeFailure().isEmpty())
+        if (stopSignals.received() != 0 || !access.console.writeFailure().isEmpty())
             stop.request_stop();
         report.draw(station.views(), station.totals());
     });
     const StationTotals totals = station.totals();
     report.finish(station.views(), totals);
-    if (signals.received() != 0)
-        return signals.exitStatus();
+    if (stopSignals.received() != 0)
+        return stopSignals.exitStatus();
     if (!access.console.writeFailure().isEmpty())
         return 1;
     return totals.failed > 0 || totals.interrupted > 0 ? 1 : 0;

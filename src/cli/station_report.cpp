@@ -69,8 +69,10 @@ QString changeText(const PortView& view)
 
 QString totalsLine(const StationTotals& totals)
 {
-    QString line = QStringLiteral("%1 boards: %2 passed, %3 failed")
-                       .arg(totals.passed + totals.failed + totals.interrupted)
+    const int boards = totals.passed + totals.failed + totals.interrupted;
+    QString line = QStringLiteral("%1 %2: %3 passed, %4 failed")
+                       .arg(boards)
+                       .arg(boards == 1 ? QStringLiteral("board") : QStringLiteral("boards"))
                        .arg(totals.passed)
                        .arg(totals.failed);
     if (totals.interrupted > 0)
@@ -94,7 +96,7 @@ QString stationTable(const std::vector<PortView>& views, const StationTotals& to
     for (const Row& row : rows)
         for (size_t c = 0; c < row.size(); ++c)
             widths[c] = std::max(widths[c], row[c].size());
-    QString text = QStringLiteral("Station: ") + totalsLine(totals);
+    QString text = QStringLiteral("Station (Ctrl-C stops): ") + totalsLine(totals);
     if (views.empty())
         text += QStringLiteral("(no probe's port yet)\n");
     for (const Row& row : rows) {

@@ -53,7 +53,8 @@ private:
 
 // The table: a line of totals, a header, one row a port.
 QString stationTable(const std::vector<PortView>& views, const StationTotals& totals);
-// "5 boards: 4 passed, 1 failed in 0:01:25, 212 boards per hour" with a line break.
+// "5 boards: 4 passed, 1 failed in 0:01:25, 212 boards per hour" with a line break; interrupted
+// boards are counted after the failed ones.
 QString totalsLine(const StationTotals& totals);
 
 }  // namespace pellidor::cli
