@@ -87,7 +87,7 @@ int station(const QStringList& args, const BoardAccess& access)
     StationPlan plan;
     plan.download.images = parser.values(image);
     plan.download.password = parser.value(password);
-    plan.download.confirm = parser.isSet(confirm);
+    plan.download.confirmation.confirm = parser.isSet(confirm);
     plan.download.skipBlank = parser.isSet(skipBlank);
     if (plan.download.images.isEmpty() || plan.download.password.isEmpty())
         return usageError(parser, name, QStringLiteral("station needs --image FILE and --password FILE"));

@@ -24,12 +24,11 @@ ConfirmSlotStart layoutCheck(const std::optional<SlotLayout>& layout)
 
 }  // namespace
 
-BoardOutcome writeBoard(const UART_send& uart, const StationPlan& plan, BoardMemory& memory, Clock& clock,
-                        LogSink& log, const DownloadProgress& progress, std::stop_token stop)
+BoardOutcome writeBoard(const BoardContext& board, const StationPlan& plan)
 {
     DownloadPlan download = plan.download;
     download.confirmSlotStart = layoutCheck(plan.layout);
-    return downloadBoard(uart, download, memory, clock, log, progress, std::move(stop));
+    return downloadBoard(board, download);
 }
 
 }  // namespace pellidor

@@ -17,7 +17,6 @@ struct StationPlan {
 };
 
 // One board, through the flow; a failure comes back in the outcome, never thrown.
-BoardOutcome writeBoard(const UART_send& uart, const StationPlan& plan, BoardMemory& memory, Clock& clock,
-                        LogSink& log, const DownloadProgress& progress, std::stop_token stop);
+BoardOutcome writeBoard(const BoardContext& board, const StationPlan& plan);
 
 }  // namespace pellidor

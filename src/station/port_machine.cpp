@@ -2,7 +2,6 @@
 
 #include "bootloader/serial_protocol.h"
 #include "common/error.h"
-#include "link/serial_link.h"
 #include "link/uart_send.h"
 
 #include <algorithm>
@@ -117,7 +116,6 @@ void PortMachine::write(int number, std::stop_token stop)
     set(PortState::writing);
 
     BoardLog log(context_.observer, view_.port, number);
-    RememberedBoard memory(context_.records, boardKey(view_.port), log);
     const UART_send uart(FixedPortLister::probeAt(view_.port), context_.opener);
     const DownloadProgress progress = [this](int done, int total) {
         view_.done = done;
@@ -125,7 +123,8 @@ void PortMachine::write(int number, std::stop_token stop)
         context_.changed(view_);
     };
     StationBoard board{number, view_.port, QDateTime::currentDateTimeUtc(), {}, {}};
-    board.outcome = writeBoard(uart, context_.plan, memory, context_.clock, log, progress, stop);
+    board.outcome =
+        writeBoard({uart, context_.records, context_.clock, log, std::move(stop), progress}, context_.plan);
     board.finished = QDateTime::currentDateTimeUtc();
     context_.tally.end(board.outcome);
 

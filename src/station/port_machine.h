@@ -37,7 +37,7 @@ struct PortContext {
     std::shared_ptr<const LinkOpener> opener;
     Clock& clock;
     const StationTiming& timing;
-    BoardRecordFile& records;
+    BoardMemories& records;                        // what is remembered of the boards behind the ports
     BoardTally& tally;
     StationObserver& observer;                      // the boards' logs and results
     std::function<void(const PortView&)> changed;   // the port's view, each time it changes
