@@ -9,27 +9,12 @@
 #include "cli/stop_signals.h"
 #include "common/error.h"
 #include "station/station.h"
-#include "txt_image/hex_text.h"
 
 namespace pellidor::cli {
 
 namespace {
 
 constexpr int kMaxImages = 2;  // one per slot
-
-// "APP1,APP2": both slot starts, App1's below App2's.
-std::optional<SlotLayout> readLayout(const QString& text)
-{
-    const QStringList starts = text.split(QLatin1Char(','));
-    if (starts.size() != 2)
-        return std::nullopt;
-    const auto app1 = hex::prefixedAddress(starts[0].trimmed());
-    const auto app2 = hex::prefixedAddress(starts[1].trimmed());
-    if (!app1 || !app2)
-        return std::nullopt;
-    const SlotLayout layout{*app1, *app2};
-    return layout.possible() ? std::optional(layout) : std::nullopt;
-}
 
 }  // namespace
 
@@ -128,7 +113,8 @@ int station(const QStringList& args, const BoardAccess& access)
                                  : access.console.drawsInPlace() ? StationOutput::table
                                                                  : StationOutput::lines;
     StationReport report(access.console, output, plan.download.password);
-    Station station(plan, {access.lister, access.opener, access.clock, access.recordPath}, ports, report);
+    BoardRecordFile records(access.recordPath);
+    Station station(plan, {access.lister, access.opener, access.clock, records}, ports, report);
     const StopSignals stopSignals;
     std::stop_source stop;
     station.run(stop.get_token(), [&] {

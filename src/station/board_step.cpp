@@ -24,6 +24,19 @@ ConfirmSlotStart layoutCheck(const std::optional<SlotLayout>& layout)
 
 }  // namespace
 
+std::optional<SlotLayout> readLayout(const QString& text)
+{
+    const QStringList starts = text.split(QLatin1Char(','));
+    if (starts.size() != 2)
+        return std::nullopt;
+    const auto app1 = hex::prefixedAddress(starts[0].trimmed());
+    const auto app2 = hex::prefixedAddress(starts[1].trimmed());
+    if (!app1 || !app2)
+        return std::nullopt;
+    const SlotLayout layout{*app1, *app2};
+    return layout.possible() ? std::optional(layout) : std::nullopt;
+}
+
 BoardOutcome writeBoard(const BoardContext& board, const StationPlan& plan)
 {
     DownloadPlan download = plan.download;

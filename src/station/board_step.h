@@ -16,6 +16,10 @@ struct StationPlan {
     int count = 0;                    // stop once this many boards passed; 0: until stopped
 };
 
+// The slot starts as typed, "APP1,APP2" (such as "0x4000,0x12000"): none unless both are hex
+// addresses and App1's lies below App2's.
+std::optional<SlotLayout> readLayout(const QString& text);
+
 // One board, through the flow; a failure comes back in the outcome, never thrown.
 BoardOutcome writeBoard(const BoardContext& board, const StationPlan& plan);
 

@@ -11,7 +11,7 @@
 //   any     -> absent   the port fails or cannot be opened (a probe pulled out)
 // The port stays open between the status queries; the write opens it afresh, as the flow does.
 
-#include "download/board_record_file.h"
+#include "download/board_record.h"
 #include "link/link.h"
 #include "station/board_step.h"
 #include "station/board_tally.h"

@@ -17,7 +17,7 @@ struct Station::Port {
 Station::Station(StationPlan plan, StationAccess access, QStringList ports, StationObserver& observer,
                  StationTiming timing)
     : plan_(std::move(plan)), access_(std::move(access)), fixedPorts_(std::move(ports)), observer_(observer),
-      timing_(timing), records_(access_.recordPath), tally_(plan_.count)
+      timing_(timing), tally_(plan_.count)
 {
 }
 
@@ -58,8 +58,8 @@ void Station::startPort(const QString& name)
 {
     auto port = std::make_unique<Port>();
     port->name = name;
-    const PortContext context{plan_,    access_.opener, access_.clock, timing_, records_, tally_, observer_,
-                              [this](const PortView& view) { changed(view); }};
+    const PortContext context{plan_,   access_.opener, access_.clock, timing_, access_.records,
+                              tally_,  observer_,      [this](const PortView& view) { changed(view); }};
     port->machine = std::make_unique<PortMachine>(name, context);
     // Qt's threads, not bare ones: a serial port watches its line through the thread's event
     // dispatcher, which only they have. The thread has taken its first (empty) wait on the clock

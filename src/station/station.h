@@ -27,7 +27,7 @@ struct StationAccess {
     std::shared_ptr<const PortLister> lister;  // asked for the probes' ports, with every probe's port
     std::shared_ptr<const LinkOpener> opener;
     Clock& clock;                              // every port's waits; it must bear several threads
-    QString recordPath;                        // the boards' recovery record
+    BoardMemories& records;                    // what is remembered of the boards behind the ports
 };
 
 class Station {
@@ -62,7 +62,6 @@ private:
     QStringList fixedPorts_;
     StationObserver& observer_;
     StationTiming timing_;
-    BoardRecordFile records_;
     BoardTally tally_;
     std::stop_source stop_;
     qint64 startedMs_ = 0;

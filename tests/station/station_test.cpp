@@ -143,8 +143,9 @@ TEST_P(StationScenario, WritesEachBoardOnce)
     plan.layout = s.layout;
     plan.count = s.count;
     test::StationRecorder recorder(line.clock);
-    Station station(plan, {line.ports, line.ports, line.clock, line.files.files.path() + "/boards.json"},
-                    s.allProbes ? QStringList{} : s.fixtures, recorder);
+    BoardRecordFile records(line.files.files.path() + "/boards.json");
+    Station station(plan, {line.ports, line.ports, line.clock, records}, s.allProbes ? QStringList{} : s.fixtures,
+                    recorder);
     station.run(stop.get_token());
     line.emptyAll();
 
