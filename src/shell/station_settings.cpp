@@ -12,8 +12,9 @@ StationSettings StationSettings::read(const QString& path)
     settings.image1 = file.value(QStringLiteral("Image1")).toString();
     settings.image2 = file.value(QStringLiteral("Image2")).toString();
     settings.password = file.value(QStringLiteral("Password")).toString();
-    settings.ports = file.value(QStringLiteral("Ports")).toString();
-    settings.layout = file.value(QStringLiteral("Layout")).toString();
+    // A value with commas typed into the file by hand reads as a list.
+    settings.ports = file.value(QStringLiteral("Ports")).toStringList().join(QStringLiteral(", "));
+    settings.layout = file.value(QStringLiteral("Layout")).toStringList().join(QLatin1Char(','));
     settings.confirm = file.value(QStringLiteral("Confirm"), true).toBool();
     return settings;
 }

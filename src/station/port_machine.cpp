@@ -66,7 +66,6 @@ void PortMachine::run(std::stop_token stop, std::stop_token leave)
 {
     const auto ending = [&] { return stop.stop_requested() || leave.stop_requested(); };
     const StationTiming& timing = context_.timing;
-    context_.changed(view_);
     while (!ending()) {
         switch (view_.state) {
         case PortState::absent:

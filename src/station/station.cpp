@@ -61,6 +61,7 @@ void Station::startPort(const QString& name)
     const PortContext context{plan_,   access_.opener, access_.clock, timing_, access_.records,
                               tally_,  observer_,      [this](const PortView& view) { changed(view); }};
     port->machine = std::make_unique<PortMachine>(name, context);
+    changed(port->machine->view());  // the ports are told of in the order they join
     // Qt's threads, not bare ones: a serial port watches its line through the thread's event
     // dispatcher, which only they have. The thread has taken its first (empty) wait on the clock
     // before the station goes on, so a clock that moves time on only while every thread that

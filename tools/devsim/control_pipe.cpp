@@ -54,9 +54,14 @@ ControlPipe::~ControlPipe()
 {
     stop_ = true;
     thread_.join();
+    // The pipe it made goes, unless another devsim has made one of its own there since.
+    const QByteArray name = QFile::encodeName(path_);
+    struct stat mine {};
+    struct stat there {};
+    if (made_ && fstat(fd_, &mine) == 0 && lstat(name.constData(), &there) == 0 && mine.st_dev == there.st_dev &&
+        mine.st_ino == there.st_ino)
+        ::unlink(name.constData());
     ::close(fd_);
-    if (made_)
-        ::unlink(QFile::encodeName(path_).constData());
 }
 
 void ControlPipe::read()

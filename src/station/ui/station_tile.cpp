@@ -48,9 +48,10 @@ StationTile::StationTile(const QString& port, QWidget* parent) : QFrame(parent),
     setFrameShape(QFrame::StyledPanel);
     setLineWidth(2);
     setMinimumWidth(240);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(8, 6, 8, 6);
-    rows->setSpacing(4);
+    rows->setSpacing(3);
 
     auto* name = new QLabel(port, this);
     QFont bold = name->font();
@@ -70,6 +71,10 @@ StationTile::StationTile(const QString& port, QWidget* parent) : QFrame(parent),
 
     progress = new QProgressBar(this);
     progress->setTextVisible(true);
+    // Hidden but for a write, and its room kept, so that every tile is as high as the others.
+    QSizePolicy keepRoom = progress->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    progress->setSizePolicy(keepRoom);
     rows->addWidget(progress);
 
     detail = new QLabel(this);
@@ -112,7 +117,7 @@ void StationTile::show(const PortView& view)
         detailPalette.setColor(QPalette::WindowText, stateColour(PortState::failed));
         break;
     case PortState::interrupted:
-        text = board + QStringLiteral(" interrupted: ") + errorText(view.lastError);
+        text = board + QStringLiteral(": ") + errorText(view.lastError);
         break;
     case PortState::present:
         text = QStringLiteral("A board answers.");

@@ -1,6 +1,6 @@
 #include "station/ui/station_window.h"
 
-#include "common/ui/window_placement.h"
+#include "common/ui/child_window.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -28,10 +28,10 @@ QPushButton* chooseButton(QWidget* parent)
 
 StationWindow::StationWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
-    setWindowTitle(QStringLiteral("Production station"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    auto* frame = new QVBoxLayout(this);
+    QVBoxLayout* bands = setUpChildWindow(this, QStringLiteral("Production station"), kSize, kPosition, Qt::NonModal);
+    auto* frame = new QVBoxLayout;
     frame->setContentsMargins(10, 10, 10, 10);
+    bands->addLayout(frame);
 
     // What every board is written with.
     auto* settings = new QGridLayout;
@@ -53,7 +53,8 @@ StationWindow::StationWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     settings->addWidget(portsEntry, 3, 1);
     settings->addWidget(new QLabel(QStringLiteral("Slot starts of a board in its bootloader:"), this), 3, 2);
     layoutEntry = new QLineEdit(this);
-    layoutEntry->setPlaceholderText(QStringLiteral("APP1,APP2 such as 0x4000,0x12000"));
+    layoutEntry->setPlaceholderText(QStringLiteral("APP1,APP2: 0x4000,0x12000"));
+    layoutEntry->setMinimumWidth(layoutEntry->fontMetrics().horizontalAdvance(layoutEntry->placeholderText()) + 20);
     settings->addWidget(layoutEntry, 3, 3);
     confirmBox = new QCheckBox(QStringLiteral("Confirm that the new application starts"), this);
     settings->addWidget(confirmBox, 4, 1);
@@ -82,17 +83,19 @@ StationWindow::StationWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     tileArea_ = new QWidget;
     tileGrid_ = new QGridLayout(tileArea_);
     tileGrid_->setContentsMargins(0, 0, 0, 0);
-    tileGrid_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    tileGrid_->setAlignment(Qt::AlignTop);
+    for (int column = 0; column < kTileColumns; ++column)
+        tileGrid_->setColumnStretch(column, 1);
     scroller->setWidget(tileArea_);
-    frame->addWidget(scroller, 3);
+    frame->addWidget(scroller, 5);
 
     frame->addWidget(new QLabel(QStringLiteral("Log of the selected port:"), this));
     log = new LogPane({{tag::error, Qt::red}, {tag::pass, Qt::darkGreen}, {tag::normal, Qt::black}}, this);
     log->setObjectName(QStringLiteral("stationLog"));
     frame->addWidget(log, 2);
+    log->setMinimumHeight(log->fontMetrics().lineSpacing() * 6);
 
     setRunning(false);
-    placeWindow(this, kSize, kPosition);
 }
 
 void StationWindow::setRunning(bool running)

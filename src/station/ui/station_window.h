@@ -2,7 +2,8 @@
 // The production station's window: what every board is written with (the images, the password
 // file, the ports, the layout for boards that wait in their bootloader, the confirmation), chosen
 // once, with Start and Stop; the counts and boards per hour; a tile per port; and the log of the
-// selected tile's boards. A window of its own beside the main window, placed inside the screen.
+// selected tile's boards. A window of its own beside the main window, which stays usable; placed
+// inside the screen like every window, and scrolled where the screen makes it smaller.
 // The shell's station handlers fill it and act on its buttons.
 
 #include "common/ui/log_pane.h"
