@@ -113,11 +113,12 @@ StationReport::StationReport(Console& console, StationOutput output, QString pas
 {
 }
 
-void StationReport::line(const QString& port, const QString& text, const QString& tag)
+void StationReport::line(const QString& port, const QString& text)
 {
+    // On standard output, failures too, so that the lines keep their order in one stream.
     console_.write(QStringLiteral("%1 [%2] %3\n").arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")),
                                                       boardLabel(port), text),
-                   tag);
+                   tag::normal);
 }
 
 void StationReport::portChanged(const PortView& view)
@@ -129,7 +130,7 @@ void StationReport::portChanged(const PortView& view)
         return;  // progress only
     shown_.insert(view.port, view.state);
     if (output_ == StationOutput::lines)
-        line(view.port, changeText(view), view.state == PortState::failed ? tag::error : tag::normal);
+        line(view.port, changeText(view));
 }
 
 void StationReport::portLeft(const QString& port)

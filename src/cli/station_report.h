@@ -38,7 +38,7 @@ public:
     void finish(const std::vector<PortView>& views, const StationTotals& totals);
 
 private:
-    void line(const QString& port, const QString& text, const QString& tag = tag::normal);
+    void line(const QString& port, const QString& text);
 
     Console& console_;
     StationOutput output_;

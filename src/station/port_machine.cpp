@@ -122,8 +122,14 @@ void PortMachine::write(int number, std::stop_token stop)
         context_.changed(view_);
     };
     StationBoard board{number, view_.port, QDateTime::currentDateTimeUtc(), {}, {}};
-    board.outcome =
-        writeBoard({uart, context_.records, context_.clock, log, std::move(stop), progress}, context_.plan);
+    try {
+        board.outcome = writeBoard({uart, context_.records, context_.clock, log, stop, progress}, context_.plan);
+    } catch (const std::exception& failure) {
+        // The flow reports its failures in the outcome; anything else ends this board, not the port.
+        board.outcome.lastError = QStringLiteral("Error: ") + QString::fromUtf8(failure.what());
+        board.outcome.interrupted = stop.stop_requested();
+        log.log(board.outcome.lastError + QLatin1Char('\n'), tag::error);
+    }
     board.finished = QDateTime::currentDateTimeUtc();
     context_.tally.end(board.outcome);
 

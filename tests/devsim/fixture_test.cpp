@@ -37,12 +37,19 @@ TEST(DevsimFixture, CommandsTakeTheBoardOutAndPutNewOnesIn)
               "board put in: no application runs, waiting in its bootloader; App1 at 0x4000, App2 at 0x12000");
     EXPECT_EQ(device.program(), Program::Bootloader);
 
+    // A board put in is the product's unless told otherwise.
+    DeviceConfig product;
+    product.app2Address = 0x16000;
+    Fixture line(product);
+    line.run("in --app2-running", device);
+    EXPECT_EQ(status(device), "5102004000016000");
+
     // A command that cannot be carried out leaves the board as it was.
     for (const QString bad : {"", "shake", "out now", "in --app1 0xg", "in --pacing", "in stray"}) {
         SCOPED_TRACE(bad.toStdString());
         EXPECT_THROW(fixture.run(bad, device), pellidor::Error);
         EXPECT_TRUE(device.present());
-        EXPECT_EQ(device.program(), Program::Bootloader);
+        EXPECT_EQ(device.runningSlot(), 0x02);
     }
 }
 

@@ -40,7 +40,7 @@ QString Fixture::run(const QString& command, Device& device)
         return QStringLiteral("board taken out");
     }
     if (verb == QLatin1String("in")) {
-        const BoardOptions board = parseBoardOptions(words);
+        const BoardOptions board = parseBoardOptions(words, product_);
         Device fresh(board.config);
         if (!board.flashFile.isEmpty())
             loadFlash(fresh.flash(), board.flashFile);

@@ -25,7 +25,7 @@ int main(int argc, char** argv)
     try {
         const devsim::Options options = devsim::parseOptions(app.arguments().mid(1));
         devsim::PtyDevice device(options.config, options.pacing);
-        devsim::Fixture fixture(options.empty ? QString() : options.flashFile);
+        devsim::Fixture fixture(options.config, options.empty ? QString() : options.flashFile);
         device.withDevice([&](devsim::Device& d) {
             if (options.empty)
                 d.takeOut();

@@ -59,9 +59,9 @@ public:
         parser.addOptions({app2Running_, noApp_, bootloader_, app1_, app2_, flashSize_, password_, failBoot_, flash_});
     }
 
-    BoardOptions read() const
+    BoardOptions read(const DeviceConfig& base = {}) const
     {
-        BoardOptions board;
+        BoardOptions board{base, {}};
         DeviceConfig& config = board.config;
         if (parser_.isSet(app2Running_))
             config.runningSlot = 0x02;
@@ -124,7 +124,7 @@ Options parseOptions(const QStringList& arguments)
         QStringLiteral("control"),
         QStringLiteral("Play a fixture whose board comes and goes: read commands from the named pipe PIPE (made when "
                        "missing), one a line: \"out\" takes the board out, \"in\" followed by board options puts a "
-                       "new one in."),
+                       "new one in (as the board these options describe, changed by the options after \"in\")."),
         QStringLiteral("PIPE"));
     const QCommandLineOption empty(QStringLiteral("empty"),
                                    QStringLiteral("The fixture starts without a board (with --control)."));
@@ -144,7 +144,7 @@ Options parseOptions(const QStringList& arguments)
     return options;
 }
 
-BoardOptions parseBoardOptions(const QStringList& arguments)
+BoardOptions parseBoardOptions(const QStringList& arguments, const DeviceConfig& base)
 {
     QCommandLineParser parser;
     const BoardParser board(parser);
@@ -152,7 +152,7 @@ BoardOptions parseBoardOptions(const QStringList& arguments)
         throw pellidor::Error(parser.errorText());
     if (!parser.positionalArguments().isEmpty())
         throw pellidor::Error(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()));
-    return board.read();
+    return board.read(base);
 }
 
 }  // namespace devsim

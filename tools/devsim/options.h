@@ -27,9 +27,9 @@ struct BoardOptions {
     DeviceConfig config;
     QString flashFile;
 };
-// Parses board options alone. Throws pellidor::Error for an option it does not know or a value it
-// cannot use.
-BoardOptions parseBoardOptions(const QStringList& arguments);
+// Parses board options alone: a board as base, changed by them. Throws pellidor::Error for an option
+// it does not know or a value it cannot use.
+BoardOptions parseBoardOptions(const QStringList& arguments, const DeviceConfig& base = {});
 
 // A password given as 64 hex digits, or the path of a password file whose two lines after the
 // "@password" line hold the 32 bytes as hex pairs.
