@@ -59,7 +59,8 @@ int station(const QStringList& args, const BoardAccess& access)
                                    QStringLiteral("N"));
     const QCommandLineOption json(QStringLiteral("json"),
                                   QStringLiteral("Write one JSON object per board, on one line, as download --json "
-                                                 "does with station_board added; the totals go to stderr."));
+                                                 "does with station_board added; the totals, and on a terminal the "
+                                                 "table, go to stderr."));
     const QCommandLineOption skipBlank(
         QStringLiteral("skip-blank"),
         QStringLiteral("Send no blank data after the erase (as download --skip-blank); only for devices whose erased "
@@ -110,7 +111,7 @@ int station(const QStringList& args, const BoardAccess& access)
 
     const StationOutput output = parser.isSet(json)             ? StationOutput::json
                                  : quiet(parser)                ? StationOutput::quiet
-                                 : access.console.drawsInPlace() ? StationOutput::table
+                                 : access.console.drawsInPlace(Console::Screen::out) ? StationOutput::table
                                                                  : StationOutput::lines;
     StationReport report(access.console, output, plan.download.password);
     BoardRecordFile records(access.recordPath);

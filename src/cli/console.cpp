@@ -144,9 +144,9 @@ void Console::write(const QString& text, const QString& tag)
     drawProgress();
 }
 
-void Console::drawInPlace(const QString& block)
+void Console::drawInPlace(Screen screen, const QString& block)
 {
-    if (!outDrawsInPlace_)
+    if (!drawsInPlace(screen))
         return;
     QByteArray bytes;
     // Back to the first line of the last block, and everything below it cleared.
@@ -154,7 +154,7 @@ void Console::drawInPlace(const QString& block)
         bytes += "\r\033[" + QByteArray::number(drawnLines_) + "A";
     bytes += "\r\033[J" + block.toUtf8();
     std::lock_guard lock(mutex_);
-    put(out_, bytes);
+    put(screen == Screen::out ? out_ : err_, bytes);
     drawnLines_ = static_cast<int>(block.count(QLatin1Char('\n')));
 }
 

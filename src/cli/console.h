@@ -41,11 +41,13 @@ public:
     // The board's progress ends; the line goes with the last board's.
     void endProgress(const QString& board);
 
-    // Whether standard output is a terminal that takes the sequences that draw in place.
-    bool drawsInPlace() const { return outDrawsInPlace_; }
-    // On such a terminal: block (whole lines) replaces the block drawn last, on standard output
-    // only; not in the log file.
-    void drawInPlace(const QString& block);
+    // The stream a block is drawn in place on.
+    enum class Screen { out, err };
+    // Whether the stream is a terminal that takes the sequences that draw in place.
+    bool drawsInPlace(Screen screen) const { return screen == Screen::out ? outDrawsInPlace_ : showProgress_; }
+    // On such a terminal: block (whole lines) replaces the block drawn last on that stream; not in
+    // the log file.
+    void drawInPlace(Screen screen, const QString& block);
     // text goes to the log file alone, if there is one.
     void writeToLog(const QString& text);
 

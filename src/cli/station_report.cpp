@@ -111,6 +111,10 @@ QString stationTable(const std::vector<PortView>& views, const StationTotals& to
 StationReport::StationReport(Console& console, StationOutput output, QString passwordFile)
     : console_(console), output_(output), passwordFile_(std::move(passwordFile))
 {
+    if (output == StationOutput::table)
+        tableOn_ = Console::Screen::out;
+    else if (output == StationOutput::json && console.drawsInPlace(Console::Screen::err))
+        tableOn_ = Console::Screen::err;
 }
 
 void StationReport::line(const QString& port, const QString& text)
@@ -178,7 +182,7 @@ void StationReport::boardDone(const StationBoard& board)
 
 void StationReport::draw(const std::vector<PortView>& views, const StationTotals& totals, bool force)
 {
-    if (output_ != StationOutput::table)
+    if (!tableOn_)
         return;
     {
         std::lock_guard lock(mutex_);
@@ -189,7 +193,7 @@ void StationReport::draw(const std::vector<PortView>& views, const StationTotals
         changed_ = false;
         drawnSecond_ = second;
     }
-    console_.drawInPlace(stationTable(views, totals));
+    console_.drawInPlace(*tableOn_, stationTable(views, totals));
 }
 
 void StationReport::finish(const std::vector<PortView>& views, const StationTotals& totals)

@@ -4,7 +4,7 @@
 //   last result, passed and failed counts) under a line of totals and boards per hour;
 // - lines: on a pipe or file, one line per state change ("12:03:05 [ttyACM0] board 3 passed: App2");
 // - json: one JSON record per board (as download --json, with station_board), nothing else on
-//   standard output;
+//   standard output; the table is drawn on standard error when that is a terminal;
 // - quiet: the failed boards' error lines alone.
 // With --log FILE every board's full log goes there too, each line prefixed with the board's port
 // and number ("[ttyACM0 #3] Send the firmware..."). When the station ends, the totals follow, and
@@ -14,6 +14,8 @@
 #include "station/station_view.h"
 
 #include <QHash>
+
+#include <optional>
 
 #include <mutex>
 #include <vector>
@@ -42,6 +44,7 @@ private:
 
     Console& console_;
     StationOutput output_;
+    std::optional<Console::Screen> tableOn_;  // where the table is drawn, if anywhere
     QString passwordFile_;
     std::mutex mutex_;
     QHash<QString, PortState> shown_;      // each port's state as last shown (lines)
