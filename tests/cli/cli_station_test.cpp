@@ -2,6 +2,7 @@
 // a pipe, its JSON records, --count, a stop during a write, and its usage errors.
 #include "cli/boards.h"
 #include "cli/commands.h"
+#include "cli/station_report.h"
 #include "cli_run.h"
 #include "support/fixture_line.h"
 
@@ -151,6 +152,24 @@ TEST(CliStation, AStopDuringAWriteGivesTheInterruptionLineTheTotalsAnd130)
         << run.out.toStdString();
     EXPECT_EQ(run.err, "[p2 #3] Error: Interrupted; the device may be left in its bootloader, and the next download "
                        "will resume from there.\n");
+}
+
+TEST(CliStation, TheTableShowsEachPortsStateProgressSlotAndLastResult)
+{
+    PortView writing{"/dev/ttyACM0", PortState::writing, 7, 10, 40, "", "", 5, 1};
+    PortView failed{"/dev/ttyACM1", PortState::failed, 6, 0, 0, "App1", "Error: BSL password error!", 2, 1};
+    PortView empty{"/dev/ttyACM2", PortState::empty};
+    StationTotals totals;
+    totals.passed = 7;
+    totals.failed = 2;
+    totals.writing = 1;
+    totals.elapsedMs = 3 * 60 * 1000 + 5000;
+    EXPECT_EQ(cli::stationTable({writing, failed, empty}, totals),
+              "Station (Ctrl-C stops): 9 boards: 7 passed, 2 failed in 0:03:05, 175 boards per hour\n"
+              "Port     State    Progress   Slot  Last result                     Passed  Failed\n"
+              "ttyACM0  writing  10/40 25%  -     #7 writing                           5       1\n"
+              "ttyACM1  failed   -          App1  #6 failed: BSL password error!       2       1\n"
+              "ttyACM2  empty    -          -     -                                    0       0\n");
 }
 
 TEST(CliStation, RefusesWhatItCannotRun)
