@@ -44,29 +44,53 @@ constexpr Code kStatusCodes[] = {
 constexpr const char* kUnknownStatus = "Error: Unknow error!";
 
 template <std::size_t N>
-bool decode(const Code (&table)[N], const char* unknown, const QString& text, LogSink& log)
+const Code* find(const Code (&table)[N], const QString& text)
 {
-    for (const Code& code : table) {
-        if (text == QLatin1StringView(code.text)) {
-            const bool good = text == QLatin1StringView("00");
-            log.log(QString::fromLatin1(code.message) + QLatin1Char('\n'), good ? tag::normal : tag::error);
-            return good;
-        }
+    for (const Code& code : table)
+        if (text == QLatin1StringView(code.text))
+            return &code;
+    return nullptr;
+}
+
+// The unknown code as its line shows it: the reply's text, or "<masked>" for a byte of the secret.
+QString shownCode(const QString& text, QByteArrayView sent)
+{
+    const QByteArray byte = QByteArray::fromHex(text.toLatin1());
+    if (byte.size() == 1 && sent.contains(byte.front()))
+        return QStringLiteral("<masked>");
+    return text;
+}
+
+template <std::size_t N>
+bool decode(const Code (&table)[N], const char* unknown, const QString& text, LogSink& log, QByteArrayView sent)
+{
+    if (const Code* code = find(table, text)) {
+        const bool good = text == QLatin1StringView("00");
+        log.log(QString::fromLatin1(code->message) + QLatin1Char('\n'), good ? tag::normal : tag::error);
+        return good;
     }
-    log.log(QString::fromLatin1(unknown) + text + QLatin1Char('\n'), tag::error);
+    log.log(QString::fromLatin1(unknown) + shownCode(text, sent) + QLatin1Char('\n'), tag::error);
     return false;
 }
 
 }  // namespace
 
-bool check_pack(const QString& ack, LogSink& log)
+bool check_pack(const QString& ack, LogSink& log, QByteArrayView sent)
 {
-    return decode(kAckCodes, kUnknownAck, ack, log);
+    return decode(kAckCodes, kUnknownAck, ack, log, sent);
 }
 
-bool check_reponse(const QString& status, LogSink& log)
+bool check_reponse(const QString& status, LogSink& log, QByteArrayView sent)
 {
-    return decode(kStatusCodes, kUnknownStatus, status, log);
+    return decode(kStatusCodes, kUnknownStatus, status, log, sent);
+}
+
+QString ackMeaning(const QString& ack)
+{
+    const Code* code = find(kAckCodes, ack);
+    const QString message = QString::fromLatin1(code ? code->message : kUnknownAck);
+    const QString error = QStringLiteral("Error: ");
+    return message.startsWith(error) ? message.mid(error.size()) : message;
 }
 
 }  // namespace pellidor

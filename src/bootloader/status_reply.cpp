@@ -103,7 +103,13 @@ StatusReport readStatusReply(const QByteArray& reply)
                      slotStart(reply, protocol::kApp2AddressAt)};
     const LogLine message = reportLine(status.running, slotDigits(reply, protocol::kApp1AddressAt),
                                        slotDigits(reply, protocol::kApp2AddressAt));
-    return {std::move(status), message, reply};
+    // Cut short after its marker: the line reports what came, and nothing of it is acted on.
+    if (reply.size() > 1 && reply.size() < protocol::kStatusReplyBytes)
+        return {std::nullopt, message, reply,
+                QStringLiteral("The status reply was %1 bytes, %2 expected.")
+                    .arg(reply.size())
+                    .arg(protocol::kStatusReplyBytes)};
+    return {std::move(status), message, reply, {}};
 }
 
 }  // namespace pellidor

@@ -53,11 +53,14 @@ struct AppStatus {
 
 // What a status reply says.
 struct StatusReport {
-    // Known only for a status reply (one that begins with the marker 0x51); a reply of another kind, or
-    // none, leaves no status to act on.
+    // Known only for a status reply: the marker 0x51 and the seven bytes after it, or the marker
+    // alone (a device that waits in its bootloader refuses the query's byte so). A reply of another
+    // kind, one cut short, or none, leaves no status to act on.
     std::optional<AppStatus> status;
     LogLine message;   // the one line that reports the reply
     QByteArray reply;  // the reply as it came; empty when nothing came
+    QString problem;   // why a reply that begins as a status reply is none: "The status reply was 5 bytes,
+                       // 8 expected."; empty otherwise
 };
 
 // The status and report line of a reply (at most 8 bytes).

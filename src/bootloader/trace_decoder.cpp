@@ -100,20 +100,9 @@ QString answerMeaning(quint8 answer, protocol::Byte expected, const char* meanin
 // The shortest run of the password's bytes that is masked wherever it appears.
 constexpr int kMaskedRun = 4;
 
-}  // namespace
-
-QString TraceDecoder::maskedHex(const QByteArray& bytes) const
+// The bytes as hex, each stretch of hidden bytes shown as "<n bytes masked>".
+QString maskedHex(const QByteArray& bytes, const std::vector<bool>& hidden)
 {
-    // Every byte that lies in a run of at least kMaskedRun bytes found in the password.
-    std::vector<bool> hidden(static_cast<size_t>(bytes.size()), false);
-    for (qsizetype at = 0; at < bytes.size(); ++at)
-        for (qsizetype from = 0; from < password_.size(); ++from) {
-            qsizetype run = 0;
-            while (at + run < bytes.size() && from + run < password_.size() && bytes[at + run] == password_[from + run])
-                ++run;
-            if (run >= kMaskedRun)
-                std::fill(hidden.begin() + at, hidden.begin() + at + run, true);
-        }
     QStringList parts;
     for (qsizetype at = 0; at < bytes.size();) {
         qsizetype end = at;
@@ -124,6 +113,31 @@ QString TraceDecoder::maskedHex(const QByteArray& bytes) const
         at = end;
     }
     return parts.join(QLatin1Char(' '));
+}
+
+// A byte a meaning names, unless it is hidden.
+QString shownByte(const QByteArray& bytes, qsizetype at, const std::vector<bool>& hidden)
+{
+    return hidden[static_cast<size_t>(at)] ? QStringLiteral("<masked>") : byteText(static_cast<quint8>(bytes[at]));
+}
+
+}  // namespace
+
+std::vector<bool> TraceDecoder::hiddenBytes(const QByteArray& bytes, QByteArray& tail) const
+{
+    const QByteArray stream = tail + bytes;
+    // Every byte that lies in a run of at least kMaskedRun bytes found in the password.
+    std::vector<bool> hidden(static_cast<size_t>(stream.size()), false);
+    for (qsizetype at = 0; at < stream.size(); ++at)
+        for (qsizetype from = 0; from < password_.size(); ++from) {
+            qsizetype run = 0;
+            while (at + run < stream.size() && from + run < password_.size() && stream[at + run] == password_[from + run])
+                ++run;
+            if (run >= kMaskedRun)
+                std::fill(hidden.begin() + at, hidden.begin() + at + run, true);
+        }
+    tail = stream.right(kMaskedRun - 1);
+    return {hidden.begin() + (stream.size() - bytes.size()), hidden.end()};
 }
 
 TraceDecoder::Entry TraceDecoder::sent(const QByteArray& bytes)
@@ -143,19 +157,23 @@ TraceDecoder::Entry TraceDecoder::sent(const QByteArray& bytes)
     if (isPacket(bytes)) {
         last_ = Question::Packet;
         const bool password = static_cast<quint8>(bytes[kCommandAt]) == BSL_Pack::CMD_PASSWORD;
-        if (password && bytes.size() > kPayloadAt + kCrcBytes)
-            password_ = bytes.mid(kPayloadAt, bytes.size() - kPayloadAt - kCrcBytes);
-        const QString hex = password ? maskedPasswordPacket(bytes) : maskedHex(bytes);
-        return {hex, packetMeaning(bytes)};
+        if (password) {
+            if (bytes.size() > kPayloadAt + kCrcBytes)
+                password_ = bytes.mid(kPayloadAt, bytes.size() - kPayloadAt - kCrcBytes);
+            sentTail_.clear();
+            return {maskedPasswordPacket(bytes), packetMeaning(bytes)};
+        }
+        return {maskedHex(bytes, hiddenBytes(bytes, sentTail_)), packetMeaning(bytes)};
     }
     last_ = Question::None;
-    return {maskedHex(bytes), QStringLiteral("%1 bytes").arg(bytes.size())};
+    return {maskedHex(bytes, hiddenBytes(bytes, sentTail_)), QStringLiteral("%1 bytes").arg(bytes.size())};
 }
 
-TraceDecoder::Entry TraceDecoder::received(const QByteArray& bytes, int n, int budgetMs) const
+TraceDecoder::Entry TraceDecoder::received(const QByteArray& bytes, int n, int budgetMs)
 {
     if (bytes.isEmpty())
         return {QStringLiteral("(nothing)"), QStringLiteral("no reply within %1 ms").arg(budgetMs)};
+    const std::vector<bool> hidden = hiddenBytes(bytes, receivedTail_);
     const quint8 first = static_cast<quint8>(bytes[0]);
     QString meaning;
     switch (last_) {
@@ -173,9 +191,9 @@ TraceDecoder::Entry TraceDecoder::received(const QByteArray& bytes, int n, int b
     case Question::Packet:
         // A packet's acknowledgement, then its core response.
         if (n == protocol::kAnswerBytes)
-            meaning = QStringLiteral("ack ") + byteText(first);
+            meaning = QStringLiteral("ack ") + shownByte(bytes, 0, hidden);
         else if (bytes.size() > protocol::kCoreStatusAt)
-            meaning = QStringLiteral("status ") + byteText(static_cast<quint8>(bytes[protocol::kCoreStatusAt]));
+            meaning = QStringLiteral("status ") + shownByte(bytes, protocol::kCoreStatusAt, hidden);
         else
             meaning = QStringLiteral("short response");
         break;
@@ -183,7 +201,7 @@ TraceDecoder::Entry TraceDecoder::received(const QByteArray& bytes, int n, int b
         meaning = QStringLiteral("%1 bytes").arg(bytes.size());
         break;
     }
-    return {maskedHex(bytes), meaning};
+    return {maskedHex(bytes, hidden), meaning};
 }
 
 }  // namespace pellidor

@@ -2,12 +2,17 @@
 // What each exchange of a wire trace (link/trace_link.h) means in the bootloader's conversation:
 //     1503 ms -> 80 09 00 23 00 20 01 00 80 22 01 00 E6 2C 8B 3E | erase 0x12000..0x12280
 //     1522 ms <- 00 | ack 00
-// The password packet's payload and CRC never appear: they are masked. So is, in any exchange and
-// either direction, every run of 4 or more bytes that the password holds: a device or a loop-back
-// cable that echoes what it receives shows no password either.
+// The password packet's payload and CRC never appear: they are masked. So is, in either direction,
+// every run of 4 or more bytes that the password holds, found in that direction's stream of bytes
+// across reads and packets: a device or a loop-back cable that echoes what it receives, however
+// its echo is cut into reads, shows no password either (at most three bytes of a run, in the read
+// before the one where the run reaches four). A byte that a meaning names ("ack 21") is masked
+// with its run.
 
 #include <QByteArray>
 #include <QString>
+
+#include <vector>
 
 namespace pellidor {
 
@@ -24,15 +29,18 @@ public:
 
     Entry sent(const QByteArray& bytes);
     // What a read asked for at most n bytes within budgetMs gave.
-    Entry received(const QByteArray& bytes, int n, int budgetMs) const;
+    Entry received(const QByteArray& bytes, int n, int budgetMs);
 
 private:
-    // The bytes as hex, each run of 4 or more bytes that the password holds shown as "<n bytes masked>".
-    QString maskedHex(const QByteArray& bytes) const;
+    // Which of the bytes lie in a run of 4 or more bytes that the password holds, the run found in
+    // the stream that tail (the stream's last bytes before these) continues; tail moves on.
+    std::vector<bool> hiddenBytes(const QByteArray& bytes, QByteArray& tail) const;
 
     enum class Question { None, StatusQuery, Probe, WakeUp, Packet };
     Question last_ = Question::None;
     QByteArray password_;
+    QByteArray sentTail_;      // the last bytes sent, for a run that goes on in the next packet
+    QByteArray receivedTail_;  // the last bytes received, for a run that goes on in the next read
 };
 
 }  // namespace pellidor

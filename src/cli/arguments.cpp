@@ -1,6 +1,8 @@
 #include "cli/arguments.h"
 
 #include "cli/console.h"
+#include "common/quoted_text.h"
+#include "common/same_file.h"
 
 #include <cstdio>
 
@@ -19,6 +21,21 @@ QString helpFor(const QCommandLineParser& parser, const QString& subcommand)
 namespace {
 
 const QString kQuiet = QStringLiteral("quiet");
+
+// Another argument (an option's value or a positional argument) that names the same file as the
+// option's value: a link, a hard link or another path to it. Empty when none does.
+QString fileAlsoNamed(const QCommandLineParser& parser, const QCommandLineOption& option)
+{
+    const QString file = parser.value(option);
+    QStringList others = parser.positionalArguments();
+    for (const QString& name : parser.optionNames())
+        if (!option.names().contains(name))
+            others += parser.values(name);
+    for (const QString& other : std::as_const(others))
+        if (sameFile(file, other))
+            return other;
+    return {};
+}
 
 }  // namespace
 
@@ -65,6 +82,11 @@ std::optional<int> parseArguments(QCommandLineParser& parser, const QString& sub
     if (parser.isSet(log)) {
         if (parser.value(log).isEmpty())
             return usageError(parser, subcommand, QStringLiteral("--log needs a file"));
+        // The log replaces its file: never one that the subcommand reads or writes, by any name.
+        if (const QString other = fileAlsoNamed(parser, log); !other.isEmpty())
+            return usageError(parser, subcommand,
+                              QStringLiteral("the log file %1 is the file %2 that the command also uses")
+                                  .arg(shownLine(parser.value(log)), shownLine(other)));
         if (const QString reason = Console::standard().logTo(parser.value(log)); !reason.isEmpty()) {
             Console::standard().write(
                 QStringLiteral("Error: cannot write log file %1: %2\n").arg(parser.value(log), reason), tag::error);

@@ -157,19 +157,8 @@ QString stationJson(const DownloadRow& row, int stationBoard)
 
 QString rememberedLine(const BoardRecord& record)
 {
-    QStringList parts;
-    if (record.layout)
-        parts.append(QStringLiteral("App1 at %1, App2 at %2")
-                         .arg(hex::addressText(record.layout->app1), hex::addressText(record.layout->app2)));
-    if (const auto& download = record.unfinished)
-        parts.append(QStringLiteral("the download to %1 (%2 at %3, started %4) did not finish")
-                         .arg(download->slot == RunningApp::None ? QStringLiteral("a confirmed start")
-                                                                 : appName(download->slot),
-                              download->image, hex::addressText(download->start),
-                              download->started.toUTC().toString(Qt::ISODate)));
-    if (parts.isEmpty())
-        return {};
-    return QStringLiteral("Remembered for this board: ") + parts.join(QStringLiteral("; ")) + QStringLiteral(".\n");
+    const QString text = rememberedText(record);
+    return text.isEmpty() ? QString() : QStringLiteral("Remembered for this port: ") + text + QLatin1Char('\n');
 }
 
 QString statusJson(const StatusRow& row)

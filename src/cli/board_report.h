@@ -57,9 +57,9 @@ QString downloadJson(const DownloadRow& row);
 QString stationJson(const DownloadRow& row, int stationBoard);
 QString statusJson(const StatusRow& row);
 
-// What is remembered of a board, as one log line with its line break: "Remembered for this board: App1
-// at 0x4000, App2 at 0x12000; the download to App2 (app2.txt at 0x12000, started ...) did not
-// finish." Empty text when nothing is.
+// What is remembered for a port, as one log line with its line break: "Remembered for this port:
+// App2's download of /x/app2.txt (0x12000–0x12c00) did not finish at 20:31 on a board with App1 at
+// 0x4000 and App2 at 0x12000." Empty text when nothing is (download/board_record.h).
 QString rememberedLine(const BoardRecord& record);
 
 // How a board is named for people (the log's prefix, the summary table, trace file names): its

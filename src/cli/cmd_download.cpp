@@ -32,7 +32,8 @@ int download(const QStringList& args, const BoardAccess& access)
         "the output. Errors go to stderr, the other lines to stdout; on a terminal a progress line shows the\n"
         "packets sent and the time left.\n"
         "Exit status: 0 when every board finished (and, with --confirm, runs its new image), 1 otherwise (the\n"
-        "last error line says why), 2 for a usage error, 130 after Ctrl-C and 143 after SIGTERM."));
+        "last error line says why), 2 for a usage error, 130 after Ctrl-C, 143 after SIGTERM and 129 after a\n"
+        "hang-up (SIGHUP)."));
     const QCommandLineOption image(
         QStringLiteral("image"),
         QStringLiteral("The application image (TXT image file). Give it twice, once per slot build, and each board "
@@ -48,17 +49,24 @@ int download(const QStringList& args, const BoardAccess& access)
     const QCommandLineOption confirmTimeout(QStringLiteral("confirm-timeout"),
                                             QStringLiteral("How long --confirm waits (default 10)."),
                                             QStringLiteral("SECONDS"));
-    const QCommandLineOption slotStart(
-        QStringLiteral("slot-start"),
-        QStringLiteral("For a board that reports no slots (it waits in its bootloader) and that Pellidor has not "
-                       "met before: the slot start to write the image at; it must be the image's start."),
-        QStringLiteral("ADDR"));
+    const QCommandLineOption layout(
+        QStringLiteral("layout"),
+        QStringLiteral("For a board that reports no slots (it waits in its bootloader): where its App1 and App2 start, "
+                       "as 0x4000,0x12000; the image must start at one of them. A board that reports its layout must "
+                       "report this one."),
+        QStringLiteral("APP1,APP2"));
+    const QCommandLineOption resume(
+        QStringLiteral("resume"),
+        QStringLiteral("For a board that reports no slots: it is the board last met on this port, so what is "
+                       "remembered for the port applies (an unfinished download is written again into its slot)."));
+    QCommandLineOption slotStart(QStringLiteral("slot-start"), QString(), QStringLiteral("ADDR"));
+    slotStart.setFlags(QCommandLineOption::HiddenFromHelp);  // replaced by --layout
     const QCommandLineOption skipBlank(
         QStringLiteral("skip-blank"),
         QStringLiteral("After the erase, send no blank data: the image's lines whose bytes are all 0xFF are left out "
                        "of the program packets (the erased range stays the same). The flash then holds the image only "
                        "if erased flash reads as 0xFF on the device, which this relies on; off by default."));
-    parser.addOptions({image, password, confirm, confirmTimeout, slotStart, skipBlank});
+    parser.addOptions({image, password, confirm, confirmTimeout, layout, resume, slotStart, skipBlank});
     Boards::addOptions(parser);
     const QString name = QStringLiteral("download");
     if (const auto done = parseArguments(parser, name, args))
@@ -80,22 +88,19 @@ int download(const QStringList& args, const BoardAccess& access)
         plan.confirmation.timeoutMs = static_cast<int>(std::lround(seconds * 1000));
     }
 
-    std::optional<quint32> confirmedStart;
-    if (parser.isSet(slotStart)) {
-        confirmedStart = hex::prefixedAddress(parser.value(slotStart));
-        if (!confirmedStart)
-            return usageError(parser, name, QStringLiteral("--slot-start needs an address such as 0x12000"));
+    if (parser.isSet(slotStart))
+        return usageError(parser, name, QStringLiteral("--slot-start is replaced by --layout APP1,APP2, the starts of "
+                                                       "both slots"));
+    if (parser.isSet(layout) && parser.isSet(resume))
+        return usageError(parser, name, QStringLiteral("give either --layout or --resume"));
+    plan.word.resume = parser.isSet(resume);
+    if (parser.isSet(layout)) {
+        plan.word.layout = slotLayoutNamed(parser.value(layout));
+        if (!plan.word.layout)
+            return usageError(parser, name,
+                              QStringLiteral("--layout needs the starts of App1 and App2, App1 below App2, such as "
+                                             "0x4000,0x12000"));
     }
-    plan.confirmSlotStart = [confirmedStart](quint32 start) {
-        if (!confirmedStart)
-            throw Error(QStringLiteral("The device reports no slots and none are remembered for this board; to write "
-                                       "the image at %1 all the same, give --slot-start %1.")
-                            .arg(hex::addressText(start)));
-        if (*confirmedStart != start)
-            throw Error(QStringLiteral("--slot-start %1 is not the image's start %2; nothing will be written.")
-                            .arg(hex::addressText(*confirmedStart), hex::addressText(start)));
-        return true;
-    };
 
     Boards boards(parser, name, access);
     if (boards.refused())

@@ -42,9 +42,7 @@ bool isControl(char16_t c)
     return c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
-}  // namespace
-
-QString shownName(QStringView text)
+QString escapedUpTo(QStringView text, qsizetype maxLength)
 {
     QString out;
     for (const QChar c : text) {
@@ -53,11 +51,23 @@ QString shownName(QStringView text)
         if (isControl(code))
             shown = code > 0xFF ? QStringLiteral("\\u%1").arg(code, 4, 16, QLatin1Char('0'))
                                 : QStringLiteral("\\x%1").arg(code, 2, 16, QLatin1Char('0'));
-        if (out.size() + shown.size() > kNameLength)
+        if (out.size() + shown.size() > maxLength)
             return out + QChar(0x2026);
         out += shown;
     }
     return out;
+}
+
+}  // namespace
+
+QString shownName(QStringView text)
+{
+    return escapedUpTo(text, kNameLength);
+}
+
+QString shownLine(QStringView text)
+{
+    return escapedUpTo(text, kLineLength);
 }
 
 QString quoted(QByteArrayView text, qsizetype maxLength)

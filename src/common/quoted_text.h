@@ -25,4 +25,10 @@ QString quoted(QStringView text, qsizetype maxLength = kQuoteLength);
 inline constexpr qsizetype kNameLength = 256;
 QString shownName(QStringView text);
 
+// A path, or a message that may hold one, as one line of a log shows it: escaped as shownName
+// escapes, and cut only past kLineLength characters. A file name with a line break in it cannot
+// forge a second line ("Error: ..."), and a path of any real length is shown whole.
+inline constexpr qsizetype kLineLength = 8192;
+QString shownLine(QStringView text);
+
 }  // namespace pellidor

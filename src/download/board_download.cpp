@@ -24,20 +24,6 @@ void checkStop(const std::stop_token& stop)
         throw Error(kInterruptedBefore);
 }
 
-// The slot the board's image goes into, for the choice among two images.
-RunningApp slotToWrite(const BoardKnowledge& known)
-{
-    const RunningApp running = known.status ? known.status->running : RunningApp::None;
-    if (running == RunningApp::App1)
-        return RunningApp::App2;
-    if (running == RunningApp::App2)
-        return RunningApp::App1;
-    if (known.record.unfinished && known.record.unfinished->slot != RunningApp::None)
-        return known.record.unfinished->slot;
-    throw Error(QStringLiteral("No application runs on this board and no unfinished download is remembered for it, "
-                               "so the slot to write is not known; give the one image to write."));
-}
-
 }  // namespace
 
 QString chooseImage(const QStringList& images, const BoardKnowledge& known)
@@ -47,16 +33,12 @@ QString chooseImage(const QStringList& images, const BoardKnowledge& known)
     QList<QString> starts;
     for (const QString& image : images)
         starts.append(readImagePackets(image).start);  // the one image reader refuses an image without a start
-    std::optional<SlotLayout> layout = known.status ? known.status->layout() : std::nullopt;
-    if (layout && !layout->possible())
-        throw impossibleLayout(*layout);
-    if (!layout)
-        layout = known.record.layout;
-    if (!layout)
-        throw Error(QStringLiteral("The status reply names no slot address (the device may wait in its bootloader), "
-                                   "so the image for it cannot be chosen; give the one image to write."));
-    const RunningApp slot = slotToWrite(known);
-    const quint32 slotStart = layout->start(slot);
+    const BoardSituation situation = situationOf(known, {});
+    const std::optional<RunningApp> slot = situation.slot();
+    if (!slot)
+        throw Error(QStringLiteral("No application runs on this board and no unfinished download is remembered for it, "
+                                   "so the slot to write is not known; give the one image to write."));
+    const quint32 slotStart = situation.layout.start(*slot);
     QStringList fitting;
     for (qsizetype i = 0; i < images.size(); ++i)
         if (hex::prefixedAddress(starts[i]) == slotStart)
@@ -64,18 +46,18 @@ QString chooseImage(const QStringList& images, const BoardKnowledge& known)
     if (fitting.size() > 1)
         throw Error(QStringLiteral("The images %1 start at the same address %2, the idle slot %3; give one image "
                                    "per slot.")
-                        .arg(fitting.join(QStringLiteral(", ")), hex::addressText(slotStart), appName(slot)));
+                        .arg(fitting.join(QStringLiteral(", ")), hex::addressText(slotStart), appName(*slot)));
     if (fitting.size() == 1)
         return fitting.front();
     QStringList given;
     for (qsizetype i = 0; i < images.size(); ++i)
         given.append(images[i] + QStringLiteral(" starts at ") + starts[i]);
-    if (known.status && known.status->running != RunningApp::None)
+    if (situation.running != RunningApp::None)
         throw Error(QStringLiteral("No image fits the idle slot %1 at %2: %3.")
-                        .arg(appName(slot), hex::addressText(slotStart), given.join(QStringLiteral(", "))));
+                        .arg(appName(*slot), hex::addressText(slotStart), given.join(QStringLiteral(", "))));
     throw Error(QStringLiteral("The last download to %1 on this board did not finish, and no image starts at %1's start "
                                "%2: %3. Writing another slot would erase the application that is kept.")
-                    .arg(appName(slot), hex::addressText(slotStart), given.join(QStringLiteral(", "))));
+                    .arg(appName(*slot), hex::addressText(slotStart), given.join(QStringLiteral(", "))));
 }
 
 BoardQuery queryBoard(const BoardContext& board)
@@ -85,7 +67,7 @@ BoardQuery queryBoard(const BoardContext& board)
     StatusReport report = queryAppStatus(*link, board.log);
     BoardQuery query{link.port, std::move(report.reply), {std::move(report.status), {}}};
     if (query.known.status)
-        rememberLayout(*memory, *query.known.status);
+        rememberStatus(*memory, *query.known.status);
     query.known.record = memory->recall();
     return query;
 }
@@ -102,7 +84,7 @@ void downloadAndConfirm(const BoardContext& board, const PreparedImage& image, c
         checkStop(board.stop);
         outcome.slot = appName(image.target.slot);
         const DownloadResult result =
-            runDownload(*link, image, password, {board.clock, sink, *memory, board.progress, board.stop});
+            runDownload(*link, image, password, {board.clock, sink, *memory, board.progress, board.stop, board.ask});
         outcome.finished = result.finished;
         outcome.acknowledged = result.startAcknowledged;
         outcome.imageRefused = result.imageRefused;
@@ -129,9 +111,10 @@ BoardOutcome downloadBoard(const BoardContext& board, const DownloadPlan& plan)
         if (!query.known.status)
             throw Error(QStringLiteral("Please check the app status first."));
         checkStop(board.stop);
-        outcome.image = chooseImage(plan.images, query.known);
-        const PreparedImage firmware =
-            prepareImage(outcome.image, query.known, plan.confirmSlotStart, sink, plan.skipBlank);
+        BoardKnowledge known = query.known;
+        known.word = plan.word;
+        outcome.image = chooseImage(plan.images, known);
+        const PreparedImage firmware = prepareImage(outcome.image, known, board.ask, sink, plan.skipBlank);
         const PreparedPassword password = preparePassword(plan.password, sink);
         downloadAndConfirm(logged, firmware, password, plan.confirmation, outcome);
     });

@@ -36,9 +36,12 @@ struct BoardContext {
     std::stop_token stop = {};  // looked at before each step and between the exchanges
     DownloadProgress progress = {};
     QString portReason = {};    // the line after "Find NUVR COM port:" that says why this port
+    // Asked for the user's word about a board that reports no layout (slot_target.h); empty where
+    // nobody can be asked: the word must come with the plan.
+    AskForWord ask = {};
 
     // The same, logging to another sink.
-    BoardContext loggingTo(LogSink& to) const { return {uart, memories, clock, to, stop, progress, portReason}; }
+    BoardContext loggingTo(LogSink& to) const { return {uart, memories, clock, to, stop, progress, portReason, ask}; }
 };
 
 // What the board said when asked, and what is remembered of it.
@@ -82,8 +85,9 @@ struct DownloadPlan {
     QStringList images;  // one image, or one per slot: each board gets the one for its slot
     QString password;    // the password file
     StartConfirmation confirmation;
-    // Asked when a board reports no slot start and none is remembered for it (slot_target.h).
-    ConfirmSlotStart confirmSlotStart = {};
+    // For a board that reports no layout (it waits in its bootloader): its layout, or what is
+    // remembered for its port accepted (slot_target.h). Checked against a layout the board reports.
+    UserWord word = {};
     // Leave out the image's blank lines (all 0xFF) after the erase (prepareImage). Only for devices
     // whose erased flash reads 0xFF.
     bool skipBlank = false;
@@ -94,11 +98,10 @@ BoardOutcome downloadBoard(const BoardContext& board, const DownloadPlan& plan);
 
 // The image of those given for the board. With one image, that image (its preparation checks it).
 // With two, the one that starts at the board's target slot: the idle slot when App1 or App2 runs;
-// with none running, the slot of an unfinished download remembered for the board (then
-// resumeLine is logged by the preparation). The layout comes from the status, or else from the
-// record. Throws Error naming the slot and every image's start when no image fits or two do, and
-// when the slot to write is not known (no layout, or no application runs and no unfinished
-// download is remembered): then the one image to write must be given.
+// with none running, the slot of an unfinished download that decides it (then resumeLine is logged
+// by the preparation), as slot_target.h decides the board's situation. Throws Error naming the slot
+// and every image's start when no image fits or two do, and when the slot to write is not known
+// (either slot may be written): then the one image to write must be given.
 QString chooseImage(const QStringList& images, const BoardKnowledge& known);
 
 }  // namespace pellidor

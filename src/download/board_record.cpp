@@ -1,5 +1,6 @@
 #include "download/board_record.h"
 
+#include "common/quoted_text.h"
 #include "txt_image/hex_text.h"
 
 namespace pellidor {
@@ -13,6 +14,7 @@ const QString kUnfinished = QStringLiteral("unfinished");
 const QString kSlot = QStringLiteral("slot");
 const QString kImage = QStringLiteral("image");
 const QString kStart = QStringLiteral("start");
+const QString kEnd = QStringLiteral("end");
 const QString kStarted = QStringLiteral("started");
 
 std::optional<quint32> addressIn(const QJsonObject& json, const QString& key)
@@ -27,6 +29,28 @@ RunningApp slotNamed(const QString& name)
     if (name == appName(RunningApp::App2))
         return RunningApp::App2;
     return RunningApp::None;
+}
+
+std::optional<SlotLayout> possibleLayout(const QJsonObject& json)
+{
+    const auto app1 = addressIn(json, kApp1);
+    const auto app2 = addressIn(json, kApp2);
+    if (app1 && app2 && SlotLayout{*app1, *app2}.possible())
+        return SlotLayout{*app1, *app2};
+    return std::nullopt;
+}
+
+QJsonObject layoutJson(const SlotLayout& layout)
+{
+    return {{kApp1, hex::addressText(layout.app1)}, {kApp2, hex::addressText(layout.app2)}};
+}
+
+// When a download started, as people read it: the time today, else the date too.
+QString whenText(const QDateTime& started)
+{
+    const QDateTime local = started.toLocalTime();
+    return local.date() == QDate::currentDate() ? local.toString(QStringLiteral("HH:mm"))
+                                                : local.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
 }  // namespace
@@ -46,31 +70,57 @@ std::unique_ptr<BoardMemory> BoardMemoryInMemory::forPort(const QString&, LogSin
     return std::make_unique<View>(*this);
 }
 
-void rememberLayout(BoardMemory& memory, const AppStatus& status)
+QString layoutText(const SlotLayout& layout)
 {
-    const std::optional<SlotLayout> layout = status.layout();
-    if (!layout || !layout->possible())
-        return;
+    return QStringLiteral("App1 at %1 and App2 at %2").arg(hex::addressText(layout.app1), hex::addressText(layout.app2));
+}
+
+QString rememberedText(const BoardRecord& record)
+{
+    if (const auto& download = record.unfinished) {
+        const QString range = download->end > download->start
+                                  ? QStringLiteral("%1–%2").arg(hex::addressText(download->start),
+                                                                hex::addressText(download->end))
+                                  : hex::addressText(download->start);
+        const std::optional<SlotLayout>& layout = download->layout ? download->layout : record.layout;
+        const QString slot = download->slot == RunningApp::None ? QStringLiteral("A") : appName(download->slot) + "'s";
+        return QStringLiteral("%1 download of %2 (%3) did not finish at %4%5.")
+            .arg(slot, shownLine(download->image), range, whenText(download->started),
+                 layout ? QStringLiteral(" on a board with ") + layoutText(*layout) : QString());
+    }
+    if (record.layout)
+        return QStringLiteral("A board with %1 was met here.").arg(layoutText(*record.layout));
+    return {};
+}
+
+void rememberStatus(BoardMemory& memory, const AppStatus& status)
+{
     BoardRecord record = memory.recall();
-    if (record.layout == layout)
-        return;
-    record.layout = layout;
-    memory.remember(record);
+    const BoardRecord before = record;
+    if (const std::optional<SlotLayout> layout = status.layout(); layout && layout->possible())
+        record.layout = layout;
+    if (record.unfinished && status.running != RunningApp::None && record.unfinished->slot == status.running)
+        record.unfinished.reset();
+    if (record != before)
+        memory.remember(record);
 }
 
 QJsonObject recordToJson(const BoardRecord& record)
 {
     QJsonObject json;
     if (record.layout)
-        json.insert(kLayout, QJsonObject{{kApp1, hex::addressText(record.layout->app1)},
-                                         {kApp2, hex::addressText(record.layout->app2)}});
+        json.insert(kLayout, layoutJson(*record.layout));
     if (record.unfinished) {
         const UnfinishedDownload& download = *record.unfinished;
-        json.insert(kUnfinished,
-                    QJsonObject{{kSlot, download.slot == RunningApp::None ? QJsonValue() : appName(download.slot)},
-                                {kImage, download.image},
-                                {kStart, hex::addressText(download.start)},
-                                {kStarted, download.started.toUTC().toString(Qt::ISODate)}});
+        QJsonObject entry{{kSlot, download.slot == RunningApp::None ? QJsonValue() : appName(download.slot)},
+                          {kImage, download.image},
+                          {kStart, hex::addressText(download.start)},
+                          {kStarted, download.started.toUTC().toString(Qt::ISODate)}};
+        if (download.end > download.start)
+            entry.insert(kEnd, hex::addressText(download.end));
+        if (download.layout)
+            entry.insert(kLayout, layoutJson(*download.layout));
+        json.insert(kUnfinished, entry);
     }
     return json;
 }
@@ -78,15 +128,14 @@ QJsonObject recordToJson(const BoardRecord& record)
 BoardRecord recordFromJson(const QJsonObject& json)
 {
     BoardRecord record;
-    const QJsonObject layout = json.value(kLayout).toObject();
-    const auto app1 = addressIn(layout, kApp1);
-    const auto app2 = addressIn(layout, kApp2);
-    if (app1 && app2 && SlotLayout{*app1, *app2}.possible())
-        record.layout = SlotLayout{*app1, *app2};
+    record.layout = possibleLayout(json.value(kLayout).toObject());
     const QJsonObject unfinished = json.value(kUnfinished).toObject();
     if (const auto start = addressIn(unfinished, kStart))
         record.unfinished = UnfinishedDownload{slotNamed(unfinished.value(kSlot).toString()),
-                                               unfinished.value(kImage).toString(), *start,
+                                               unfinished.value(kImage).toString(),
+                                               *start,
+                                               addressIn(unfinished, kEnd).value_or(0),
+                                               possibleLayout(unfinished.value(kLayout).toObject()),
                                                QDateTime::fromString(unfinished.value(kStarted).toString(), Qt::ISODate)};
     return record;
 }

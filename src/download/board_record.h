@@ -3,9 +3,13 @@
 // slot it was writing and the slot that holds the last good application is never the one erased:
 // the last slot layout the board reported, and a download that started and did not finish.
 //
-// A download writes its entry before the erase packet goes out and clears it after the start
-// packet; a failed or interrupted one leaves it. The window and the command line share the record
-// (board_record_file.h), so an interruption in one is recovered in the other.
+// We know the port, not the board: on a fixture the probe stays and the boards change, so what is
+// remembered for a port is shown and offered, and never applied by itself to a board that reports
+// no layout (slot_target.h). A download writes its entry, and syncs it, before the erase packet
+// goes out (no entry, no erase); it clears the entry when the start packet is acknowledged with
+// 0x00, and any status that shows the entry's slot running clears it too. The window and the
+// command line share the record (board_record_file.h), so an interruption in one is recovered in
+// the other.
 
 #include "bootloader/status_reply.h"
 #include "common/log_sink.h"
@@ -20,10 +24,11 @@
 namespace pellidor {
 
 struct UnfinishedDownload {
-    RunningApp slot = RunningApp::None;  // App1 or App2; None for a start the user confirmed on a
-                                         // board that reported no slots
+    RunningApp slot = RunningApp::None;  // App1 or App2 (None only in records of older versions)
     QString image;                       // the image's path
-    quint32 start = 0;                   // the image's start address
+    quint32 start = 0;                   // the image's range: [start, end)
+    quint64 end = 0;                     // 0 in records of older versions
+    std::optional<SlotLayout> layout;    // the layout of the board it was written on
     QDateTime started;                   // in UTC
     bool operator==(const UnfinishedDownload&) const = default;
 };
@@ -40,7 +45,11 @@ public:
     virtual ~BoardMemory() = default;
     // What is remembered; an empty record when nothing is (or it cannot be read).
     virtual BoardRecord recall() = 0;
+    // Keeps the record as far as it can; a record that cannot be written is reported, and the work
+    // goes on.
     virtual void remember(const BoardRecord& record) = 0;
+    // Keeps the record on the disk (written and synced) or throws Error saying why not.
+    virtual void store(const BoardRecord& record) { remember(record); }
 };
 
 // What is remembered of the boards behind the ports: the board behind a port is known by the port
@@ -61,8 +70,18 @@ public:
     std::unique_ptr<BoardMemory> forPort(const QString& port, LogSink& problems) override;
 };
 
-// Remembers the layout of a status that names a possible one; other statuses change nothing.
-void rememberLayout(BoardMemory& memory, const AppStatus& status);
+// What a status tells of the board, kept: the layout of a status that names a possible one, and an
+// unfinished download forgotten when the status shows its slot running (it finished and runs).
+void rememberStatus(BoardMemory& memory, const AppStatus& status);
+
+// What is remembered for a port, for the user to decide whether this is that board: "App2's download
+// of /x/app2.txt (0x12000–0x12c00) did not finish at 20:31 on a board with App1 at 0x4000 and App2
+// at 0x12000." or "A board with App1 at 0x4000 and App2 at 0x12000 was met here."; empty text when
+// nothing is.
+QString rememberedText(const BoardRecord& record);
+
+// "App1 at 0x4000 and App2 at 0x12000".
+QString layoutText(const SlotLayout& layout);
 
 // The record as JSON, and back. A field that does not read is left out of the record.
 QJsonObject recordToJson(const BoardRecord& record);

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLockFile>
+#include <QRegularExpression>
 
 namespace pellidor {
 
@@ -76,18 +77,16 @@ BoardRecord BoardRecordFile::read(const QString& board, LogSink& problems)
     return recordFromJson(readBoards(problems).value(board).toObject());
 }
 
-void BoardRecordFile::write(const QString& board, const BoardRecord& record, LogSink& problems)
+void BoardRecordFile::store(const QString& board, const BoardRecord& record, LogSink& problems)
 {
     const std::lock_guard guard(mutex_);
     const QString folder = QFileInfo(path_).absolutePath();
     QLockFile lock(path_ + QStringLiteral(".lock"));
-    if (!QDir().mkpath(folder) || !lock.tryLock(kLockWaitMs)) {
-        warn(problems, QStringLiteral("the recovery record %1 cannot be written (%2).")
-                           .arg(QDir::toNativeSeparators(path_),
-                                lock.error() == QLockFile::LockFailedError ? QStringLiteral("another program holds it")
-                                                                           : QStringLiteral("its folder cannot be made")));
-        return;
-    }
+    if (!QDir().mkpath(folder))
+        throw cannotWrite(QStringLiteral("its folder cannot be made"));
+    if (!lock.tryLock(kLockWaitMs))
+        throw cannotWrite(lock.error() == QLockFile::LockFailedError ? QStringLiteral("another program holds it")
+                                                                     : QStringLiteral("its lock cannot be made"));
     QJsonObject boards = readBoards(problems);
     const QJsonObject entry = recordToJson(record);
     if (entry.isEmpty())
@@ -98,8 +97,25 @@ void BoardRecordFile::write(const QString& board, const BoardRecord& record, Log
     try {
         writeAllOrNothing({{path_, QJsonDocument(document).toJson()}});
     } catch (const Error& failure) {
-        warn(problems, QStringLiteral("the recovery record cannot be written: %1").arg(failure.message()));
+        // The writer names the file; the reason is what follows it.
+        static const QRegularExpression reason(QStringLiteral("cannot be written \\((.*)\\)$"));
+        const QRegularExpressionMatch match = reason.match(failure.message());
+        throw cannotWrite(match.hasMatch() ? match.captured(1) : failure.message());
     }
+}
+
+void BoardRecordFile::write(const QString& board, const BoardRecord& record, LogSink& problems)
+{
+    try {
+        store(board, record, problems);
+    } catch (const Error& failure) {
+        warn(problems, failure.message() + QLatin1Char('.'));
+    }
+}
+
+Error BoardRecordFile::cannotWrite(const QString& reason) const
+{
+    return Error(QStringLiteral("cannot write the recovery record %1 (%2)").arg(QDir::toNativeSeparators(path_), reason));
 }
 
 }  // namespace pellidor

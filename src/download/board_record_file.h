@@ -8,9 +8,11 @@
 // port name as given (boardKey, serial_link.h). Every change is read, changed and written whole under a lock
 // file beside the record, so boards and programs at once do not lose each other's entries.
 //
-// The record only helps: a record that cannot be read is reported once (a "Warning: " line) and
-// taken as empty, and a change that cannot be written is reported and the work goes on.
+// A record that cannot be read is reported once (a "Warning: " line) and taken as empty. A change
+// that cannot be written is reported and the work goes on, but for the entry a download writes
+// before it erases: that one is stored, or nothing is erased (BoardMemory::store).
 
+#include "common/error.h"
 #include "common/log_sink.h"
 #include "download/board_record.h"
 
@@ -30,6 +32,10 @@ public:
     const QString& path() const { return path_; }
 
     BoardRecord read(const QString& board, LogSink& problems);
+    // Writes the board's record and syncs it, or throws Error "cannot write the recovery record
+    // <path> (<reason>)".
+    void store(const QString& board, const BoardRecord& record, LogSink& problems);
+    // The same, a failure reported as a "Warning: " line.
     void write(const QString& board, const BoardRecord& record, LogSink& problems);
     // The record of the board behind port, under its key (boardKey).
     std::unique_ptr<BoardMemory> forPort(const QString& port, LogSink& problems) override;
@@ -38,6 +44,7 @@ private:
     // The file's boards, or an empty object when there is no file or it does not read.
     QJsonObject readBoards(LogSink& problems);
     void reportOnce(const QString& text, LogSink& problems);
+    Error cannotWrite(const QString& reason) const;
 
     QString path_;
     std::mutex mutex_;  // the boards of one program take turns; the lock file serves other programs
@@ -53,6 +60,7 @@ public:
     }
     BoardRecord recall() override { return file_.read(board_, problems_); }
     void remember(const BoardRecord& record) override { file_.write(board_, record, problems_); }
+    void store(const BoardRecord& record) override { file_.store(board_, record, problems_); }
 
 private:
     BoardRecordFile& file_;

@@ -3,6 +3,7 @@
 #include "bootloader/bsl_pack.h"
 #include "bootloader/image_packets.h"
 #include "common/error.h"
+#include "common/quoted_text.h"
 #include "txt_image/get_files.h"
 #include "txt_image/hex_text.h"
 
@@ -83,23 +84,25 @@ QByteArray readPassword(const QString& path)
 
 }  // namespace
 
-PreparedImage prepareImage(const QString& path, const BoardKnowledge& known, const ConfirmSlotStart& confirm,
-                           LogSink& log, bool skipBlank)
+PreparedImage prepareImage(const QString& path, const BoardKnowledge& known, const AskForWord& ask, LogSink& log,
+                           bool skipBlank)
 {
-    log.log(QStringLiteral("Choose a firmware file at:") + path + QLatin1Char('\n'), tag::normal);
+    log.log(QStringLiteral("Choose a firmware file at:") + shownLine(path) + QLatin1Char('\n'), tag::normal);
     // The one place where the preparation reads an image.
     ImagePackets image = readImagePackets(path, skipBlank);
     const quint32 start = addressValue(image.start, QStringLiteral("The image's start address"));
     const ImageSpan span{start, image.end.isEmpty() ? start : addressValue(image.end, QStringLiteral("The image's end address"))};
-    // The slot is checked first; a start to confirm is asked only of an image that is whole.
-    const SlotTarget target = targetFor(span, known, [&](quint32 at) {
+    // The slot is checked first; the user is asked only about an image that is whole.
+    const SlotTarget target = targetFor(span, known, ask ? AskForWord([&](const BoardRecord& remembered) {
         if (image.end.isEmpty())
             throw noEndLine(path);
-        return confirm && confirm(at);
-    });
+        return ask(remembered);
+    }) : AskForWord());
     if (image.end.isEmpty())
         throw noEndLine(path);
     checkInsideErase(image.program, image.start, image.end);
+    if (!target.ignored.isEmpty())
+        log.log(target.ignored + QLatin1Char('\n'), tag::error);
     if (target.resumed)
         log.log(resumeLine(target.slot) + QLatin1Char('\n'), tag::normal);
     if (skipBlank)
@@ -110,7 +113,7 @@ PreparedImage prepareImage(const QString& path, const BoardKnowledge& known, con
 
 PreparedPassword preparePassword(const QString& path, LogSink& log)
 {
-    log.log(QStringLiteral("Choose a password file at:") + path + QLatin1Char('\n'), tag::normal);
+    log.log(QStringLiteral("Choose a password file at:") + shownLine(path) + QLatin1Char('\n'), tag::normal);
     return {BSL_Pack().password_pack(readPassword(path))};
 }
 

@@ -46,13 +46,13 @@ struct PreparedPassword {
 
 // Logs "Choose a firmware file at:" + path, reads the image and prepares its packets. Refused
 // (Error) when the file cannot be read as an image, does not begin with an address line, may not
-// be written on the board as targetFor (slot_target.h) decides (confirm is asked there), has no
-// "q" end line, or would write outside [start, end). When an unfinished download decides the slot,
-// logs resumeLine. With skipBlank the program packets leave out the image's blank lines (all 0xFF),
+// be written on the board as targetFor (slot_target.h) decides (ask is asked there, for a board that
+// reports no layout), has no "q" end line, or would write outside [start, end). Logs the warning of
+// a remembered download that is ignored, and resumeLine when an unfinished download decides the slot. With skipBlank the program packets leave out the image's blank lines (all 0xFF),
 // which the erase has already left reading 0xFF on a device whose erased flash does so, and a line
 // says how many bytes that leaves out.
-PreparedImage prepareImage(const QString& path, const BoardKnowledge& known, const ConfirmSlotStart& confirm,
-                           LogSink& log, bool skipBlank = false);
+PreparedImage prepareImage(const QString& path, const BoardKnowledge& known, const AskForWord& ask, LogSink& log,
+                           bool skipBlank = false);
 
 // Logs "Choose a password file at:" + path and reads the 32 password bytes. Refused (Error) when
 // the file cannot be read or holds no valid password ("Password format is not correct!").

@@ -21,13 +21,15 @@ QString withLineBreak(const QString& text)
     return text + QLatin1Char('\n');
 }
 
+// The password a password packet carries: its payload.
+QByteArrayView passwordBytes(const BslPacket& packet)
+{
+    return QByteArrayView(packet).sliced(frame::kPayloadAt, packet.size() - frame::kPayloadAt - frame::kCrcBytes);
+}
+
 // The one line that reports the check before the download.
 QString checkLine(const SlotTarget& target, const AppStatus* status)
 {
-    const QString where = target.slot == RunningApp::None
-                              ? QStringLiteral("the image goes to %1, as confirmed").arg(hex::addressText(target.start))
-                              : QStringLiteral("the image goes into %1 at %2")
-                                    .arg(appName(target.slot), hex::addressText(target.start));
     QString board;
     if (!status || !status->layout())
         board = QStringLiteral("the device reports no slots");
@@ -38,9 +40,12 @@ QString checkLine(const SlotTarget& target, const AppStatus* status)
     QString why;
     if (target.resumed)
         why = QStringLiteral(", where the last download did not finish");
-    else if (target.slot != RunningApp::None && (!status || !status->layout()))
-        why = QStringLiteral(", as remembered for this board");
-    return QStringLiteral("Status checked again: %1; %2%3.").arg(board, where, why);
+    else if (target.word.layout)
+        why = QStringLiteral(", in the layout given for this board");
+    else if (target.word.resume)
+        why = QStringLiteral(", as remembered for this port");
+    return QStringLiteral("Status checked again: %1; the image goes into %2 at %3%4.")
+        .arg(board, appName(target.slot), hex::addressText(target.start), why);
 }
 
 // One download's conversation; each step says whether the download goes on.
@@ -58,7 +63,8 @@ private:
     bool checkStatusAgain();
     bool refuseImage(const QString& message);
     bool bootloaderSequence(const QString& code);
-    void noteStarted();
+    // The entry of the download, on the disk before the erase: false (and a line) when it cannot be.
+    bool noteStarted();
     void noteFinished();
     void checkStop() const
     {
@@ -106,13 +112,27 @@ bool Conversation::checkStatusAgain()
         return refuseImage(QStringLiteral("The answer to the status query before the download, %1, is no status "
                                           "reply; nothing will be written.")
                                .arg(QString::fromLatin1(report.reply.toHex())));
-    const BoardKnowledge known{report.status, context_.memory.recall()};
     const SlotTarget& chosen = image_.target;
+    // The board decides again; where it reports no layout, the word the image was chosen with.
+    const BoardKnowledge known{report.status, context_.memory.recall(), chosen.word};
     SlotTarget target;
+    // An image chosen on the user's word goes on it; one chosen on a layout the board reported needs
+    // the user again when the board reports none now. An answer the user withholds refuses this
+    // download, not the image.
+    bool withheld = false;
+    const AskForWord ask = [&](const BoardRecord& remembered) {
+        withheld = true;
+        const UserWord word = context_.ask(remembered);
+        withheld = false;
+        return word;
+    };
     try {
-        target = targetFor(image_.span, known,
-                           [&](quint32 start) { return chosen.confirmed && start == chosen.start; });
+        target = targetFor(image_.span, known, chosen.word.given() || !context_.ask ? AskForWord() : ask);
     } catch (const Error& refusal) {
+        if (withheld) {
+            say(QStringLiteral("Error: ") + refusal.message(), tag::error);
+            return false;
+        }
         const AppStatus* status = report.status ? &*report.status : nullptr;
         const std::optional<SlotLayout> layout = status ? status->layout() : std::nullopt;
         if (layout && layout->possible() && status->running != RunningApp::None &&
@@ -121,12 +141,12 @@ bool Conversation::checkStatusAgain()
                                    .arg(appName(status->running)));
         return refuseImage(refusal.message());
     }
-    if (chosen.slot != RunningApp::None && target.slot != chosen.slot)
+    if (target.slot != chosen.slot)
         return refuseImage(QStringLiteral("The board now takes the image's start %1 for %2's, not %3's; nothing will be "
                                           "written.")
                                .arg(hex::addressText(image_.span.start), appName(target.slot), appName(chosen.slot)));
     if (report.status)
-        rememberLayout(context_.memory, *report.status);
+        rememberStatus(context_.memory, *report.status);
     statusGiven_ = report.status && report.status->layout();
     say(checkLine(target, report.status ? &*report.status : nullptr));
     return true;
@@ -166,12 +186,22 @@ bool Conversation::run()
     return false;
 }
 
-void Conversation::noteStarted()
+bool Conversation::noteStarted()
 {
     BoardRecord record = context_.memory.recall();
-    record.unfinished = UnfinishedDownload{image_.target.slot, QFileInfo(image_.path).absoluteFilePath(),
-                                           image_.span.start, QDateTime::currentDateTimeUtc()};
-    context_.memory.remember(record);
+    record.unfinished = UnfinishedDownload{image_.target.slot,
+                                           QFileInfo(image_.path).absoluteFilePath(),
+                                           image_.span.start,
+                                           image_.span.end,
+                                           image_.target.layout,
+                                           QDateTime::currentDateTimeUtc()};
+    try {
+        context_.memory.store(record);
+    } catch (const Error& failure) {
+        say(QStringLiteral("Error: %1; nothing was written to the device.").arg(failure.message()), tag::error);
+        return false;
+    }
+    return true;
 }
 
 void Conversation::noteFinished()
@@ -184,16 +214,20 @@ void Conversation::noteFinished()
 bool Conversation::bootloaderSequence(const QString& code)
 {
     say(QStringLiteral("Send the password..."));
-    if (!check_pack(exchange(password_.password_pack), log_)) {
+    // A byte of the password that comes back in the replies is not shown.
+    const QByteArrayView secret = passwordBytes(password_.password_pack);
+    if (!check_pack(exchange(password_.password_pack), log_, secret)) {
         say(QStringLiteral("Error: No response！") + code, tag::error);
         return false;
     }
-    if (!check_reponse(coreStatus(), log_))
+    if (!check_reponse(coreStatus(), log_, secret))
         return false;
 
-    // From the erase on, the slot holds no application until the download finishes.
+    // From the erase on, the slot holds no application until the download finishes: the record says
+    // so on the disk first, or nothing is erased.
     checkStop();
-    noteStarted();
+    if (!noteStarted())
+        return false;
     say(QStringLiteral("Erase application area:") + image_.App_addr_start + QStringLiteral(" to ") + image_.App_addr_end);
     check_pack(exchange(image_.range_erase_pack), log_);  // only the status decides
     if (!check_reponse(coreStatus(), log_))
@@ -211,13 +245,21 @@ bool Conversation::bootloaderSequence(const QString& code)
     say(QStringLiteral("Send firmware successfully!"));
     say(QStringLiteral("Boot reset the device to start application ..."));
     say(QStringLiteral("-----------Download finished!----------"), tag::pass);
-    // The reply's value is not examined; that one comes at all is.
-    result_.startAcknowledged = !exchange(BSL_Pack().start_app_pack()).isEmpty();
+    // The reply does not change the finishing lines, but only an acknowledgement 0x00 says that the
+    // device took the start packet; until then the download stays remembered.
+    const QString ack = exchange(BSL_Pack().start_app_pack());
+    result_.startAcknowledged = ack == QStringLiteral("00");
     result_.finished = true;
-    noteFinished();
-    if (!result_.startAcknowledged)
+    if (result_.startAcknowledged)
+        noteFinished();
+    else if (ack.isEmpty())
         say(QStringLiteral("Warning: The device did not acknowledge the start packet; the new application may not be "
                            "running."),
+            tag::error);
+    else
+        say(QStringLiteral("Warning: The device refused the start packet (0x%1: %2); the new application may not be "
+                           "running.")
+                .arg(ack, ackMeaning(ack)),
             tag::error);
     return true;
 }

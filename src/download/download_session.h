@@ -36,7 +36,7 @@ inline const QString kInterruptedLine = QStringLiteral(
 
 struct DownloadResult {
     bool finished = false;           // every packet succeeded and the start packet went out
-    bool startAcknowledged = false;  // the device answered the start packet
+    bool startAcknowledged = false;  // the device acknowledged the start packet with 0x00
     bool imageRefused = false;       // the status asked before the download no longer lets the image go
                                      // where it was chosen for: nothing was sent after the query
     QString lastError;               // the last "Error: " or "Warning: " line logged, without its line break
@@ -52,17 +52,25 @@ struct DownloadContext {
     BoardMemory& memory;   // the board's recovery record
     DownloadProgress progress = {};
     std::stop_token stop = {};  // looked at before each exchange: a stop ends the download with kInterruptedLine
+    // Asked when the board reports no layout now although the image was chosen on one it reported
+    // (slot_target.h): whether it is still that board. Empty: such a board is refused.
+    AskForWord ask = {};
 };
 
 // The whole conversation for one prepared image and password:
-// 1. the status query 0x55 again, and the image's slot decided again (slot_target.h) from the reply
-//    and the board's record: a board that changed (another slot runs, another layout, another board
-//    behind the port) gets nothing more; one line reports the check;
+// 1. the status query 0x55 again, and the image's slot decided again (slot_target.h) from the reply,
+//    the board's record and the word the image was chosen with (or, when it was chosen on a layout the
+//    board reported and the board now reports none, the context's ask): a board that changed
+//    (another slot runs, another layout, another board behind the port) gets nothing more; one line
+//    reports the check;
 // 2. the probe 0x11, the wake-up 0xAA when the application answers; a device that gave no status
 //    but whose application answers gets nothing more;
-// 3. the password; the record notes the download as started; the erase and program packets; the
-//    finishing lines and the start packet; the record forgets the download. A start packet that no
-//    byte answers adds "Warning: The device did not acknowledge the start packet; ...".
+// 3. the password; the record notes the download as started, on the disk, or nothing is erased
+//    ("Error: cannot write the recovery record ...; nothing was written to the device."); the erase
+//    and program packets; the finishing lines and the start packet; the record forgets the download
+//    when the start packet is acknowledged with 0x00. A start packet that no byte answers adds
+//    "Warning: The device did not acknowledge the start packet; ...", one refused adds "Warning: The
+//    device refused the start packet (0x52: Checksum incorrect!); ...".
 DownloadResult runDownload(Link& link, const PreparedImage& image, const PreparedPassword& password,
                            const DownloadContext& context);
 

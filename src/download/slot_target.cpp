@@ -30,19 +30,20 @@ void checkOutsideNonMainFlash(const ImageSpan& image)
                         .arg(addressText(image.start), addressText(image.end), addressText(kNonMainFlashStart)));
 }
 
-// The slot of a board whose layout is known, with `running` running.
-SlotTarget targetInLayout(const ImageSpan& image, const SlotLayout& layout, RunningApp running,
-                          const BoardRecord& record, const AppStatus* reported)
+// The slot of an image on a board in `situation`.
+SlotTarget targetInSituation(const ImageSpan& image, const BoardSituation& situation)
 {
-    SlotTarget target{RunningApp::None, image.start, false, false};
-    const std::optional<UnfinishedDownload>& unfinished = record.unfinished;
+    const SlotLayout& layout = situation.layout;
+    const AppStatus* reported = situation.reported ? &*situation.reported : nullptr;
+    const RunningApp running = situation.running;
+    SlotTarget target{RunningApp::None, image.start, layout, false, situation.word, situation.ignored};
     if (running != RunningApp::None) {
         target.slot = otherSlot(running);
         if (image.start != layout.start(target.slot))
             throw Error(QStringLiteral("Start address not from ") + slotText(target.slot, layout, reported) +
                         QLatin1Char('.'));
-    } else if (unfinished && unfinished->slot != RunningApp::None) {
-        target.slot = unfinished->slot;
+    } else if (situation.unfinished) {
+        target.slot = situation.unfinished->slot;
         target.resumed = true;
         if (image.start != layout.start(target.slot))
             throw Error(QStringLiteral("The last download to %1 on this board did not finish, and the image starts at "
@@ -69,7 +70,70 @@ SlotTarget targetInLayout(const ImageSpan& image, const SlotLayout& layout, Runn
     return target;
 }
 
+// The layout an unfinished download was written in: its own, or in records of older versions the
+// layout remembered beside it.
+std::optional<SlotLayout> layoutOf(const UnfinishedDownload& download, const BoardRecord& record)
+{
+    return download.layout ? download.layout : record.layout;
+}
+
+// A board that reports its layout.
+BoardSituation reportedSituation(const SlotLayout& reported, const AppStatus& status, const BoardKnowledge& known)
+{
+    if (known.word.layout && *known.word.layout != reported)
+        throw Error(QStringLiteral("The board reports %1, not the layout given (%2); nothing will be written.")
+                        .arg(layoutText(reported), layoutText(*known.word.layout)));
+    BoardSituation situation{reported, status.running, std::nullopt, status, {}, {}};
+    // An unfinished download decides the slot only on a board of its own layout.
+    if (const auto& entry = known.record.unfinished;
+        entry && entry->slot != RunningApp::None && status.running == RunningApp::None) {
+        const std::optional<SlotLayout> layout = layoutOf(*entry, known.record);
+        if (layout == reported)
+            situation.unfinished = entry;
+        else
+            situation.ignored =
+                QStringLiteral("Warning: The unfinished download to %1 remembered for this port was on a board with %2; "
+                               "this board reports %3, so it is ignored.")
+                    .arg(appName(entry->slot), layout ? layoutText(*layout) : QStringLiteral("no known layout"),
+                         layoutText(reported));
+    }
+    return situation;
+}
+
+// A board that reports no layout, by the user's word.
+BoardSituation situationByWord(const UserWord& word, const BoardRecord& record)
+{
+    if (word.layout) {
+        if (!word.layout->possible())
+            throw Error(QStringLiteral("App1 at %1 and App2 at %2 is not a slot layout: App1 must lie below App2.")
+                            .arg(addressText(word.layout->app1), addressText(word.layout->app2)));
+        return {*word.layout, RunningApp::None, std::nullopt, std::nullopt, word, {}};
+    }
+    if (const auto& entry = record.unfinished; entry && entry->slot != RunningApp::None) {
+        const std::optional<SlotLayout> layout = layoutOf(*entry, record);
+        if (!layout)
+            throw Error(QStringLiteral("The download remembered for this port names no slot layout, so it cannot be "
+                                       "resumed; nothing will be written."));
+        return {*layout, RunningApp::None, entry, std::nullopt, word, {}};
+    }
+    if (record.layout)
+        return {*record.layout, RunningApp::None, std::nullopt, std::nullopt, word, {}};
+    throw Error(QStringLiteral("Nothing is remembered for this port to go on with; nothing will be written."));
+}
+
 }  // namespace
+
+std::optional<SlotLayout> slotLayoutNamed(QStringView text)
+{
+    const QList<QStringView> parts = text.split(QLatin1Char(','));
+    if (parts.size() != 2)
+        return std::nullopt;
+    const std::optional<quint32> app1 = hex::prefixedAddress(parts[0].trimmed());
+    const std::optional<quint32> app2 = hex::prefixedAddress(parts[1].trimmed());
+    if (!app1 || !app2 || !SlotLayout{*app1, *app2}.possible())
+        return std::nullopt;
+    return SlotLayout{*app1, *app2};
+}
 
 Error impossibleLayout(const SlotLayout& layout)
 {
@@ -84,28 +148,48 @@ QString resumeLine(RunningApp slot)
         .arg(appName(slot), appName(otherSlot(slot)));
 }
 
-SlotTarget targetFor(const ImageSpan& image, const BoardKnowledge& known, const ConfirmSlotStart& confirm)
+Error refusalWithoutWord(const BoardRecord& remembered)
 {
-    const AppStatus* status = known.status ? &*known.status : nullptr;
-    const RunningApp running = status ? status->running : RunningApp::None;
-    const std::optional<SlotLayout> reported = status ? status->layout() : std::nullopt;
+    const QString text = rememberedText(remembered);
+    if (text.isEmpty())
+        return Error(QStringLiteral("The device reports no slots (it waits in its bootloader), and nothing is "
+                                    "remembered for this port; give its slot starts with --layout APP1,APP2."));
+    return Error(QStringLiteral("The device reports no slots (it waits in its bootloader). Remembered for this port: "
+                                "%1 If this is that board, run again with --resume; another board needs --layout "
+                                "APP1,APP2.")
+                     .arg(text));
+}
+
+std::optional<RunningApp> BoardSituation::slot() const
+{
+    if (running != RunningApp::None)
+        return otherSlot(running);
+    if (unfinished)
+        return unfinished->slot;
+    return std::nullopt;
+}
+
+BoardSituation situationOf(const BoardKnowledge& known, const AskForWord& ask)
+{
+    const std::optional<SlotLayout> reported = known.status ? known.status->layout() : std::nullopt;
     if (reported && !reported->possible())
         throw impossibleLayout(*reported);
-    checkOutsideNonMainFlash(image);
     if (reported)
-        return targetInLayout(image, *reported, running, known.record, status);
-    if (known.record.layout)
-        return targetInLayout(image, *known.record.layout, running, known.record, nullptr);
+        return reportedSituation(*reported, *known.status, known);
+    UserWord word = known.word;
+    if (!word.given()) {
+        if (!ask)
+            throw refusalWithoutWord(known.record);
+        word = ask(known.record);
+    }
+    return situationByWord(word, known.record);
+}
 
-    // No layout known: a short reply may still give App1's start, and nothing goes below it.
-    if (status && status->app1 && image.start < *status->app1)
-        throw Error(QStringLiteral("The image starts at %1, below App1's start %2; nothing will be written.")
-                        .arg(addressText(image.start), addressText(*status->app1)));
-    if (!confirm || !confirm(image.start))
-        throw Error(QStringLiteral("The device reports no slots and none are remembered for this board, so the image "
-                                   "at %1 is not known to go into an idle slot; nothing will be written.")
-                        .arg(addressText(image.start)));
-    return {RunningApp::None, image.start, false, true};
+SlotTarget targetFor(const ImageSpan& image, const BoardKnowledge& known, const AskForWord& ask)
+{
+    // The image's own bounds first: no question is asked for an image that cannot go anywhere.
+    checkOutsideNonMainFlash(image);
+    return targetInSituation(image, situationOf(known, ask));
 }
 
 }  // namespace pellidor

@@ -11,6 +11,8 @@ StatusReport queryAppStatus(Link& link, LogSink& log)
     UART_send::send_data(link, protocol::kStatusQuery.bytes());
     StatusReport report = readStatusReply(UART_send::read_bytes(link, protocol::kStatusReplyBytes));
     log.log(report.message.text, report.message.tag);
+    if (!report.problem.isEmpty())
+        log.log(QStringLiteral("Error: ") + report.problem + QLatin1Char('\n'), tag::error);
     return report;
 }
 

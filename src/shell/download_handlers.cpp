@@ -2,8 +2,8 @@
 
 #include "common/ui/file_drop.h"
 #include "common/ui/queued_log_sink.h"
+#include "common/quoted_text.h"
 #include "download/board_download.h"
-#include "txt_image/hex_text.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QThread>
 
 namespace pellidor {
 
@@ -91,10 +92,29 @@ void DownloadHandlers::setActivity(Activity activity)
     escape_->setEnabled(activity == Activity::download);
 }
 
-BoardContext DownloadHandlers::boardContext(LogSink& log, std::stop_token stop, DownloadProgress progress) const
+BoardContext DownloadHandlers::boardContext(LogSink& log, std::stop_token stop, DownloadProgress progress)
 {
-    return {services_.UART_S, services_.boardRecords, seams_.clock, log, std::move(stop), std::move(progress),
-            portReasonLine(port_.source)};
+    // The worker asks the user on the window's thread and waits for the answer.
+    const AskForWord ask = [this](const BoardRecord& remembered) {
+        std::optional<UserWord> word;
+        QString refusal;
+        const auto askHere = [&] {
+            try {
+                word = askForLayout(remembered);
+            } catch (const Error& failure) {
+                refusal = failure.message();
+            }
+        };
+        if (QThread::currentThread() == thread())
+            askHere();
+        else
+            QMetaObject::invokeMethod(this, askHere, Qt::BlockingQueuedConnection);
+        if (!word)
+            throw Error(refusal);
+        return *word;
+    };
+    return {services_.UART_S,  services_.boardRecords,       seams_.clock, log, std::move(stop), std::move(progress),
+            portReasonLine(port_.source), ask};
 }
 
 void DownloadHandlers::Check_app()
@@ -151,18 +171,34 @@ void DownloadHandlers::chooseImage(const std::function<QString()>& pick)
     }
     services_.settings.setLastFolder(FileEntry::image, QFileInfo(path).absolutePath());
     guarded([&] {
-        // A board that waits in its bootloader and was never met before: only the user knows the slot.
-        const ConfirmSlotStart confirm = [this](quint32 start) {
-            return seams_.questions.ask(QStringLiteral("Write into an unknown slot?"),
-                                        QStringLiteral("The device waits in its bootloader and reports no slots. Write "
-                                                       "this image at %1?")
-                                            .arg(hex::addressText(start)),
-                                        QStringLiteral("Write"));
-        };
-        state_.image = prepareImage(path, state_.query->known, confirm, *controls_.textlog,
+        const AskForWord ask = [this](const BoardRecord& remembered) { return askForLayout(remembered); };
+        state_.image = prepareImage(path, state_.query->known, ask, *controls_.textlog,
                                     services_.settings.skipsBlank());
         state_.query.reset();
     });
+}
+
+UserWord DownloadHandlers::askForLayout(const BoardRecord& remembered)
+{
+    // Only the user knows which board waits behind the port: the one remembered, or another.
+    const QString waits = QStringLiteral("The device waits in its bootloader and reports no slots.");
+    if (const QString text = rememberedText(remembered); !text.isEmpty()) {
+        if (seams_.questions.ask(QStringLiteral("Is this the board remembered?"),
+                                 QStringLiteral("%1 Remembered for this port: %2 Is this that board?").arg(waits, text),
+                                 QStringLiteral("This is that board")))
+            return {std::nullopt, true};
+    }
+    const QString answer =
+        seams_.questions.askText(QStringLiteral("Slot starts of this board"),
+                                 waits + QStringLiteral(" Where do its App1 and App2 start? (for example 0x4000,0x12000)"));
+    if (answer.isEmpty())
+        throw Error(QStringLiteral("The device reports no slots and none were given; nothing will be written."));
+    const std::optional<SlotLayout> layout = slotLayoutNamed(answer);
+    if (!layout)
+        throw Error(QStringLiteral("%1 is not the starts of App1 and App2 with App1 below App2, such as "
+                                   "0x4000,0x12000; nothing will be written.")
+                        .arg(quoted(answer)));
+    return {layout, false};
 }
 
 void DownloadHandlers::choosefile1()

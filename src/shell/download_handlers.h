@@ -81,6 +81,9 @@ private:
 
     void chooseImage(const std::function<QString()>& pick);
     void choosePassword(const std::function<QString()>& pick);
+    // For a board that reports no layout: whether it is the board remembered for the port, else
+    // where its slots start. Throws Error when the user gives neither.
+    UserWord askForLayout(const BoardRecord& remembered);
     QString askForFile(FileEntry entry, const QString& title);
     void setActivity(Activity activity);
     // The work has ended and its outcome is kept: the controls come back, and a close asked for
@@ -90,7 +93,8 @@ private:
     bool mayClose();
     void logError(const QString& message);
     // The board flow's context for a run on the worker: the port as chosen, the boards' record, the clock.
-    BoardContext boardContext(LogSink& log, std::stop_token stop, DownloadProgress progress = {}) const;
+    // Its questions are asked on the window's thread.
+    BoardContext boardContext(LogSink& log, std::stop_token stop, DownloadProgress progress = {});
     // Runs a handler body in the log pane: an escaping failure becomes one "Error: " line.
     void guarded(const std::function<void()>& body);
 

@@ -2,6 +2,7 @@
 // stand-in behind named ports, the console on files.
 #include "cli/boards.h"
 #include "cli/commands.h"
+#include "link/serial_link.h"
 #include "cli_run.h"
 #include "support/board_fixture.h"
 
@@ -333,40 +334,97 @@ TEST(CliBoards, QuietWritesErrorsAndTheResultVerboseAddsTheTrace)
     }
 }
 
-// A board met for the first time in its bootloader reports no slots: the image is written only at the
-// start given with --slot-start.
-TEST(CliBoards, ABoardWithoutSlotsNeedsTheSlotStartGiven)
+// We know the port, not the board. Behind a port whose last board's App2 download did not finish,
+// a board that waits in its bootloader reports nothing: what is remembered is shown, never applied
+// by itself, and only the user's word (--layout, --resume) lets an image go; the board's own
+// reported layout always wins. From the status reply to the flash, nothing outside the slot the
+// board's real layout makes idle changes.
+TEST(CliBoards, TheBoardBehindARememberedPortNeedsTheUsersWord)
 {
+    const SlotLayout remembered{0x4000, 0x12000};
+    const SlotLayout other{0x4000, 0x14000};  // another product: its App1 reaches over 0x12000
     struct Case {
         const char* name;
-        QStringList extra;
+        SlotLayout layout;  // the board's own
+        devsim::Program startsIn;
+        bool rememberApp2;  // the port remembers an unfinished App2 download on the remembered layout
+        QStringList args;   // after download --port b1 --password P
         int exitCode;
-        QString err;
+        QString err;          // the start of stderr
+        quint32 written = 0;  // the slot start written on success
     };
+    const auto bootloader = devsim::Program::Bootloader;
+    const auto application = devsim::Program::UpdateApplication;
     const std::vector<Case> cases = {
-        {"not given", {}, 1,
-         "Error: The device reports no slots and none are remembered for this board; to write the image at 0x12000 all "
-         "the same, give --slot-start 0x12000.\n"},
-        {"another start", {"--slot-start", "0x4000"}, 1,
-         "Error: --slot-start 0x4000 is not the image's start 0x12000; nothing will be written.\n"},
-        {"the image's start", {"--slot-start", "0x12000"}, 0, ""},
-        // A usage error, told on the program's own stderr.
-        {"no address", {"--slot-start", "App2"}, 2, ""},
+        {"another board, no word", other, bootloader, true, {"--image", "APP2"}, 1,
+         "Error: The device reports no slots (it waits in its bootloader). Remembered for this port: App2's download "
+         "of "},
+        {"another board, its layout: the image at 0x12000 lies inside its App1", other, bootloader, true,
+         {"--image", "APP2", "--layout", "0x4000,0x14000"}, 1,
+         "Error: No application runs, and the image starts at 0x12000, which is neither App1's start 0x4000 nor App2's "
+         "start 0x14000; nothing will be written.\n"},
+        {"another board, its layout and an image for its App2", other, bootloader, true,
+         {"--image", "OTHER2", "--layout", "0x4000,0x14000"}, 0, "", 0x14000},
+        {"the remembered board, resumed", remembered, bootloader, true, {"--image", "APP1", "--image", "APP2", "--resume"},
+         0, "", 0x12000},
+        {"nothing remembered, no word", remembered, bootloader, false, {"--image", "APP2"}, 1,
+         "Error: The device reports no slots (it waits in its bootloader), and nothing is remembered for this port; "
+         "give its slot starts with --layout APP1,APP2.\n"},
+        {"nothing remembered, resumed", remembered, bootloader, false, {"--image", "APP2", "--resume"}, 1,
+         "Error: Nothing is remembered for this port to go on with; nothing will be written.\n"},
+        // A board that reports its layout decides; a layout given must be that one.
+        {"a reported layout and another given", remembered, application, false,
+         {"--image", "APP2", "--layout", "0x4000,0x14000"}, 1,
+         "Error: The board reports App1 at 0x4000 and App2 at 0x12000, not the layout given (App1 at 0x4000 and App2 "
+         "at 0x14000); nothing will be written.\n"},
+        {"a reported layout and the same given", remembered, application, false,
+         {"--image", "APP2", "--layout", "0x4000,0x12000"}, 0, "", 0x12000},
+        // Usage errors, told on the program's own stderr (not the console's) before any port is opened.
+        {"not a layout", remembered, bootloader, false, {"--image", "APP2", "--layout", "0x12000,0x4000"}, 2, ""},
+        {"both words", remembered, bootloader, false, {"--image", "APP2", "--layout", "0x4000,0x12000", "--resume"}, 2,
+         ""},
+        {"the old option", remembered, bootloader, false, {"--image", "APP2", "--slot-start", "0x12000"}, 2, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProductionLine line;
-        devsim::DeviceConfig config = test::boardConfig();
-        config.startsIn = devsim::Program::Bootloader;
+        const QString other2 = line.files.files.write("other2.txt", test::imageText("14000", 40));
+        devsim::DeviceConfig config = test::boardConfig(0x01);
+        config.app1Address = c.layout.app1;
+        config.app2Address = c.layout.app2;
+        config.startsIn = c.startsIn;
         devsim::Device& board = line.add("b1", config);
-        const CliRun run = line.run(QStringList{"download", "--image", line.files.app2, "--password", line.files.password,
-                                                "--port", "b1"} + c.extra);
-        EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_EQ(run.err.left(c.err.size()), c.err);
-        if (c.exitCode == 0)
-            EXPECT_EQ(board.flash().read(0x12000, 640), test::boardImageBytes());
-        else
+        // The board's own App1, the last good application.
+        QByteArray before(0x20000, '\xFF');
+        for (quint32 at = c.layout.app1; at < c.layout.app2; ++at)
+            before[at] = char(0xA5 ^ (at & 0xFF));
+        board.flash().program(0, before);
+        if (c.rememberApp2) {
+            BoardRecordFile records(line.files.files.path() + "/boards.json");
+            RecordingLogSink problems;
+            records.store(boardKey("b1"),
+                          {remembered, UnfinishedDownload{RunningApp::App2, line.files.app2, 0x12000, 0x12280, remembered,
+                                                          QDateTime::currentDateTimeUtc()}},
+                          problems);
+        }
+        QStringList args{"download", "--port", "b1", "--password", line.files.password};
+        for (const QString& arg : c.args)
+            args << (arg == "APP1" ? line.files.app1 : arg == "APP2" ? line.files.app2 : arg == "OTHER2" ? other2 : arg);
+        const CliRun run = line.run(args);
+
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_EQ(run.err.left(c.err.size()), c.err) << run.err.toStdString();
+        const QByteArray after = board.flash().read(0, 0x20000);
+        if (c.exitCode != 0) {
             EXPECT_EQ(board.received().toHex(), c.exitCode == 2 ? "" : "55");
+            EXPECT_TRUE(after == before) << "the flash changed";
+            continue;
+        }
+        // The slot written holds the image; App1 and every sector the erase did not reach are as before.
+        EXPECT_TRUE(after.mid(c.written, 640) == test::boardImageBytes());
+        const quint32 erasedEnd = (c.written + 640 + config.sectorSize - 1) / config.sectorSize * config.sectorSize;
+        EXPECT_TRUE(after.left(c.written) == before.left(c.written)) << "below the slot written";
+        EXPECT_TRUE(after.mid(erasedEnd) == before.mid(erasedEnd)) << "above the range erased";
     }
 }
 
@@ -379,10 +437,10 @@ TEST(CliBoards, StatusShowsWhatIsRememberedOfTheBoard)
 
     const CliRun status = line.run({"status", "--port", "b1"});
     EXPECT_EQ(status.exitCode, 0);
-    const QRegularExpression remembered(
-        R"(\nRemembered for this board: App1 at 0x4000, App2 at 0x12000; the download to App2 \()" +
-        QRegularExpression::escape(line.files.app2) +
-        R"( at 0x12000, started \d{4}-\d\d-\d\dT[0-9:]+Z\) did not finish\.\n$)");
+    const QRegularExpression remembered(R"(\nRemembered for this port: App2's download of )" +
+                                        QRegularExpression::escape(line.files.app2) +
+                                        R"( \(0x12000–0x12280\) did not finish at \d\d:\d\d on a board with App1 at )"
+                                        R"(0x4000 and App2 at 0x12000\.\n$)");
     EXPECT_TRUE(remembered.match(status.out).hasMatch()) << status.out.toStdString();
 
     const CliRun json = line.run({"status", "--json", "--port", "b1"});

@@ -131,11 +131,18 @@ TEST(CliDownload, ASignalStopsTheDownloadWithAnErrorAndTheNextOneResumes)
                                               "download will resume from there.\n");
         EXPECT_FALSE(out.contains("Download finished")) << out.toStdString();
 
-        // The port was given back, and the device waits in its bootloader; the record says which slot
-        // the stopped download was writing.
-        const CliRun next = runCli(
-            {"download", "--image", files.path("app2.txt"), "--password", files.path("password.txt"), "--port", device.path()},
-            {}, {"XDG_STATE_HOME=" + state.path()});
+        // The port was given back, and the device waits in its bootloader. It reports no layout, so
+        // what the port's record says is shown and not applied; with --resume the record says which
+        // slot the stopped download was writing.
+        const QStringList args{"download", "--image", files.path("app2.txt"), "--password", files.path("password.txt"),
+                               "--port", device.path()};
+        const CliRun refused = runCli(args, {}, {"XDG_STATE_HOME=" + state.path()});
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_TRUE(refused.err.startsWith("Error: The device reports no slots (it waits in its bootloader). Remembered "
+                                           "for this port: App2's download of " +
+                                           files.path("big.txt")))
+            << refused.err.toStdString();
+        const CliRun next = runCli(args + QStringList{"--resume"}, {}, {"XDG_STATE_HOME=" + state.path()});
         EXPECT_EQ(next.exitCode, 0) << next.out.toStdString() << next.err.toStdString();
         EXPECT_TRUE(next.out.contains("No App is running.\n"));
         EXPECT_TRUE(next.out.contains(

@@ -20,7 +20,7 @@ TEST(ChooseImage, TakesTheImageThatStartsAtTheIdleSlot)
     const auto noApp = test::statusOf("5100004000012000");
     const auto bootloader = test::statusOf("51");
     const SlotLayout layout{0x4000, 0x12000};
-    const BoardRecord app2Unfinished{layout, UnfinishedDownload{RunningApp::App2, app2, 0x12000, {}}};
+    const BoardRecord app2Unfinished{layout, UnfinishedDownload{RunningApp::App2, app2, 0x12000, 0x12280, layout, {}}};
     struct Case {
         const char* name;
         QStringList images;
@@ -33,7 +33,8 @@ TEST(ChooseImage, TakesTheImageThatStartsAtTheIdleSlot)
         {"given the other way round", {app2, app1}, {app2Runs, {}}, app1},
         // An interrupted App2 download is finished in App2; App1 holds the last good application.
         {"no application, App2 unfinished", {app1, app2}, {noApp, app2Unfinished}, app2},
-        {"in the bootloader, App2 unfinished", {app1, app2}, {bootloader, app2Unfinished}, app2},
+        {"in the bootloader, App2 unfinished, resumed", {app1, app2}, {bootloader, app2Unfinished, {std::nullopt, true}},
+         app2},
         // One image is taken as it is: its preparation checks it.
         {"one image", {app1}, {app1Runs, {}}, app1},
     };
@@ -54,7 +55,7 @@ TEST(ChooseImage, RefusesWhenNoneOrBothFit)
     const auto noApp = test::statusOf("5100004000012000");
     const auto bootloaderAnswers = test::statusOf("51");
     const BoardRecord app2Unfinished{SlotLayout{0x4000, 0x12000},
-                                     UnfinishedDownload{RunningApp::App2, app2, 0x12000, {}}};
+                                     UnfinishedDownload{RunningApp::App2, app2, 0x12000, 0x12280, SlotLayout{0x4000, 0x12000}, {}}};
     struct Case {
         const char* name;
         QStringList images;
@@ -70,9 +71,9 @@ TEST(ChooseImage, RefusesWhenNoneOrBothFit)
          "per slot.",
          {app1Runs, {}}},
         // A device left in its bootloader by a stopped download names no slot, and none is remembered.
-        {"no slot address", {app1, app2},
-         "The status reply names no slot address (the device may wait in its bootloader), so the image for it cannot "
-         "be chosen; give the one image to write.",
+        {"no slot address, nothing remembered", {app1, app2},
+         "The device reports no slots (it waits in its bootloader), and nothing is remembered for this port; give its "
+         "slot starts with --layout APP1,APP2.",
          {bootloaderAnswers, {}}},
         // Either slot is idle: which one to write is not known.
         {"no application runs, nothing remembered", {app1, app2},
@@ -119,9 +120,9 @@ TEST(BoardDownload, AStopBeforeTheDownloadSendsNothing)
 }
 
 // An App2 download stopped in the middle, then a rerun with both images on a board that reports no
-// application running (its update application runs without a valid slot, or the device still
-// waits in its bootloader): App2 is written again and App1, the last good application, is not
-// touched by one byte.
+// application running (its update application runs without a valid slot), or that still waits in
+// its bootloader and is resumed by the user's word: App2 is written again and App1, the last good
+// application, is not touched by one byte.
 TEST(BoardDownload, AnInterruptedDownloadIsFinishedInTheSlotItWasWriting)
 {
     const test::BoardFiles files;
@@ -160,7 +161,9 @@ TEST(BoardDownload, AnInterruptedDownloadIsFinishedInTheSlotItWasWriting)
         if (c.rebooted)
             ports->add("board", restarted);
         log.clear();
-        const BoardOutcome again = downloadBoard({uart, memory, clock, log}, plan);
+        DownloadPlan rerun = plan;
+        rerun.word.resume = !c.rebooted;  // a board that reports nothing needs the user's word
+        const BoardOutcome again = downloadBoard({uart, memory, clock, log}, rerun);
 
         EXPECT_TRUE(again.succeeded) << log.text().toStdString();
         EXPECT_EQ(again.slot, "App2");

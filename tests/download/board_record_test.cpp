@@ -14,7 +14,8 @@ namespace pellidor {
 namespace {
 
 const BoardRecord kRecord{SlotLayout{0x4000, 0x12000},
-                          UnfinishedDownload{RunningApp::App2, "/images/app2 ä.txt", 0x12000,
+                          UnfinishedDownload{RunningApp::App2, "/images/app2 ä.txt", 0x12000, 0x12c00,
+                                             SlotLayout{0x4000, 0x12000},
                                              QDateTime(QDate(2026, 12, 14), QTime(15, 4, 5), Qt::UTC)}};
 
 TEST(BoardRecordFile, KeepsEachBoardsRecordAcrossFiles)

@@ -18,7 +18,8 @@ const BoardKnowledge kApp1Runs{test::statusOf("5101004000012000"), {}};
 const BoardKnowledge kApp2Runs{test::statusOf("5102004000012000"), {}};
 // A device that waits in its bootloader answers the status query with 0x51 alone.
 const BoardKnowledge kNoSlots{test::statusOf("51"), {}};
-const ConfirmSlotStart kConfirmed = [](quint32) { return true; };
+// The user's word for such a board: where its slots start.
+const AskForWord kLayoutGiven = [](const BoardRecord&) { return UserWord{SlotLayout{0x7000, 0x12000}}; };
 
 const QByteArray kLine = "00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF \n";
 
@@ -41,7 +42,7 @@ TEST(PrepareImage, BuildsThePacketsOfAnImageForTheIdleSlot)
     const std::vector<Case> cases = {
         {"App1 runs, image for App2", kApp1Runs, image("12000", 20), "0x12000", "0x12140", RunningApp::App2},
         {"App2 runs, image for App1", kApp2Runs, image("4000", 20), "0x4000", "0x4140", RunningApp::App1},
-        {"no slots reported, the start confirmed", kNoSlots, image("7000", 2), "0x7000", "0x7020", RunningApp::None},
+        {"no slots reported, the layout given", kNoSlots, image("7000", 2), "0x7000", "0x7020", RunningApp::App1},
         {"leading zeros and letter case", {test::statusOf("5101004000012a00"), {}}, image("00012A00", 1), "0x00012A00",
          "0x12a10", RunningApp::App2},
     };
@@ -50,7 +51,7 @@ TEST(PrepareImage, BuildsThePacketsOfAnImageForTheIdleSlot)
         const test::ScratchFiles files;
         const QString path = files.write("image.txt", c.image);
         RecordingLogSink log;
-        const PreparedImage prepared = prepareImage(path, c.known, kConfirmed, log);
+        const PreparedImage prepared = prepareImage(path, c.known, kLayoutGiven, log);
         EXPECT_EQ(log.lines(), (std::vector<LogLine>{{"Choose a firmware file at:" + path + "\n", tag::normal}}));
         EXPECT_EQ(prepared.target.slot, c.slot);
         EXPECT_EQ(prepared.path, path);
@@ -76,8 +77,8 @@ TEST(PrepareImage, RefusesWhatCannotBeWrittenSafely)
         {"App2 runs, image for App2", kApp2Runs, image("12000", 2), "Error: Start address not from 0x04000.\n"},
         {"App1 image reaching into the running App2", kApp2Runs, image("4000", 0xE01),
          "past the start of the running App2 at 0x12000"},
-        {"slot addresses cut off by a short reply", {test::statusOf("5101"), {}}, image("12000", 2),
-         "The device reports no slots and none are remembered for this board"},
+        {"no status reply", {std::nullopt, {}}, image("12000", 2),
+         "The device reports no slots (it waits in its bootloader), and nothing is remembered for this port"},
         {"first line is no address line", kNoSlots, "00 11 22\nq\n", "does not begin with an address line"},
         {"address line that is not hex", kNoSlots, "@12G00\n00\nq\n", ""},
         // The erase clears [start, end) only; a block elsewhere would land on unerased flash.
@@ -93,7 +94,7 @@ TEST(PrepareImage, RefusesWhatCannotBeWrittenSafely)
         SCOPED_TRACE(c.name);
         const test::ScratchFiles files;
         RecordingLogSink log;
-        const ConfirmSlotStart refuse = [](quint32) { return false; };
+        const AskForWord refuse = [](const BoardRecord& remembered) -> UserWord { throw refusalWithoutWord(remembered); };
         EXPECT_FALSE(reportFailures(log, tag::error,
                                     [&] { prepareImage(files.write("image.txt", c.image), c.known, refuse, log); }));
         ASSERT_EQ(log.lines().size(), 2u);

@@ -61,11 +61,11 @@ struct Rig {
     }
     // Both files prepared as after a status query that left the status of `replyHex`, which the
     // front ends remember for the board.
-    void prepare(const QString& imageName, const char* replyHex, const ConfirmSlotStart& confirm = {})
+    void prepare(const QString& imageName, const char* replyHex, const AskForWord& ask = {})
     {
         const std::optional<AppStatus> status = test::statusOf(replyHex);
-        rememberLayout(memory, *status);
-        image = prepareImage(dir.filePath(imageName), {status, memory.recall()}, confirm, log);
+        rememberStatus(memory, *status);
+        image = prepareImage(dir.filePath(imageName), {status, memory.recall()}, ask, log);
         password = preparePassword(dir.filePath("password.txt"), log);
     }
     // The same with App1 running, and the log starts afresh.
@@ -77,19 +77,19 @@ struct Rig {
     DownloadResult download(const DownloadProgress& progress = {}, std::stop_token stop = {})
     {
         return runDownload(*openProbeLink(uart, log), *image, *password,
-                           {clock, log, memory, progress, std::move(stop)});
+                           {clock, log, memory, progress, std::move(stop), ask});
     }
     // What the front ends run: the status query, then, while each step succeeds, both files and
     // the download. Returns whether the download finished.
-    bool runAll(const QString& imageName, const ConfirmSlotStart& confirm = {})
+    bool runAll(const QString& imageName, const AskForWord& ask = {})
     {
         bool finished = false;
         reportFailures(log, tag::error, [&] {
             const std::optional<AppStatus> status = queryAppStatus(*openProbeLink(uart, log), log).status;
             if (!status)
                 return;
-            rememberLayout(memory, *status);
-            image = prepareImage(dir.filePath(imageName), {status, memory.recall()}, confirm, log);
+            rememberStatus(memory, *status);
+            image = prepareImage(dir.filePath(imageName), {status, memory.recall()}, ask, log);
             password = preparePassword(dir.filePath("password.txt"), log);
             finished = download().finished;
         });
@@ -113,6 +113,9 @@ struct Rig {
     std::optional<PreparedImage> image;
     std::optional<PreparedPassword> password;
     const BslPacket startApp = BSL_Pack().start_app_pack();
+    // Asked when the board reports no layout at the download: the user says it is the board
+    // remembered for the port.
+    AskForWord ask = [](const BoardRecord&) { return UserWord{std::nullopt, true}; };
 };
 
 TEST(Download, WakesTheBootloaderAndWritesTheImageIntoTheIdleSlot)
@@ -167,11 +170,11 @@ TEST(Download, TakesTheShortPathWhenTheBootloaderAlreadyRuns)
     Rig rig(config);
     rig.prepareWithApp1Running("app2.txt");
     EXPECT_TRUE(rig.download().finished);
-    // The bootloader refuses the status query as a packet header: the layout remembered for the
-    // board tells where the image goes.
+    // The bootloader refuses the status query as a packet header: the user says it is the board
+    // remembered for the port, whose layout tells where the image goes.
     EXPECT_EQ(rig.texts().mid(2, 3),
               (QStringList{"Status checked again: the device reports no slots; the image goes into App2 at 0x12000, as "
-                           "remembered for this board.\n",
+                           "remembered for this port.\n",
                            "Bootloader is running.\n", "Send the password...\n"}));
     EXPECT_EQ(rig.received().left(3), QByteArray("\x55\x11\x80", 3));
     EXPECT_EQ(rig.probe.device.flash().read(0x12000, 640), imageBytes(40));
@@ -199,10 +202,10 @@ TEST(Download, StopsAtTheFirstFailureWithItsLines)
          {"Send the firmware...\n", "Send package successfully!\n", "Error: Unknow error!03\n"}},
         {"erase refused with nothing after it", true, {{Fault::Kind::ForceAck, 2, 0x52}, {Fault::Kind::ShortAnswer, 2, 1}},
          {"Erase application area:0x12000 to 0x12280\n", "Error: Checksum incorrect!\n", "Error: Unknow error!\n"}},
-        // Nothing answers the status query either: the layout remembered for the board decides.
+        // Nothing answers the status query either: the user says it is the board remembered.
         {"probe not answered", false, {{Fault::Kind::Silent, 0}},
          {"Status checked again: the device reports no slots; the image goes into App2 at 0x12000, as remembered for "
-          "this board.\n",
+          "this port.\n",
           "Error: No response！04\n"}},
         {"bootloader mute after the hand-over", false, {},
          {"Send 0xAA successfully.\n", "Error: No response！05\n"}, false},
@@ -273,7 +276,7 @@ TEST(DownloadFromStatus, RefusesBeforeAnyPacketWhatIsNotSafeToWrite)
         std::optional<QByteArray> statusReply;  // what the device answers 0x55 with, instead of its own
         devsim::Program startsIn;
         std::vector<Fault> statusFaults;
-        std::optional<bool> confirms;  // the answer when a start must be confirmed; none: nobody to ask
+        std::optional<bool> confirms;  // whether the user, when asked, gives the board's layout; none: nobody to ask
         QString lastLine;              // a text the last line contains
         bool finished;
     };
@@ -303,11 +306,11 @@ TEST(DownloadFromStatus, RefusesBeforeAnyPacketWhatIsNotSafeToWrite)
         {"none runs, image for the App2 slot", imageText(0x12000, 2), reply("5100004000012000"), app, {}, {},
          "-----------Download finished!----------", true},
         // A device in its bootloader answers the query with 0x51 alone: no slots, nothing remembered.
-        {"in the bootloader, not confirmed", imageText(0x12000, 2), ownReply, bootloader, {}, false,
-         "The device reports no slots and none are remembered for this board", false},
-        {"in the bootloader, confirmed", imageText(0x12000, 2), ownReply, bootloader, {}, true,
+        {"in the bootloader, no layout given", imageText(0x12000, 2), ownReply, bootloader, {}, false,
+         "The device reports no slots (it waits in its bootloader), and nothing is remembered for this port", false},
+        {"in the bootloader, the layout given", imageText(0x12000, 2), ownReply, bootloader, {}, true,
          "-----------Download finished!----------", true},
-        {"non-main image, confirmed", imageText(0x41C00000, 1), ownReply, bootloader, {}, true,
+        {"non-main image, the layout given", imageText(0x41C00000, 1), ownReply, bootloader, {}, true,
          "into the non-main flash at 0x41c00000 and up", false},
     };
     for (const auto& c : cases) {
@@ -319,13 +322,13 @@ TEST(DownloadFromStatus, RefusesBeforeAnyPacketWhatIsNotSafeToWrite)
         rig.probe.device.flash().program(0, oldFlash());
         test::writeFile(rig.dir.filePath("image.txt"), c.image);
         rig.probe.device.setFaults(c.statusFaults);
-        QList<quint32> asked;
-        const ConfirmSlotStart confirm = [&](quint32 start) {
-            asked.append(start);
-            return c.confirms.value_or(false);
+        const AskForWord ask = [&](const BoardRecord& remembered) {
+            if (!c.confirms.value_or(false))
+                throw refusalWithoutWord(remembered);
+            return UserWord{SlotLayout{0x4000, 0x12000}};
         };
 
-        EXPECT_EQ(rig.runAll("image.txt", c.confirms ? confirm : ConfirmSlotStart()), c.finished);
+        EXPECT_EQ(rig.runAll("image.txt", c.confirms ? ask : AskForWord()), c.finished);
 
         EXPECT_TRUE(rig.texts().last().contains(c.lastLine)) << rig.texts().join("").toStdString();
         const QByteArray flash = rig.probe.device.flash().read(0, 0x20000);

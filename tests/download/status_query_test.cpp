@@ -28,6 +28,7 @@ TEST(ReadStatusReply, DecodesTheReplyOnceIntoTheRunningSlotAndBothStarts)
         QString app_add_flag;   // the texts the log and the specified messages show
         QString app_add_flag2;
         LogLine message;
+        QString problem = {};  // why a reply that begins as a status reply is none
     };
     const auto none = std::nullopt;
     const std::vector<Case> cases = {
@@ -38,11 +39,20 @@ TEST(ReadStatusReply, DecodesTheReplyOnceIntoTheRunningSlotAndBothStarts)
         {"one byte", "51", true, RunningApp::None, none, none, "0x", "0x", {"No App is running.\n", tag::normal}},
         {"no slot runs", "5100004000012000", true, RunningApp::None, 0x4000, 0x12000, "0x04000", "0x12000",
          {"No App is running.\n", tag::normal}},
-        // A reply cut after App1's start holds no App2 start, whatever digits it has of it.
-        {"cut short in App2's start", "51010040000120", true, RunningApp::App1, 0x4000, none, "0x04000", "0x120",
+        // A reply cut short keeps its report line, and is no status: nothing of it is acted on.
+        {"cut short in App2's start", "51010040000120", false, RunningApp::None, none, none, "", "",
          {"App1(Location at: 0x04000 ~ 0x120) is running, please choose a      App2(Start from 0x120) firmware to "
           "download.\n",
-          tag::normal}},
+          tag::normal},
+         "The status reply was 7 bytes, 8 expected."},
+        {"cut short in App1's start", "5101004000", false, RunningApp::None, none, none, "", "",
+         {"App1(Location at: 0x04000 ~ 0x) is running, please choose a      App2(Start from 0x) firmware to download.\n",
+          tag::normal},
+         "The status reply was 5 bytes, 8 expected."},
+        {"the running slot alone", "5102", false, RunningApp::None, none, none, "", "",
+         {"App2(Start from: 0x to flash end)  is running,   please choose a App1(Start from 0x) firmware to download.\n",
+          tag::normal},
+         "The status reply was 2 bytes, 8 expected."},
         {"address digits in lowercase", "510100400001a000", true, RunningApp::App1, 0x4000, 0x1a000, "0x04000", "0x1a000",
          {"App1(Location at: 0x04000 ~ 0x1a000) is running, please choose a      App2(Start from 0x1a000) firmware to "
           "download.\n",
@@ -61,6 +71,7 @@ TEST(ReadStatusReply, DecodesTheReplyOnceIntoTheRunningSlotAndBothStarts)
         SCOPED_TRACE(c.name);
         const StatusReport report = readStatusReply(QByteArray::fromHex(c.reply));
         EXPECT_EQ(report.message, c.message);
+        EXPECT_EQ(report.problem, c.problem);
         ASSERT_EQ(report.status.has_value(), c.isStatus);
         if (!report.status)
             continue;
@@ -93,6 +104,7 @@ TEST(QueryAppStatus, AsksTheDeviceAndReportsItsAnswer)
         std::vector<Fault> faults;
         LogLine report;
         QString app_flag;  // empty: no status known
+        QString error = {};  // the error line after the report, if any
     };
     const auto app = devsim::Program::UpdateApplication;
     const std::vector<Case> cases = {
@@ -103,6 +115,10 @@ TEST(QueryAppStatus, AsksTheDeviceAndReportsItsAnswer)
         {"device in its bootloader", 0x01, devsim::Program::Bootloader, {}, {"No App is running.\n", tag::normal}, "51"},
         {"silent device", 0x01, app, {{Fault::Kind::Silent}}, {kNoReplyLine, tag::error}, ""},
         {"garbled reply", 0x01, app, {{Fault::Kind::GarbleAnswer, 0, 0}}, {kNoReplyLine, tag::error}, ""},
+        {"reply cut short", 0x01, app, {{Fault::Kind::ShortAnswer, 0, 5}},
+         {"App1(Location at: 0x04000 ~ 0x) is running, please choose a      App2(Start from 0x) firmware to download.\n",
+          tag::normal},
+         "", "Error: The status reply was 5 bytes, 8 expected.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +132,10 @@ TEST(QueryAppStatus, AsksTheDeviceAndReportsItsAnswer)
 
         const StatusReport report = queryAppStatus(*link, log);
 
-        EXPECT_EQ(log.lines(), (std::vector<LogLine>{{"Get application running status.\n", tag::normal}, c.report}));
+        std::vector<LogLine> expected{{"Get application running status.\n", tag::normal}, c.report};
+        if (!c.error.isEmpty())
+            expected.push_back({c.error, tag::error});
+        EXPECT_EQ(log.lines(), expected);
         EXPECT_EQ(report.message, c.report);
         EXPECT_EQ(report.status.has_value(), !c.app_flag.isEmpty());
         if (report.status) {

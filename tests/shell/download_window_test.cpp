@@ -77,12 +77,25 @@ TEST(DownloadWindow, AFailedDownloadKeepsBothChoicesSoDownloadCanBePressedAgain)
     EXPECT_TRUE(w.state().image);
     EXPECT_EQ(w.f.app->entry->text(), w.path("app2.txt"));
 
-    // Still in its bootloader, the device answers the status query with 0x51 alone; the layout the
-    // window remembers for the board tells the image's slot, and the path without wake-up follows.
-    const qsizetype sentBefore = w.received().size();
+    // Still in its bootloader, the device answers the status query with 0x51 alone: the window asks
+    // whether it is the board remembered for the port, Cancel (the default) writes nothing, and
+    // "This is that board" lets the layout remembered tell the image's slot; the path without
+    // wake-up follows.
+    qsizetype sentBefore = w.received().size();
+    EXPECT_TRUE(w.click("Download").endsWith(
+        "Error: The device reports no slots and none were given; nothing will be written.\n"));
+    EXPECT_EQ(w.received().mid(sentBefore).toHex(), "55");
+    ASSERT_EQ(w.f.questions.asked.size(), 2);
+    EXPECT_TRUE(w.f.questions.asked[0].startsWith(
+        "The device waits in its bootloader and reports no slots. Remembered for this port: A board with App1 at 0x4000 "
+        "and App2 at 0x12000 was met here. Is this that board?"));
+    EXPECT_TRUE(w.state().image) << "the image stays chosen";
+
+    w.f.questions.answers = {true};
+    sentBefore = w.received().size();
     EXPECT_TRUE(w.click("Download").contains(
         "Status checked again: the device reports no slots; the image goes into App2 at 0x12000, as remembered for this "
-        "board.\nBootloader is running.\nSend the password...\n"));
+        "port.\nBootloader is running.\nSend the password...\n"));
     EXPECT_EQ(w.received().mid(sentBefore, 3).toHex(), "551180");
 }
 
@@ -107,28 +120,36 @@ TEST(DownloadWindow, ABoardSwappedBeforeDownloadGetsNothingButTheStatusQuery)
     EXPECT_EQ(w.click("Download"), "Error: please choose all files above!\n");
 }
 
-// A board met for the first time in its bootloader reports no slots: only the user can say where the
-// image goes, and Cancel, the default, chooses nothing.
-TEST(DownloadWindow, ABoardWithoutSlotsTakesAnImageOnlyWhenTheUserConfirmsItsStart)
+// A board met for the first time in its bootloader reports no slots: only the user can say where its
+// slots start, and Cancel, the default, chooses nothing; a layout that is none is refused.
+TEST(DownloadWindow, ABoardWithoutSlotsTakesAnImageOnlyInTheLayoutTheUserGives)
 {
     devsim::DeviceConfig bootloader;
     bootloader.startsIn = devsim::Program::Bootloader;
     DownloadWindow w(bootloader);
+    const QString where = "The device waits in its bootloader and reports no slots. Where do its App1 and App2 start? "
+                          "(for example 0x4000,0x12000)";
     EXPECT_TRUE(w.checkStatus().endsWith("No App is running.\n"));
     EXPECT_TRUE(w.chooseImage(w.path("app2.txt"))
-                    .endsWith("Error: The device reports no slots and none are remembered for this board, so the image at "
-                              "0x12000 is not known to go into an idle slot; nothing will be written.\n"));
-    EXPECT_EQ(w.f.questions.asked,
-              QStringList{"The device waits in its bootloader and reports no slots. Write this image at 0x12000?"});
+                    .endsWith("Error: The device reports no slots and none were given; nothing will be written.\n"));
+    EXPECT_EQ(w.f.questions.asked, QStringList{where}) << "nothing is remembered: only the starts are asked for";
     EXPECT_FALSE(w.state().image);
 
     w.checkStatus();
-    w.f.questions.answers = {true};
+    w.f.questions.texts = {"0x12000,0x4000"};
+    EXPECT_TRUE(w.chooseImage(w.path("app2.txt"))
+                    .endsWith("Error: \"0x12000,0x4000\" is not the starts of App1 and App2 with App1 below App2, such "
+                              "as 0x4000,0x12000; nothing will be written.\n"));
+    EXPECT_FALSE(w.state().image);
+
+    w.checkStatus();
+    w.f.questions.texts = {"0x4000,0x12000"};
     w.chooseImage(w.path("app2.txt"));
     ASSERT_TRUE(w.state().image);
     w.choosePassword(w.path("password.txt"));
-    EXPECT_TRUE(w.click("Download").contains("Status checked again: the device reports no slots; the image goes to "
-                                             "0x12000, as confirmed.\nBootloader is running.\n"));
+    EXPECT_TRUE(w.click("Download").contains("Status checked again: the device reports no slots; the image goes into "
+                                             "App2 at 0x12000, in the layout given for this board.\nBootloader is "
+                                             "running.\n"));
     EXPECT_EQ(w.probe.device.flash().read(0x12000, 480), QByteArray::fromHex(kLine.repeated(30)));
 }
 

@@ -91,9 +91,11 @@ TEST(DownloadWorker, CancelOrEscStopsAtTheNextPacketAndDownloadAgainFinishesFrom
         EXPECT_TRUE(download->isEnabled());
         EXPECT_FALSE(w.f.window.findChild<QProgressBar*>()->isVisible());
 
-        // The device waits in its bootloader; the board's record names the slot of the download
-        // that did not finish, and Download with the same files finishes it.
+        // The device waits in its bootloader; the user says it is the board remembered for the port,
+        // whose record names the slot of the download that did not finish, and Download with the
+        // same files finishes it.
         w.f.services.UART_S.setLinkOpener(w.probe.ports);
+        w.f.questions.answers = {true};
         const QString again = w.click("Download");
         EXPECT_TRUE(again.contains("Status checked again: the device reports no slots; the image goes into App2 at "
                                    "0x12000, where the last download did not finish.\nBootloader is running.\n"))
