@@ -80,10 +80,10 @@ int station(const QStringList& args, const BoardAccess& access)
     if (plan.download.images.size() > kMaxImages)
         return usageError(parser, name, QStringLiteral("--image may be given at most twice, once per slot"));
     if (parser.isSet(layout)) {
-        plan.layout = readLayout(parser.value(layout));
+        plan.layout = slotLayoutNamed(parser.value(layout));
         if (!plan.layout)
             return usageError(parser, name,
-                              QStringLiteral("--layout needs App1's and App2's start, App1's below, such as "
+                              QStringLiteral("--layout needs the starts of App1 and App2, App1 below App2, such as "
                                              "0x4000,0x12000"));
     }
     if (parser.isSet(count)) {

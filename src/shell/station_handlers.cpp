@@ -142,7 +142,7 @@ void StationHandlers::start()
         return;
     }
     if (!settings.layout.isEmpty()) {
-        plan.layout = readLayout(settings.layout);
+        plan.layout = slotLayoutNamed(settings.layout);
         if (!plan.layout) {
             logError(QStringLiteral("The slot starts are App1's and App2's, App1's below, such as 0x4000,0x12000."));
             return;

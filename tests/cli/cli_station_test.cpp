@@ -180,8 +180,8 @@ TEST(CliStation, RefusesWhatItCannotRun)
     };
     const std::vector<Case> cases{
         {{"--port", "p1", "--image", "a.txt"}, "--image may be given at most twice"},
-        {{"--port", "p1", "--layout", "0x12000,0x4000"}, "--layout needs App1's and App2's start"},
-        {{"--port", "p1", "--layout", "0x4000"}, "--layout needs App1's and App2's start"},
+        {{"--port", "p1", "--layout", "0x12000,0x4000"}, "--layout needs the starts of App1 and App2"},
+        {{"--port", "p1", "--layout", "0x4000"}, "--layout needs the starts of App1 and App2"},
         {{"--port", "p1", "--count", "0"}, "--count needs a number of boards above 0"},
         {{"--port", "p1", "--all-probes"}, "give either --port or --all-probes"},
         {{"--port", "p1", "--port", "p1"}, "port p1 is given twice"},
