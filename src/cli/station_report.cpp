@@ -12,15 +12,6 @@ namespace pellidor::cli {
 
 namespace {
 
-QString clockTime(qint64 ms)
-{
-    const qint64 seconds = ms / 1000;
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600)
-        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
 QString progressText(const PortView& view)
 {
     if (view.state != PortState::writing || view.total == 0)
@@ -78,7 +69,7 @@ QString totalsLine(const StationTotals& totals)
     if (totals.interrupted > 0)
         line += QStringLiteral(", %1 interrupted").arg(totals.interrupted);
     return line + QStringLiteral(" in %1, %2 boards per hour\n")
-                      .arg(clockTime(totals.elapsedMs))
+                      .arg(totals.elapsedText())
                       .arg(qRound(totals.boardsPerHour()));
 }
 

@@ -22,15 +22,6 @@ constexpr int kBoardsLogged = 20;  // of each port, the last boards' logs are ke
 constexpr int kCountsEveryMs = 1000;
 const QString kTitle = QStringLiteral("Production station");
 
-QString clockTime(qint64 ms)
-{
-    const qint64 seconds = ms / 1000;
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600)
-        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
 }  // namespace
 
 // The station's news, from its threads to the window's thread, in the order it came.
@@ -251,7 +242,7 @@ QString StationHandlers::countsText() const
         .arg(totals.passed)
         .arg(totals.failed)
         .arg(qRound(totals.boardsPerHour()))
-        .arg(clockTime(totals.elapsedMs), station_ ? QString() : QStringLiteral(" (stopped)"));
+        .arg(totals.elapsedText(), station_ ? QString() : QStringLiteral(" (stopped)"));
 }
 
 void StationHandlers::showCounts()

@@ -30,4 +30,13 @@ double StationTotals::boardsPerHour() const
     return (passed + failed) * 3600000.0 / static_cast<double>(elapsedMs);
 }
 
+QString StationTotals::elapsedText() const
+{
+    const qint64 seconds = elapsedMs / 1000;
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600)
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
 }  // namespace pellidor

@@ -54,6 +54,8 @@ struct StationTotals {
     qint64 elapsedMs = 0;  // since the station started
     // The boards that got a result (passed or failed), per hour of the station's time so far.
     double boardsPerHour() const;
+    // The station's time so far as hours, minutes and seconds: "0:03:05".
+    QString elapsedText() const;
 };
 
 // Told of everything, from the ports' threads at once: an implementation keeps itself safe.

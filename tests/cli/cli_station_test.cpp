@@ -17,17 +17,6 @@
 namespace pellidor {
 namespace {
 
-QString readBack(std::FILE* file)
-{
-    std::rewind(file);
-    QByteArray bytes;
-    char buffer[4096];
-    while (const size_t n = std::fread(buffer, 1, sizeof buffer, file))
-        bytes.append(buffer, static_cast<qsizetype>(n));
-    std::fclose(file);
-    return QString::fromUtf8(bytes);
-}
-
 // pellidor-cli station with both images and the password, then args, on the line's fixtures.
 CliRun station(test::FixtureLine& line, const QStringList& args)
 {
@@ -42,7 +31,7 @@ CliRun station(test::FixtureLine& line, const QStringList& args)
                                             line.files.password} + args,
                                 access);
     }
-    return {exitCode, readBack(out), readBack(err)};
+    return {exitCode, test::readAndClose(out), test::readAndClose(err)};
 }
 
 // The lines of out without their time of day ("12:03:05 [p1] empty" -> "[p1] empty").

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <cstdio>
 #include <deque>
 
 #include <ostream>
@@ -54,6 +55,9 @@ private:
 // Whole-file helpers for fixtures.
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& content);
+
+// What was written to a temporary file (a console's stream in a test), as text; the file is closed.
+QString readAndClose(std::FILE* file);
 
 // A password file that holds the 32 bytes of password, 16 a line.
 inline QByteArray passwordFileText(const QByteArray& password)
