@@ -40,7 +40,7 @@ completions=$(bash -c '
   COMP_WORDS=("$1/bin/pellidor-cli" ""); COMP_CWORD=1; _pellidor_cli; echo "${COMPREPLY[*]}"
   COMP_WORDS=("$1/bin/pellidor-cli" linker --); COMP_CWORD=2; _pellidor_cli; echo "${COMPREPLY[*]}"
   COMP_WORDS=("$1/bin/pellidor-cli" nonmain --set BSLMODE =); COMP_CWORD=4; _pellidor_cli; echo "${COMPREPLY[*]}"' _ "$prefix")
-[ "$completions" = $'ports status packets download nonmain linker --help --version\n--device --output --help --quiet --log\ndisabled enabled' ] \
+[ "$completions" = $'ports status packets download station nonmain linker --help --version\n--device --output --help --quiet --log\ndisabled enabled' ] \
   || fail "completion offered: $completions"
 
 # From an empty folder, with a home of its own.
