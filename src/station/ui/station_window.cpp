@@ -31,11 +31,14 @@ StationWindow::StationWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     QVBoxLayout* bands = setUpChildWindow(this, QStringLiteral("Production station"), kSize, kPosition, Qt::NonModal);
     auto* frame = new QVBoxLayout;
     frame->setContentsMargins(10, 10, 10, 10);
+    frame->setSpacing(8);
     bands->addLayout(frame);
 
     // What every board is written with.
     auto* settings = new QGridLayout;
     settings->setColumnStretch(1, 1);
+    settings->setVerticalSpacing(6);
+    settings->setHorizontalSpacing(8);
     const auto fileRow = [&](int row, const QString& label, QLineEdit*& entry, QPushButton*& button) {
         settings->addWidget(new QLabel(label, this), row, 0);
         entry = new QLineEdit(this);
