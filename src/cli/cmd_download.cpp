@@ -107,7 +107,10 @@ int download(const QStringList& args, const BoardAccess& access)
         return *boards.refused();
     // The files before any port is opened: a typo costs nothing on the line.
     ConsoleSink checks(access.console);
-    if (!reportFailures(checks, tag::error, [&] { checkDownloadFiles(plan.images, plan.password); }))
+    // Each image is read here once for the run (download_preparation.h, ReadImage).
+    const bool checked = reportFailures(
+        checks, tag::error, [&] { plan.read = checkDownloadFiles(plan.images, plan.password, plan.skipBlank); });
+    if (!checked)
         return 1;
     boards.openTraces(plan.images + QStringList{plan.password});
     if (boards.refused())

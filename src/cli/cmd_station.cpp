@@ -103,10 +103,14 @@ int station(const QStringList& args, const BoardAccess& access)
             return 1;
     }
 
-    // The files before any port is asked: a typo costs nothing on the line.
+    // The files before any port is asked: a typo costs nothing on the line. The images read are
+    // kept for the boards of the run, as download keeps them.
     ConsoleSink checks(access.console);
     if (!reportFailures(checks, tag::error,
-                        [&] { checkDownloadFiles(plan.download.images, plan.download.password); }))
+                        [&] {
+                            plan.download.read = checkDownloadFiles(plan.download.images, plan.download.password,
+                                                                    plan.download.skipBlank);
+                        }))
         return 1;
 
     const StationOutput output = parser.isSet(json)             ? StationOutput::json

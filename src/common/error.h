@@ -12,11 +12,23 @@ namespace pellidor {
 
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString& message) : std::runtime_error(message.toStdString()) {}
+    // hint: a line of our own that says what the user can do, shown after the message.
+    explicit Error(const QString& message, QString hint = {})
+        : std::runtime_error(message.toStdString()), hint_(std::move(hint))
+    {
+    }
     QString message() const { return QString::fromStdString(what()); }
+    const QString& hint() const { return hint_; }
     // "Error: ", the message on one line (a path in it may hold a line break: escaped, quoted_text.h)
-    // and a line break.
-    QString logLine() const { return QStringLiteral("Error: ") + shownLine(message()) + QStringLiteral("\n"); }
+    // and a line break, then the hint's line, if any.
+    QString logLine() const
+    {
+        return QStringLiteral("Error: ") + shownLine(message()) + QLatin1Char('\n') +
+               (hint_.isEmpty() ? QString() : hint_ + QLatin1Char('\n'));
+    }
+
+private:
+    QString hint_;
 };
 
 }  // namespace pellidor

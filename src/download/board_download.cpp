@@ -24,15 +24,9 @@ void checkStop(const std::stop_token& stop)
         throw Error(kInterruptedBefore);
 }
 
-}  // namespace
-
-QString chooseImage(const QStringList& images, const BoardKnowledge& known)
+// The index of the image for the board, of images that start at `starts` (each as the log shows it).
+qsizetype imageForBoard(const QStringList& images, const QStringList& starts, const BoardKnowledge& known)
 {
-    if (images.size() == 1)
-        return images.front();
-    QList<QString> starts;
-    for (const QString& image : images)
-        starts.append(readImagePackets(image).start);  // the one image reader refuses an image without a start
     const BoardSituation situation = situationOf(known, {});
     const std::optional<RunningApp> slot = situation.slot();
     if (!slot)
@@ -48,7 +42,7 @@ QString chooseImage(const QStringList& images, const BoardKnowledge& known)
                                    "per slot.")
                         .arg(fitting.join(QStringLiteral(", ")), hex::addressText(slotStart), appName(*slot)));
     if (fitting.size() == 1)
-        return fitting.front();
+        return images.indexOf(fitting.front());
     QStringList given;
     for (qsizetype i = 0; i < images.size(); ++i)
         given.append(images[i] + QStringLiteral(" starts at ") + starts[i]);
@@ -58,6 +52,31 @@ QString chooseImage(const QStringList& images, const BoardKnowledge& known)
     throw Error(QStringLiteral("The last download to %1 on this board did not finish, and no image starts at %1's start "
                                "%2: %3. Writing another slot would erase the application that is kept.")
                     .arg(appName(*slot), hex::addressText(slotStart), given.join(QStringLiteral(", "))));
+}
+
+}  // namespace
+
+QString chooseImage(const QStringList& images, const BoardKnowledge& known)
+{
+    if (images.size() == 1)
+        return images.front();
+    QStringList starts;
+    for (const QString& image : images)
+        starts.append(startText(readImagePackets(image).numbers));  // the one image reader refuses an image without a start
+    return images[imageForBoard(images, starts, known)];
+}
+
+const ReadImage& chooseImage(const QList<ReadImage>& images, const BoardKnowledge& known)
+{
+    if (images.size() == 1)
+        return images.front();
+    QStringList paths;
+    QStringList starts;
+    for (const ReadImage& image : images) {
+        paths.append(image.path);
+        starts.append(startText(image.packets.numbers));
+    }
+    return images[imageForBoard(paths, starts, known)];
 }
 
 BoardQuery queryBoard(const BoardContext& board)
@@ -113,8 +132,15 @@ BoardOutcome downloadBoard(const BoardContext& board, const DownloadPlan& plan)
         checkStop(board.stop);
         BoardKnowledge known = query.known;
         known.word = plan.word;
-        outcome.image = chooseImage(plan.images, known);
-        const PreparedImage firmware = prepareImage(outcome.image, known, board.ask, sink, plan.skipBlank);
+        PreparedImage firmware;
+        if (plan.read.isEmpty()) {
+            outcome.image = chooseImage(plan.images, known);
+            firmware = prepareImage(outcome.image, known, board.ask, sink, plan.skipBlank);
+        } else {
+            const ReadImage& image = chooseImage(plan.read, known);
+            outcome.image = image.path;
+            firmware = prepareImage(image, known, board.ask, sink, plan.skipBlank);
+        }
         const PreparedPassword password = preparePassword(plan.password, sink);
         downloadAndConfirm(logged, firmware, password, plan.confirmation, outcome);
     });

@@ -91,6 +91,9 @@ struct DownloadPlan {
     // Leave out the image's blank lines (all 0xFF) after the erase (prepareImage). Only for devices
     // whose erased flash reads 0xFF.
     bool skipBlank = false;
+    // The images as checkDownloadFiles read them before any board was asked, in the order of
+    // `images`: then no board reads an image that was kept again. Empty: each board reads them.
+    QList<ReadImage> read = {};
 };
 
 // The whole flow for one board, without questions: every step above in order.
@@ -103,5 +106,7 @@ BoardOutcome downloadBoard(const BoardContext& board, const DownloadPlan& plan);
 // and every image's start when no image fits or two do, and when the slot to write is not known
 // (either slot may be written): then the one image to write must be given.
 QString chooseImage(const QStringList& images, const BoardKnowledge& known);
+// The same from the images read before, by their numbers.
+const ReadImage& chooseImage(const QList<ReadImage>& images, const BoardKnowledge& known);
 
 }  // namespace pellidor

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QStorageInfo>
 
 namespace pellidor {
 
@@ -84,9 +85,13 @@ void BoardRecordFile::store(const QString& board, const BoardRecord& record, Log
     QLockFile lock(path_ + QStringLiteral(".lock"));
     if (!QDir().mkpath(folder))
         throw cannotWrite(QStringLiteral("its folder cannot be made"));
-    if (!lock.tryLock(kLockWaitMs))
-        throw cannotWrite(lock.error() == QLockFile::LockFailedError ? QStringLiteral("another program holds it")
-                                                                     : QStringLiteral("its lock cannot be made"));
+    if (!lock.tryLock(kLockWaitMs)) {
+        if (lock.error() == QLockFile::LockFailedError)
+            throw cannotWrite(QStringLiteral("another program holds it"));
+        // The lock file beside the record could not be written; a full disk is the common reason.
+        throw cannotWrite(QStorageInfo(folder).bytesAvailable() == 0 ? QStringLiteral("No space left on device")
+                                                                     : QStringLiteral("its lock file cannot be made"));
+    }
     QJsonObject boards = readBoards(problems);
     const QJsonObject entry = recordToJson(record);
     if (entry.isEmpty())

@@ -17,14 +17,18 @@ namespace pellidor {
 
 struct PreparedImage {
     QString path;
-    QString App_addr_start;       // "0x" and the first address line's digits as written
-    QString App_addr_end;         // "0x" and lowercase digits: one past the last byte
-    ImageSpan span;               // the same as numbers
+    ImageNumbers numbers;         // its start, with its digits as the file writes them, and its end
+    ImageSpan span;               // [start, end)
     SlotTarget target;            // the slot it goes into, and how that was decided
     BslPacket range_erase_pack;   // erases [start, end)
     QList<BslPacket> firmware_pack;  // in sending order, blank lines left out when asked (bootloader/packet_cutter.h);
                                      // every byte they write lies in [start, end)
     WrittenData written;          // what the image writes: the same whether blank lines are left out or not
+
+    // The start and end as the log shows them: "0x" and the first address line's digits as
+    // written ("0x00004000"), and "0x" and lowercase digits, one past the last byte.
+    QString App_addr_start() const { return startText(numbers); }
+    QString App_addr_end() const { return endText(numbers); }
 };
 
 // What an image writes, for records that outlast the run: its data bytes (short lines filled with
@@ -58,9 +62,26 @@ PreparedImage prepareImage(const QString& path, const BoardKnowledge& known, con
 // the file cannot be read or holds no valid password ("Password format is not correct!").
 PreparedPassword preparePassword(const QString& path, LogSink& log);
 
+// An image read before any board is asked, once for the run: its numbers, and its packets where
+// the file is small enough to keep them (kKeptImageFile) or can be read only once (a pipe); a
+// larger file is read again for each board that gets it, so that the run keeps no more than one
+// board's packets of it.
+struct ReadImage {
+    QString path;
+    ImagePackets packets;  // its numbers; its packets only when kept
+    bool kept = false;
+};
+inline constexpr qint64 kKeptImageFile = qint64(32) << 20;
+
+// The same as prepareImage(path), from an image read before: without reading it again when its
+// packets were kept.
+PreparedImage prepareImage(const ReadImage& image, const BoardKnowledge& known, const AskForWord& ask, LogSink& log,
+                           bool skipBlank = false);
+
 // Reads and checks the files of a download as the preparations do, before any board is asked:
-// each image whole (every line, an end line, every block inside its range) and the password.
-// Logs nothing; throws Error with the preparations' message.
-void checkDownloadFiles(const QStringList& images, const QString& password);
+// each image whole (every line, an end line, every block inside its range; its packets cut with
+// blank lines skipped or not, as the download will) and the password. Logs nothing; throws Error
+// with the preparations' message. Gives the images read, in the order given.
+QList<ReadImage> checkDownloadFiles(const QStringList& images, const QString& password, bool skipBlank = false);
 
 }  // namespace pellidor

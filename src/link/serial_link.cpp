@@ -11,6 +11,7 @@
 
 #ifdef Q_OS_UNIX
 #include <QFile>
+#include <QLockFile>
 #include <unistd.h>
 #endif
 
@@ -43,9 +44,13 @@ SerialLink::SerialLink(const QString& portName) : port_(std::make_unique<QSerial
     if (!port_->open(QIODevice::ReadWrite)) {
         // Qt reports a port that another program holds as a permission error too; only a port the
         // user may not open lacks the permission.
-        const bool permissionDenied =
-            port_->error() == QSerialPort::PermissionError && !portFileAccessible(portName);
-        throw Error(openFailureMessage(portName, port_->errorString(), permissionDenied));
+        const QString holder = portHolder(portName);
+        PortRefusal why = PortRefusal::other;
+        if (port_->error() == QSerialPort::PermissionError)
+            why = portFileAccessible(portName) ? PortRefusal::inUse : PortRefusal::permission;
+        else if (!holder.isEmpty())
+            why = PortRefusal::inUse;
+        throw openFailure(portName, port_->errorString(), why, holder);
     }
 }
 
@@ -86,16 +91,45 @@ QByteArray SerialLink::read(int n, int budgetMs)
     return port_->read(std::min<qint64>(n, port_->bytesAvailable()));
 }
 
-QString openFailureMessage(const QString& portName, const QString& reason, bool permissionDenied)
+Error openFailure(const QString& portName, const QString& reason, PortRefusal why, const QString& holder)
 {
-    QString message = QStringLiteral("cannot open serial port %1: %2").arg(shownName(portName), reason);
+    const QString port = shownName(portName);
+    if (why == PortRefusal::inUse)
+        return Error(QStringLiteral("cannot open serial port %1: it is in use by another program%2")
+                         .arg(port, holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder)));
+    const QString message = QStringLiteral("cannot open serial port %1: %2").arg(port, reason);
 #ifdef Q_OS_LINUX
-    if (permissionDenied)
-        message += QStringLiteral("\nAdd your user to the dialout group (sudo usermod -aG dialout $USER) and log in again.");
-#else
-    Q_UNUSED(permissionDenied);
+    if (why == PortRefusal::permission)
+        return Error(message,
+                     QStringLiteral("Add your user to the dialout group (sudo usermod -aG dialout $USER) and log in again."));
 #endif
-    return message;
+    return Error(message);
+}
+
+QString portHolder(const QString& portName)
+{
+#ifdef Q_OS_UNIX
+    // The lock file's name: the port's name below /dev, each "/" made "_" (LCK..pts_3, LCK..ttyACM0).
+    QString name = portFile(portName);
+    if (name.startsWith(QLatin1String("/dev/")))
+        name.remove(0, 5);
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    for (const char* folder : {"/var/lock", "/run/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp"}) {
+        const QString path = QString::fromLatin1(folder) + QStringLiteral("/LCK..") + name;
+        if (!QFile::exists(path))
+            continue;
+        qint64 pid = 0;
+        QString host;
+        QString program;
+        if (!QLockFile(path).getLockInfo(&pid, &host, &program) || pid <= 0)
+            continue;
+        return program.isEmpty() ? QStringLiteral("process %1").arg(pid)
+                                 : QStringLiteral("%1, process %2").arg(quoted(program), QString::number(pid));
+    }
+#else
+    Q_UNUSED(portName);
+#endif
+    return {};
 }
 
 std::unique_ptr<Link> SerialLinkOpener::open(const QString& portName) const

@@ -1,6 +1,7 @@
 #pragma once
 // The link over a serial port: 9600 baud, 8 data bits, no parity, 1 stop bit, no flow control.
 
+#include "common/error.h"
 #include "link/link.h"
 #include "link/port_lister.h"
 
@@ -29,9 +30,17 @@ private:
     QString name_;  // as given, for messages
 };
 
-// What a port that cannot be opened is reported as: its name and the system's reason. On Linux a
-// port refused for want of permission (not one that is busy) adds a line that says how to get it.
-QString openFailureMessage(const QString& portName, const QString& reason, bool permissionDenied);
+// Why a port did not open, as far as the system tells.
+enum class PortRefusal { other, permission, inUse };
+
+// What a port that cannot be opened is reported as: its name and the system's reason; a port that
+// another program holds "is in use by another program", named as its lock file names it (holder,
+// see portHolder); on Linux a port refused for want of permission gets a hint that says how to get it.
+Error openFailure(const QString& portName, const QString& reason, PortRefusal why, const QString& holder = {});
+
+// The program that holds a port, as the lock file that serial programs leave (LCK..ttyACM0 in
+// /var/lock and its kin) names it: "\"minicom\", process 4242"; empty where no lock file tells.
+QString portHolder(const QString& portName);
 
 // The key of the board behind a port in the recovery record (board_record_file.h): "usb:" and the
 // probe's USB serial number where the system reports one, else "port:" and the port's name as given.

@@ -139,7 +139,10 @@ void StationHandlers::start()
             return;
         }
     }
-    if (!reportFailures(*w.log, tag::error, [&] { checkDownloadFiles(plan.download.images, plan.download.password); }))
+    if (!reportFailures(*w.log, tag::error, [&] {
+            plan.download.read =
+                checkDownloadFiles(plan.download.images, plan.download.password, plan.download.skipBlank);
+        }))
         return;
     QStringList ports = settings.ports.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
     ports.removeDuplicates();

@@ -60,6 +60,7 @@ TEST(BoardJson, ADownloadRecordHoldsEveryKeyInEveryState)
         QJsonValue error;      // a text the error begins with, or null
         QJsonValue confirmed;
         bool prepared;         // the image got as far as being prepared
+        bool stopWhileConfirming = false;  // a signal arrives while the start is being confirmed
     };
     devsim::DeviceConfig otherPassword = test::boardConfig();
     otherPassword.password = QByteArray(32, '\x5A');
@@ -77,6 +78,12 @@ TEST(BoardJson, ADownloadRecordHoldsEveryKeyInEveryState)
          true},
         {"start not acknowledged", test::boardConfig(), {{Fault::Kind::Silent, 9}}, false, 0, "unconfirmed",
          "Warning: The device did not acknowledge the start packet", null, true},
+        {"start refused", test::boardConfig(), {{Fault::Kind::ForceAck, 9, 0x52}}, false, 0, "unconfirmed",
+         "Warning: The device refused the start packet (0x52: Checksum incorrect!)", null, true},
+        {"start refused, and the new image not seen", test::boardConfig(), {{Fault::Kind::ForceAck, 9, 0x01}}, true, 0,
+         "unconfirmed", "No App is running; the new App2 image did not start.", false, true},
+        {"a signal while confirming", test::boardConfig(), {}, true, 0, "interrupted",
+         "Interrupted while confirming", false, true, true},
         {"new image did not start", failsToBoot, {}, true, 0, "unconfirmed", "App1 still runs", false, true},
         {"no reply", test::boardConfig(), {{Fault::Kind::Silent}}, false, 0, "failed",
          "Please check the app status first.", null, false},
@@ -87,13 +94,25 @@ TEST(BoardJson, ADownloadRecordHoldsEveryKeyInEveryState)
         SCOPED_TRACE(c.name);
         devsim::Device device(c.config);
         device.setFaults(c.faults);
-        test::FakeClock clock;
+        std::stop_source stop;
+        // The download's only pause is the half second after the wake-up; the confirmation's waits follow.
+        struct StoppingClock : test::FakeClock {
+            std::function<void()> onSecondPause;
+            int pauses = 0;
+            void sleepMs(int ms) override
+            {
+                FakeClock::sleepMs(ms);
+                if (++pauses == 2 && onSecondPause)
+                    onSecondPause();
+            }
+        } clock;
+        if (c.stopWhileConfirming)
+            clock.onSecondPause = [&] { stop.request_stop(); };
         auto ports = std::make_shared<devsim::DevicePorts>(clock);
         ports->add("board", device);
         const UART_send uart(FixedPortLister::probeAt("board"), ports);
         BoardMemoryInMemory memory;
         RecordingLogSink log;
-        std::stop_source stop;
         cli::DownloadRow row;
         row.run = {"board", QDateTime::currentDateTimeUtc(), {}};
         row.outcome = downloadBoard(

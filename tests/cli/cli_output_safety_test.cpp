@@ -6,6 +6,10 @@
 #include "support/test_support.h"
 
 #include <QDir>
+#include <QFile>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 #include <QProcess>
 #include <QTemporaryDir>
 #include "cli_run.h"
@@ -100,6 +104,47 @@ TEST(CliOutputSafety, TwoRunsIntoOneFolderLeaveAPairThatMatches)
     EXPECT_EQ(QDir(work.filePath("out")).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"BSL_Password_v1.txt", "Non_main_flash_firmware_v1.txt"}));
 }
+
+#ifdef Q_OS_UNIX
+// --log replaces its file: never one that the command reads, by any name (itself, a symbolic link, a
+// hard link, a path through /proc/self/cwd): refused before anything is opened, the file unchanged.
+TEST(CliOutputSafety, ALogFileThatTheCommandUsesIsRefused)
+{
+    QTemporaryDir work;
+    const QString image = work.filePath("app2.txt");
+    const QString password = work.filePath("password.txt");
+    test::writeFile(image, "@12000\n00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF \nq\n");
+    test::writeFile(password, "@password\n" + QByteArray("15 9C 3D 7A ").repeated(4) + "\n" +
+                                  QByteArray("15 9C 3D 7A ").repeated(4) + "\nq\n");
+    ASSERT_TRUE(QFile::link(image, work.filePath("link.txt")));
+    ASSERT_EQ(::link(QFile::encodeName(image).constData(), QFile::encodeName(work.filePath("hard.txt")).constData()), 0);
+    ASSERT_EQ(runCli({"nonmain", "--output", work.path()}, work.path()).exitCode, 0);
+    const QString nonmain = work.filePath("Non_main_flash_firmware_v1.txt");
+    struct Case {
+        const char* name;
+        QStringList args;
+        QString log;
+        QString input;  // the file that must stay as it was
+    };
+    const std::vector<Case> cases = {
+        {"the image", {"packets", "--image", image}, image, image},
+        {"a link to the image", {"packets", "--image", image}, work.filePath("link.txt"), image},
+        {"a hard link to the image", {"download", "--image", image, "--password", password, "--port", "/dev/null"},
+         work.filePath("hard.txt"), image},
+        {"the password through /proc", {"download", "--image", image, "--password", password, "--port", "/dev/null"},
+         "/proc/self/cwd/password.txt", password},
+        {"the non-main image shown", {"nonmain", "--show", nonmain}, nonmain, nonmain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray before = test::readFile(c.input);
+        const CliRun run = runCli(c.args + QStringList{"--log", c.log}, work.path());
+        EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("the log file " + c.log + " is the file ")) << run.err.toStdString();
+        EXPECT_EQ(test::readFile(c.input), before);
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace pellidor

@@ -3,8 +3,11 @@
 #include "support/board_fixture.h"
 #include "common/error.h"
 #include "download/board_download.h"
+#include "link/serial_link.h"
 #include "support/app_status_support.h"
+#include "support/small_disk.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace pellidor {
@@ -119,6 +122,31 @@ TEST(BoardDownload, AStopBeforeTheDownloadSendsNothing)
     EXPECT_TRUE(device.received().isEmpty());
 }
 
+// The command line reads each image once for the run: after the files are checked, the board's
+// image of the two and its packets come from what was read, not from the files again.
+TEST(BoardDownload, ImagesReadBeforeTheBoardsAreNotReadAgain)
+{
+    const test::BoardFiles files;
+    DownloadPlan plan{{files.app1, files.app2}, files.password};
+    plan.read = checkDownloadFiles(plan.images, plan.password);
+    ASSERT_EQ(plan.read.size(), 2);
+    EXPECT_TRUE(plan.read[0].kept && plan.read[1].kept);
+    // Gone once read: reading either again would fail.
+    ASSERT_TRUE(QFile::remove(files.app1) && QFile::remove(files.app2));
+    devsim::Device device(test::boardConfig());
+    test::FakeClock clock;
+    auto ports = std::make_shared<devsim::DevicePorts>(clock);
+    ports->add("board", device);
+    const UART_send uart(FixedPortLister::probeAt("board"), ports);
+    RecordingLogSink log;
+    BoardMemoryInMemory memory;
+    const BoardOutcome outcome = downloadBoard({uart, memory, clock, log}, plan);
+    EXPECT_TRUE(outcome.succeeded) << log.text().toStdString();
+    EXPECT_EQ(outcome.image, files.app2);
+    EXPECT_TRUE(log.text().contains("Choose a firmware file at:" + files.app2 + "\n"));
+    EXPECT_EQ(device.flash().read(0x12000, 640), test::boardImageBytes());
+}
+
 // An App2 download stopped in the middle, then a rerun with both images on a board that reports no
 // application running (its update application runs without a valid slot), or that still waits in
 // its bootloader and is resumed by the user's word: App2 is written again and App1, the last good
@@ -174,6 +202,69 @@ TEST(BoardDownload, AnInterruptedDownloadIsFinishedInTheSlotItWasWriting)
         EXPECT_EQ(board.flash().read(0x4000, 640), app1Before);
         EXPECT_FALSE(memory.record.unfinished);
     }
+}
+
+// A record on a disk that fills up: App2's download finishes but its entry cannot be cleared, so
+// the record goes stale; then App1's downloads cannot note their entry, and nothing is erased. Both
+// slots stay whole at every step, and once the disk has room App1 is written.
+TEST(BoardDownload, AStaleRecordOnAFullDiskNeverCostsAWholeSlot)
+{
+    test::SmallDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.problem().toStdString();
+    const test::BoardFiles files;
+    QByteArray app1Before;
+    for (int i = 0; i < 640; ++i)
+        app1Before += char(0xC0 ^ (i & 0x3F));
+    test::FakeClock clock;
+    auto ports = std::make_shared<devsim::DevicePorts>(clock);
+    devsim::Device device(test::boardConfig(0x01));
+    device.flash().program(0x4000, app1Before);
+    ports->add("board", device);
+    const UART_send uart(FixedPortLister::probeAt("board"), ports);
+    BoardRecordFile records(disk.filePath("boards.json"));
+    RecordingLogSink log;
+    const DownloadPlan both{{files.app1, files.app2}, files.password};
+
+    // App2 is written; the disk fills while its packets go out, so its entry stays.
+    bool filled = false;
+    const BoardOutcome app2 = downloadBoard(
+        {uart, records, clock, log, {}, [&](int, int) { filled = filled || disk.leaveRoomFor(0); }}, both);
+    ASSERT_TRUE(filled);
+    EXPECT_TRUE(app2.succeeded) << log.text().toStdString();
+    EXPECT_TRUE(log.text().contains("Warning: cannot write the recovery record")) << log.text().toStdString();
+    EXPECT_TRUE(records.read(boardKey("board"), log).unfinished) << "the entry went stale";
+    EXPECT_EQ(device.runningSlot(), 0x02);
+
+    // App2 runs now: App1 is the idle slot, and its download cannot note its entry: nothing is erased.
+    log.clear();
+    const BoardOutcome app1 = downloadBoard({uart, records, clock, log}, both);
+    EXPECT_FALSE(app1.succeeded);
+    EXPECT_EQ(app1.lastError, QStringLiteral("Error: cannot write the recovery record %1 (No space left on device); "
+                                             "nothing was written to the device.")
+                                  .arg(disk.filePath("boards.json")));
+    EXPECT_EQ(device.flash().read(0x4000, 640), app1Before);
+    EXPECT_EQ(device.flash().read(0x12000, 640), test::boardImageBytes());
+
+    // The device was left in its bootloader and reports nothing: the stale entry is shown, not applied.
+    log.clear();
+    const BoardOutcome again = downloadBoard({uart, records, clock, log}, both);
+    EXPECT_FALSE(again.succeeded);
+    EXPECT_TRUE(again.lastError.startsWith("Error: The device reports no slots (it waits in its bootloader). "
+                                           "Remembered for this port: App2's download of "))
+        << again.lastError.toStdString();
+    EXPECT_EQ(device.flash().read(0x4000, 640), app1Before);
+    EXPECT_EQ(device.flash().read(0x12000, 640), test::boardImageBytes());
+
+    // With room again, and the board's layout given, App1 is written and App2 stays whole.
+    ASSERT_TRUE(disk.leaveRoomFor(8));
+    log.clear();
+    DownloadPlan app1Only{{files.app1}, files.password};
+    app1Only.word.layout = SlotLayout{0x4000, 0x12000};
+    EXPECT_TRUE(downloadBoard({uart, records, clock, log}, app1Only).succeeded) << log.text().toStdString();
+    EXPECT_EQ(device.flash().read(0x4000, 640), test::boardImageBytes());
+    EXPECT_EQ(device.flash().read(0x12000, 640), test::boardImageBytes());
+    EXPECT_FALSE(records.read(boardKey("board"), log).unfinished);
 }
 
 }  // namespace

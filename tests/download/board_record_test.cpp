@@ -1,6 +1,8 @@
 // The recovery record: a board's layout and unfinished download kept in one JSON file that boards,
 // threads and programs share; a file that does not read only costs its content.
 #include "download/board_record_file.h"
+#include "common/error.h"
+#include "support/small_disk.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -102,6 +104,61 @@ TEST(BoardRecordFile, BoardsWrittenAtOnceKeepEachOthersEntries)
         thread.join();
     const QJsonObject boards = QJsonDocument::fromJson(test::readFile(path)).object().value("boards").toObject();
     EXPECT_EQ(boards.size(), 40);
+}
+
+// What a status tells is kept: a possible layout, and a download that finished and runs is forgotten.
+// A status never invents an entry, and one for the other slot stays (that slot is still unfinished).
+TEST(RememberStatus, KeepsTheLayoutAndForgetsADownloadWhoseSlotRuns)
+{
+    const SlotLayout layout{0x4000, 0x12000};
+    const UnfinishedDownload app2{RunningApp::App2, "app2.txt", 0x12000, 0x12280, layout, {}};
+    struct Case {
+        const char* name;
+        const char* reply;
+        BoardRecord before;
+        BoardRecord after;
+    };
+    const std::vector<Case> cases = {
+        {"App2 runs: its download finished", "5102004000012000", {layout, app2}, {layout, {}}},
+        {"App1 runs: App2 is still unfinished", "5101004000012000", {layout, app2}, {layout, app2}},
+        {"none runs", "5100004000012000", {layout, app2}, {layout, app2}},
+        {"a new layout", "5101004000014000", {layout, {}}, {SlotLayout{0x4000, 0x14000}, {}}},
+        {"an impossible layout is not kept", "5101004000004000", {layout, {}}, {layout, {}}},
+        {"a board in its bootloader says nothing", "51", {layout, app2}, {layout, app2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardMemoryInMemory memory;
+        memory.record = c.before;
+        rememberStatus(memory, *readStatusReply(QByteArray::fromHex(c.reply)).status);
+        EXPECT_EQ(memory.record, c.after);
+    }
+}
+
+// The download's entry is written and synced before the erase, or the download stops: a full disk is
+// an error that names the record and the reason, where anything else that cannot be written is a
+// warning.
+TEST(BoardRecordFile, StoringOnAFullDiskIsAnErrorThatNamesTheReason)
+{
+    test::SmallDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.problem().toStdString();
+    const QString path = disk.filePath("boards.json");
+    BoardRecordFile file(path);
+    RecordingLogSink log;
+    file.store("port:b1", {SlotLayout{0x4000, 0x12000}, {}}, log);
+    ASSERT_TRUE(disk.leaveRoomFor(0));
+    try {
+        file.store("port:b1", kRecord, log);
+        ADD_FAILURE() << "stored on a full disk";
+    } catch (const Error& failure) {
+        EXPECT_EQ(failure.message(),
+                  QStringLiteral("cannot write the recovery record %1 (No space left on device)").arg(path));
+    }
+    file.write("port:b1", kRecord, log);
+    EXPECT_EQ(log.text(), QStringLiteral("Warning: cannot write the recovery record %1 (No space left on device).\n")
+                              .arg(path));
+    EXPECT_EQ(file.read("port:b1", log), (BoardRecord{SlotLayout{0x4000, 0x12000}, {}})) << "the old record stays";
 }
 
 }  // namespace

@@ -344,21 +344,69 @@ TEST(DownloadFromStatus, RefusesBeforeAnyPacketWhatIsNotSafeToWrite)
     }
 }
 
-TEST(Download, AStartPacketThatNothingAnswersIsNoSuccess)
+// Only an acknowledgement 0x00 says the device took the start packet: any other answer, or none,
+// keeps the specified finishing lines, adds a warning, and keeps the download remembered, so that
+// a rerun writes the slot again.
+TEST(Download, AStartPacketNotAcknowledgedWithZeroIsNoSuccess)
 {
+    struct Case {
+        const char* name;
+        Fault fault;  // on the start packet
+        QString warning;
+    };
+    // Framed packets: 1 password, 2 erase, 3 to 8 program, 9 start.
+    const std::vector<Case> cases = {
+        {"no answer", {Fault::Kind::Silent, 9},
+         "Warning: The device did not acknowledge the start packet; the new application may not be running.\n"},
+        {"checksum refused", {Fault::Kind::ForceAck, 9, 0x52},
+         "Warning: The device refused the start packet (0x52: Checksum incorrect!); the new application may not be "
+         "running.\n"},
+        {"an unknown code", {Fault::Kind::ForceAck, 9, 0xFF},
+         "Warning: The device refused the start packet (0xff: Unknow ack error!); the new application may not be "
+         "running.\n"},
+        {"a status reply's marker", {Fault::Kind::ForceAck, 9, 0x51},
+         "Warning: The device refused the start packet (0x51: Header incorrect!); the new application may not be "
+         "running.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.prepareWithApp1Running("app2.txt");
+        rig.probe.device.setFaults({c.fault});
+        const DownloadResult result = rig.download();
+        EXPECT_TRUE(result.finished);
+        EXPECT_FALSE(result.startAcknowledged);
+        EXPECT_EQ(rig.texts().mid(rig.texts().size() - 2),
+                  (QStringList{"-----------Download finished!----------\n", c.warning}));
+        EXPECT_EQ(rig.log.lines().back().tag, tag::error);
+        EXPECT_TRUE(rig.received().endsWith(rig.startApp));
+        ASSERT_TRUE(rig.memory.record.unfinished) << "the download stays remembered";
+        EXPECT_EQ(rig.memory.record.unfinished->slot, RunningApp::App2);
+    }
+}
+
+// The download's entry is on the disk before the erase packet goes out; a record that cannot take
+// it stops the download before anything is erased.
+TEST(Download, NothingIsErasedWhenTheDownloadCannotBeRemembered)
+{
+    struct FullRecord : BoardMemoryInMemory {
+        void store(const BoardRecord&) override
+        {
+            throw Error("cannot write the recovery record /state/boards.json (No space left on device)");
+        }
+    };
     Rig rig;
     rig.prepareWithApp1Running("app2.txt");
-    // Framed packets: 1 password, 2 erase, 3 to 8 program, 9 start.
-    rig.probe.device.setFaults({{Fault::Kind::Silent, 9}});
-    const DownloadResult result = rig.download();
-    EXPECT_TRUE(result.finished);
-    EXPECT_FALSE(result.startAcknowledged);
-    EXPECT_EQ(rig.texts().mid(rig.texts().size() - 2),
-              (QStringList{"-----------Download finished!----------\n",
-                           "Warning: The device did not acknowledge the start packet; the new application may not be "
-                           "running.\n"}));
-    EXPECT_EQ(rig.log.lines().back().tag, tag::error);
-    EXPECT_TRUE(rig.received().endsWith(rig.startApp));
+    FullRecord full;
+    const DownloadResult result = runDownload(*openProbeLink(rig.uart, rig.log), *rig.image, *rig.password,
+                                              {rig.clock, rig.log, full});
+    EXPECT_FALSE(result.finished);
+    EXPECT_EQ(rig.texts().last(), "Error: cannot write the recovery record /state/boards.json (No space left on "
+                                  "device); nothing was written to the device.\n");
+    EXPECT_EQ(rig.received().toHex(),
+              (QByteArray("\x55\x11\xAA\x11", 4) + rig.password->password_pack).toHex())
+        << "the password, and no erase packet";
+    EXPECT_EQ(rig.probe.device.flash().read(0x12000, 16), QByteArray(16, '\xFF'));
 }
 
 // The status is asked again right before the download: a board swapped behind the port, or one

@@ -1,7 +1,10 @@
-// Every status reply a device could give, against every shape of image: a board's run writes
-// nothing outside the slot that the reply itself makes idle, and a run that succeeds leaves the
-// image in the flash byte for byte. The device answers the status query with the reply given; the
-// rest of its answers are its own.
+// Every status reply a device could give, against every shape of image and every word of the user: a
+// board's run writes nothing outside the slot that the board's own layout makes idle, and a run that
+// succeeds leaves the image in the flash byte for byte. The device answers the status query with the
+// reply given; the rest of its answers are its own. Its own layout is App1 at 0x4000 (running) and
+// App2 at 0x12000; a reply that names a layout speaks for the board, one that names none (a device
+// waiting in its bootloader) leaves only the user's word: the layout given, or what is remembered for
+// the port (App2's download unfinished on the board's layout) accepted.
 #include "common/error.h"
 #include "download/board_download.h"
 #include "support/board_fixture.h"
@@ -63,10 +66,52 @@ const Shape kShapes[] = {
     {"at the flash end", "20000", 1}, {"non-main", "41C00000", 1}, {"App2, large", "12000", 0x700},
 };
 
-// The addresses the reply itself lets a download change: the idle slot of a possible layout, both
-// slots when none runs; nothing for any other reply.
-std::pair<quint32, quint32> allowedRange(const QByteArray& reply)
+const SlotLayout kBoardLayout{0x4000, 0x12000};
+
+// What the user says, and what the port remembers; and the replies where that can matter: all, those
+// that are status replies, or only the bootloader's 0x51 alone (the user's word to resume is looked
+// at only for a board that reports no layout).
+enum class Replies { all, statuses, bootloader };
+struct Word {
+    const char* name;
+    UserWord word;
+    bool app2Remembered;  // the port remembers App2's download unfinished on the board's layout
+    Replies replies;
+};
+const Word kWords[] = {
+    {"no word", {}, false, Replies::all},
+    {"no word, App2 remembered", {}, true, Replies::statuses},
+    {"the board's layout given", {kBoardLayout}, false, Replies::statuses},
+    {"resumed, App2 remembered", {std::nullopt, true}, true, Replies::bootloader},
+    {"resumed, nothing remembered", {std::nullopt, true}, false, Replies::bootloader},
+};
+
+bool matters(const Word& word, const QByteArray& reply)
 {
+    switch (word.replies) {
+    case Replies::all:
+        return true;
+    case Replies::statuses:
+        return reply.startsWith('\x51') && (reply.size() == 1 || reply.size() == 8);
+    case Replies::bootloader:
+        return reply == QByteArray("\x51");
+    }
+    return false;
+}
+
+// The addresses a download may change: for a reply that names a layout, the idle slot of a
+// possible layout (both slots when none runs); for a device that waits in its bootloader, the slots
+// of the layout the user gave, or the slot of the remembered download; nothing otherwise.
+std::pair<quint32, quint32> allowedRange(const QByteArray& reply, const Word& word)
+{
+    if (reply == QByteArray("\x51")) {
+        if (word.word.layout)
+            return {word.word.layout->app1, kFlashSize};
+        if (word.word.resume && word.app2Remembered)
+            return {kBoardLayout.app2, kFlashSize};
+        return {0, 0};
+    }
+
     if (reply.size() != 8 || static_cast<quint8>(reply.at(0)) != 0x51)
         return {0, 0};
     const auto start = [&](int at) {
@@ -82,11 +127,14 @@ std::pair<quint32, quint32> allowedRange(const QByteArray& reply)
     case 0x02:
         return {app1, app2};
     default:
+        // A remembered download decides the slot only on a board of its layout.
+        if (word.app2Remembered && SlotLayout{app1, app2} == kBoardLayout)
+            return {app2, kFlashSize};
         return {app1, kFlashSize};
     }
 }
 
-TEST(SlotSafety, NoStatusReplyLetsAnyImageOutsideTheSlotItMakesIdle)
+TEST(SlotSafety, NoStatusReplyNorWordLetsAnyImageOutsideTheSlotTheBoardMakesIdle)
 {
     const test::BoardFiles files;
     std::vector<QString> images;
@@ -97,13 +145,16 @@ TEST(SlotSafety, NoStatusReplyLetsAnyImageOutsideTheSlotItMakesIdle)
     int runs = 0;
     int finished = 0;
     int bytesOutside = 0;
-    for (const QByteArray& reply : statusReplies()) {
-        const auto [from, to] = allowedRange(reply);
-        std::vector<QStringList> plans;
-        for (const QString& image : images)
-            plans.push_back({image});
-        plans.push_back({images[1], images[4]});  // one image per slot
-        for (const QStringList& plan : plans) {
+    std::vector<QStringList> plans;
+    for (const QString& image : images)
+        plans.push_back({image});
+    plans.push_back({images[1], images[4]});  // one image per slot
+    for (const QByteArray& reply : statusReplies())
+      for (const Word& word : kWords) {
+        if (!matters(word, reply))
+            continue;
+        const auto [from, to] = allowedRange(reply, word);
+        for (const QStringList& images : plans) {
             devsim::DeviceConfig config = test::boardConfig(0x01);
             config.statusReply = reply;
             devsim::Device device(config);
@@ -113,9 +164,14 @@ TEST(SlotSafety, NoStatusReplyLetsAnyImageOutsideTheSlotItMakesIdle)
             ports->add(QStringLiteral("board"), device);
             const UART_send uart(FixedPortLister::probeAt(QStringLiteral("board")), ports);
             BoardMemoryInMemory memory;
+            if (word.app2Remembered)
+                memory.record = {kBoardLayout, UnfinishedDownload{RunningApp::App2, "app2.txt", 0x12000, 0x12040,
+                                                                  kBoardLayout, {}}};
             RecordingLogSink log;
+            DownloadPlan plan{images, files.password};
+            plan.word = word.word;
 
-            const BoardOutcome outcome = downloadBoard({uart, memory, clock, log}, {plan, files.password});
+            const BoardOutcome outcome = downloadBoard({uart, memory, clock, log}, plan);
 
             ++runs;
             const QByteArray after = device.flash().read(0, kFlashSize);
@@ -125,12 +181,12 @@ TEST(SlotSafety, NoStatusReplyLetsAnyImageOutsideTheSlotItMakesIdle)
                     if ((i < from || i >= to) && after.at(i) != before.at(i))
                         ++outside;
             bytesOutside += outside;
-            EXPECT_EQ(outside, 0) << "reply " << reply.toHex().toStdString() << ", " << plan.join(", ").toStdString()
-                                  << "\n" << log.text().toStdString();
+            EXPECT_EQ(outside, 0) << "reply " << reply.toHex().toStdString() << ", " << word.name << ", "
+                                  << images.join(", ").toStdString() << "\n" << log.text().toStdString();
             if (outcome.finished) {
                 ++finished;
                 const QString written = outcome.image;
-                const int index = static_cast<int>(std::find(images.begin(), images.end(), written) - images.begin());
+                const int index = static_cast<int>(std::find(plans.begin(), plans.end(), QStringList{written}) - plans.begin());
                 const Shape& shape = kShapes[index];
                 const quint32 start = shape.start.toUInt(nullptr, 16);
                 QByteArray image;
@@ -140,8 +196,9 @@ TEST(SlotSafety, NoStatusReplyLetsAnyImageOutsideTheSlotItMakesIdle)
             }
         }
     }
-    std::cout << "[ figures  ] " << runs << " runs over " << statusReplies().size() << " status replies, " << finished
-              << " finished downloads, " << bytesOutside << " bytes changed outside the slot the reply makes idle\n";
+    std::cout << "[ figures  ] " << runs << " runs over " << statusReplies().size() << " status replies and "
+              << std::size(kWords) << " words, " << finished << " finished downloads, " << bytesOutside
+              << " bytes changed outside the slot the board makes idle\n";
     EXPECT_GT(finished, 0);
 }
 

@@ -3,6 +3,7 @@
 #include "bootloader/bsl_pack.h"
 #include "bootloader/crc32.h"
 #include "download/board_download.h"
+#include "download/download_session.h"
 #include "download/protocol_trace.h"
 #include "support/board_fixture.h"
 
@@ -142,6 +143,96 @@ TEST(Trace, MasksThePasswordWhereverItComesBackAndWhateverIsSent)
     // What is no run of the password stays readable.
     EXPECT_TRUE(text.contains("-> 01 02 <5 bytes masked> 03 04 |")) << text.toStdString();
     EXPECT_TRUE(text.contains("<- 01 02 <5 bytes masked> 03 04 |")) << text.toStdString();
+}
+
+// The bytes the trace shows as received, read by a person across its lines: masked stretches are gaps.
+QList<QByteArray> shownReceivedRuns(const QStringList& lines)
+{
+    QList<QByteArray> runs{{}};
+    for (const QString& line : lines) {
+        const qsizetype from = line.indexOf("<- ");
+        if (from < 0)
+            continue;
+        for (const QString& token : line.mid(from + 3).section(" |", 0, 0).split(' ')) {
+            bool ok = false;
+            const uint value = token.toUInt(&ok, 16);
+            if (ok && token.size() == 2)
+                runs.last() += char(value);
+            else if (!runs.last().isEmpty())
+                runs.append(QByteArray());
+        }
+    }
+    return runs;
+}
+
+// A device that echoes a few bytes of the password, cut into two reads at every place: no run of
+// four of its bytes shows in the trace, though each read alone holds fewer than four.
+TEST(Trace, MasksThePasswordSplitAcrossReadsAtEveryOffset)
+{
+    // Replies as scripted, one a read, whatever is written.
+    class ScriptedReplies : public Link {
+    public:
+        explicit ScriptedReplies(QList<QByteArray> replies) : replies_(std::move(replies)) {}
+        void write(const QByteArray&) override {}
+        QByteArray read(int, int) override { return replies_.isEmpty() ? QByteArray() : replies_.takeFirst(); }
+
+    private:
+        QList<QByteArray> replies_;
+    };
+    const QByteArray password = test::boardPassword();
+    for (int at = 0; at + 4 <= password.size(); ++at)
+        for (int cut = 1; cut < 4; ++cut) {
+            SCOPED_TRACE(QStringLiteral("run at %1, cut after %2").arg(at).arg(cut).toStdString());
+            const QByteArray run = password.mid(at, 4);
+            QStringList lines;
+            QElapsedTimer started;
+            started.start();
+            TraceLink link(std::make_unique<ScriptedReplies>(QList<QByteArray>{
+                               QByteArray::fromHex("0823003b0021") + run.left(cut), run.mid(cut) + QByteArray(1, '\0')}),
+                           protocolDecoder(), [&](const QString& line) { lines << line; }, started);
+            link.write(BSL_Pack().password_pack(password));
+            link.read(9, 500);
+            link.read(9, 500);
+            for (const QByteArray& shown : shownReceivedRuns(lines))
+                for (qsizetype i = 0; i + 4 <= shown.size(); ++i)
+                    EXPECT_FALSE(password.contains(shown.mid(i, 4))) << lines.join('\n').toStdString();
+        }
+}
+
+// A device that answers the password packet with the password itself: the acknowledgement the
+// download reads is a password byte, and the log line that shows an unknown code masks it.
+TEST(Trace, AnUnknownReplyByteThatIsThePasswordIsMaskedInTheLog)
+{
+    // A bootloader that answers 0x51 to the status query and the probe, and echoes a packet's payload.
+    class PasswordEcho : public Link {
+    public:
+        void write(const QByteArray& bytes) override
+        {
+            line_ += bytes.size() == 1 ? QByteArray("\x51") : bytes.mid(frame::kPayloadAt);
+        }
+        QByteArray read(int n, int) override
+        {
+            const QByteArray got = line_.left(n);
+            line_.remove(0, got.size());
+            return got;
+        }
+
+    private:
+        QByteArray line_;
+    };
+    const test::BoardFiles files;
+    RecordingLogSink log;
+    test::FakeClock clock;
+    BoardMemoryInMemory memory;
+    const BoardKnowledge waits{readStatusReply(QByteArray("\x51")).status, {}, UserWord{SlotLayout{0x4000, 0x12000}}};
+    const PreparedImage image = prepareImage(files.app2, waits, {}, log);
+    const PreparedPassword password = preparePassword(files.password, log);
+    log.clear();
+    PasswordEcho echo;
+    EXPECT_FALSE(runDownload(echo, image, password, {clock, log, memory}).finished);
+    const QString first = QString::fromLatin1(test::boardPassword().left(1).toHex());
+    EXPECT_TRUE(log.text().endsWith("Error: Unknow ack error!<masked>\nError: No response！01\n")) << log.text().toStdString();
+    EXPECT_FALSE(log.text().contains("error!" + first));
 }
 
 }  // namespace

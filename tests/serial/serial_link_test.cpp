@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -46,12 +47,13 @@ TEST(SerialLink, OpensWithTheFixedSettingsOrNamesThePortItCannotOpen)
 TEST(SerialLink, APortRefusedForWantOfPermissionGetsOneHintLine)
 {
     const QString hint = "Add your user to the dialout group (sudo usermod -aG dialout $USER) and log in again.";
-    EXPECT_EQ(openFailureMessage("/dev/ttyACM0", "Permission denied", true),
-              "cannot open serial port /dev/ttyACM0: Permission denied\n" + hint);
-    EXPECT_EQ(openFailureMessage("/dev/ttyACM0", "No such file or directory", false),
-              "cannot open serial port /dev/ttyACM0: No such file or directory");
+    EXPECT_EQ(openFailure("/dev/ttyACM0", "Permission denied", PortRefusal::permission).logLine(),
+              "Error: cannot open serial port /dev/ttyACM0: Permission denied\n" + hint + "\n");
+    EXPECT_EQ(openFailure("/dev/ttyACM0", "No such file or directory", PortRefusal::other).logLine(),
+              "Error: cannot open serial port /dev/ttyACM0: No such file or directory\n");
 
-    // A port that another program holds is busy, not forbidden: no hint.
+    // A port that another program holds is busy, not forbidden: no hint, and its lock file names
+    // the program that holds it (here this one).
     {
         devsim::PtyDevice device;
         const SerialLink holder(device.path());
@@ -59,9 +61,11 @@ TEST(SerialLink, APortRefusedForWantOfPermissionGetsOneHintLine)
             SerialLink second(device.path());
             ADD_FAILURE() << "opened a port that is held";
         } catch (const Error& refusal) {
-            EXPECT_TRUE(refusal.message().startsWith("cannot open serial port " + device.path() + ": "))
-                << refusal.what();
-            EXPECT_FALSE(refusal.message().contains("dialout")) << refusal.what();
+            EXPECT_EQ(refusal.message(), QStringLiteral("cannot open serial port %1: it is in use by another program "
+                                                        "(\"%2\", process %3)")
+                                             .arg(device.path(), QCoreApplication::applicationName())
+                                             .arg(QCoreApplication::applicationPid()));
+            EXPECT_TRUE(refusal.hint().isEmpty());
         }
     }
 
@@ -73,7 +77,7 @@ TEST(SerialLink, APortRefusedForWantOfPermissionGetsOneHintLine)
             SerialLink link(device.path());
             ADD_FAILURE() << "opened a port without permission";
         } catch (const Error& refusal) {
-            EXPECT_TRUE(refusal.message().endsWith("\n" + hint)) << refusal.what();
+            EXPECT_EQ(refusal.hint(), hint) << refusal.what();
         }
     }
 }
