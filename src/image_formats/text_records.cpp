@@ -1,0 +1,43 @@
+#include "image_formats/text_records.h"
+
+#include "common/line_break.h"
+#include "common/quoted_text.h"
+#include "txt_image/hex_text.h"
+
+namespace pellidor::text_record {
+
+QString place(const QString& path, qsizetype line)
+{
+    return QStringLiteral("%1 line %2").arg(path).arg(line);
+}
+
+Error refusal(const QString& path, qsizetype line, QByteArrayView record, const QString& what)
+{
+    return Error(QStringLiteral("%1: %2 (the record: %3)").arg(place(path, line), what, quoted(record)));
+}
+
+qsizetype readBytes(const QString& path, qsizetype line, QByteArrayView record, QByteArrayView digits,
+                    quint8 (&bytes)[kMaxBytes])
+{
+    const hex::Scan scan = hex::digitPairs(digits, bytes, kMaxBytes);
+    if (!scan.ok())
+        throw refusal(path, line, record,
+                      QStringLiteral("character %1 is not part of a hexadecimal digit pair")
+                          .arg(record.size() - digits.size() + scan.badAt + 1));
+    if (scan.count > kMaxBytes)
+        throw refusal(path, line, record, QStringLiteral("%1 bytes, more than a record holds").arg(scan.count));
+    return scan.count;
+}
+
+QByteArray line(QByteArrayView mark, QByteArrayView bytes)
+{
+    static const QByteArray breakBytes = kLineBreak.toLatin1();
+    QByteArray text;
+    text.reserve(mark.size() + 2 * bytes.size() + breakBytes.size());
+    text.append(mark);
+    text.append(QByteArray::fromRawData(bytes.data(), bytes.size()).toHex().toUpper());
+    text.append(breakBytes);
+    return text;
+}
+
+}  // namespace pellidor::text_record
