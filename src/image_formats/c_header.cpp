@@ -98,9 +98,8 @@ QByteArray cHeaderText(const std::vector<ImageBlock>& image, const QString& name
         total += block.bytes.size();
 
     QString text;
-    text += QStringLiteral("/* The application image %1, block by block as a download writes it (each block's last "
-                           "16-byte line filled with 0xFF), in address order. */")
-                .arg(commentText(QFileInfo(source).fileName())) + nl;
+    text += QStringLiteral("/* The application image %1, block by block as a download writes it").arg(commentText(QFileInfo(source).fileName())) + nl;
+    text += QStringLiteral("   (each block's last 16-byte line filled with 0xFF), in address order. */") + nl;
     text += QStringLiteral("#ifndef %1_H").arg(upper) + nl + QStringLiteral("#define %1_H").arg(upper) + nl + nl;
     text += QStringLiteral("#include <stdint.h>") + nl + nl;
     text += QStringLiteral("#define %1_BLOCK_COUNT %2u").arg(upper).arg(blocks.size()) + nl;
