@@ -31,6 +31,10 @@ bool drop(QWidget* widget, const QStringList& paths)
     return dropped.isAccepted();
 }
 
+// The image chooser's filters: the specified one first, then one for every image format.
+const QString kImageFilters =
+    "|textfile|.txt|All images|*.txt *.hex *.ihex *.ihx *.srec *.s19 *.s28 *.s37 *.mot *.elf *.axf *.out";
+
 TEST(FileChoice, EachChooserStartsInTheFolderOfItsEntrysLastFileAlsoInTheNextRun)
 {
     QTemporaryDir settings, images, passwords;
@@ -45,7 +49,7 @@ TEST(FileChoice, EachChooserStartsInTheFolderOfItsEntrysLastFileAlsoInTheNextRun
         w.chooseImage(images.filePath("app2.txt"));
         w.choosePassword(passwords.filePath("password.txt"));
         w.choosePassword("");
-        EXPECT_EQ(w.f.chooser.filters, (QStringList{"c:|textfile|.txt", "c:|textfile|.txt", "c:|textfile|.txt",
+        EXPECT_EQ(w.f.chooser.filters, (QStringList{"c:" + kImageFilters, "c:" + kImageFilters, "c:|textfile|.txt",
                                                      passwords.path() + "|textfile|.txt"}));
     }
     DownloadWindow next({}, settingsFile);
@@ -53,7 +57,7 @@ TEST(FileChoice, EachChooserStartsInTheFolderOfItsEntrysLastFileAlsoInTheNextRun
     next.chooseImage("");
     next.choosePassword("");
     EXPECT_EQ(next.f.chooser.filters,
-              (QStringList{images.path() + "|textfile|.txt", passwords.path() + "|textfile|.txt"}));
+              (QStringList{images.path() + kImageFilters, passwords.path() + "|textfile|.txt"}));
 }
 
 TEST(FileChoice, ADroppedTextFileIsChosenAsTheEntrysButtonChoosesIt)
