@@ -1,12 +1,10 @@
 #pragma once
-// Builds the framed packets of the ROM bootloader protocol. Every packet is
-//   header 0x80 | length (16 bits) | command | payload | CRC-32 (32 bits)
-// with all multi-byte fields little-endian; the length counts the command and the payload, and
-// the CRC covers the same bytes. The operations are pure; failures (texts that are not addresses,
-// images not as Get_files::get_firmware delivers them) are thrown as pellidor::Error.
+// Builds the framed packets of the ROM bootloader protocol, each framed by bootloader/packet_frame.h.
+// The operations are pure; failures (texts that are not addresses, images not as
+// Get_files::get_firmware delivers them) are thrown as pellidor::Error.
 
 #include "bootloader/bsl_packet.h"
-#include "common/error.h"
+#include "bootloader/packet_frame.h"
 #include "txt_image/txt_image.h"
 
 #include <QByteArray>
@@ -36,43 +34,13 @@ public:
     // The program packets of an image as get_firmware delivers it, in sending order: the data
     // from the third line on in packets of at most 128 bytes (a packet never splits a line and
     // every address line starts a new one), then the first data line alone at the start address.
+    // Cut as every image is cut (bootloader/program_cut.h).
     QList<BslPacket> firmware_pack(const TxtImage& image) const;
 
     BslPacket start_app_pack() const;
     BslPacket connection_pack() const;
     BslPacket get_ID_pack() const;
 
-    // The system's CRC-32 (see download/crc32.h).
+    // The system's CRC-32 (bootloader/crc32.h).
     quint32 crc32(const QByteArray& bytes) const;
 };
-
-namespace pellidor {
-
-// Where a framed packet's fields lie.
-namespace frame {
-inline constexpr int kLengthAt = 1;   // the 16-bit length: the command and the payload
-inline constexpr int kCommandAt = 3;
-inline constexpr int kPayloadAt = 4;
-inline constexpr int kAddressBytes = 4;  // a program packet's payload begins with its address
-inline constexpr int kCrcBytes = 4;      // the CRC-32 that ends the packet
-// The bytes of a packet that are neither command nor payload: header, length and CRC.
-inline constexpr int kOverhead = kCommandAt + kCrcBytes;
-}  // namespace frame
-
-// One packet of a command and its payload, framed in one piece.
-BslPacket framePacket(quint8 command, QByteArrayView payload);
-// The program packet that writes `data` at `address`.
-BslPacket programPacket(quint32 address, QByteArrayView data);
-
-// Why an image cannot be cut into program packets; lines are counted as in the TxtImage that
-// get_firmware delivers (its inserted address line included).
-namespace program_refusal {
-Error tooFewLines(qsizetype lines);
-Error noStartAddress();
-Error noFirstDataLine();
-Error noAddressAfterFirstLine();
-Error emptyFirstDataLine();
-Error pastAddressSpace(qsizetype line);
-}  // namespace program_refusal
-
-}  // namespace pellidor

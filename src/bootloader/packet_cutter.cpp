@@ -1,7 +1,5 @@
 #include "bootloader/packet_cutter.h"
 
-#include "common/address_space.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -24,17 +22,15 @@ void PacketCutter::startAt(quint64 address)
     blankRun_ = 0;
 }
 
-bool PacketCutter::add(const quint8* bytes, qsizetype count, qsizetype fill)
+void PacketCutter::add(const quint8* bytes, qsizetype count, qsizetype fill)
 {
     const qsizetype size = count + fill;
-    if (next_ + static_cast<quint64>(size) > kAddressSpaceEnd)
-        return false;
     if (skipBlank_ && allErased(bytes, count)) {
         // Held back: whether it goes out depends on what follows it.
         if (count_ > 0)
             blankRun_ += size;
         next_ += static_cast<quint64>(size);
-        return true;
+        return;
     }
     if (blankRun_ > 0) {
         // A short run between two lines of the packet stays in it; a long one, or one the packet
@@ -55,7 +51,6 @@ bool PacketCutter::add(const quint8* bytes, qsizetype count, qsizetype fill)
     std::memcpy(segment_ + count_, bytes, static_cast<size_t>(count));
     std::memset(segment_ + count_ + count, 0xFF, static_cast<size_t>(fill));
     count_ += size;
-    return true;
 }
 
 void PacketCutter::finish(quint32 start, QByteArrayView firstLine)

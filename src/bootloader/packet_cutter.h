@@ -13,7 +13,7 @@
 // cost more line time than it saves. Every packet still begins on a line's first byte and carries
 // at most 128 bytes.
 
-#include "bootloader/bsl_pack.h"
+#include "bootloader/packet_frame.h"
 #include "bootloader/serial_protocol.h"
 #include "txt_image/image_lines.h"
 
@@ -40,9 +40,9 @@ public:
     // An address line.
     void startAt(quint64 address);
 
-    // A data line's `count` bytes, then `fill` 0xFF bytes. False, and nothing added, when they
-    // would run past the address space.
-    bool add(const quint8* bytes, qsizetype count, qsizetype fill);
+    // A data line's `count` bytes, then `fill` 0xFF bytes. The caller has checked that they end
+    // inside the address space.
+    void add(const quint8* bytes, qsizetype count, qsizetype fill);
 
     // Closes the packet still open (when no blank line is skipped, even one without bytes), then
     // hands on the first line's bytes at the start address.

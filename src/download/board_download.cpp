@@ -44,7 +44,7 @@ QString chooseImage(const QStringList& images, const BoardKnowledge& known)
         return images.front();
     QList<QString> starts;
     for (const QString& image : images)
-        starts.append(readImagePackets(image).start);  // the one image reader refuses an image without a start
+        starts.append(startText(readImagePackets(image).numbers));  // the one image reader refuses an image without a start
     std::optional<SlotLayout> layout = known.status ? known.status->layout() : std::nullopt;
     if (layout && !layout->possible())
         throw impossibleLayout(*layout);

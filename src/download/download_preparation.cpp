@@ -6,51 +6,28 @@
 #include "txt_image/get_files.h"
 #include "txt_image/hex_text.h"
 
-#include <QtEndian>
-
 namespace pellidor {
 
 namespace {
 
-// An address text as a number; throws when it is none.
-quint32 addressValue(const QString& text, const QString& what)
-{
-    if (const auto value = hex::prefixedAddress(text))
-        return *value;
-    throw Error(QStringLiteral("%1 \"%2\" is not a hexadecimal address.").arg(what, text));
-}
-
-// A program packet's address and the number of data bytes it writes there.
-quint64 packetAddress(const BslPacket& packet)
-{
-    return qFromLittleEndian<quint32>(packet.constData() + frame::kPayloadAt);
-}
-quint64 dataLength(const BslPacket& packet)
-{
-    // The length field counts the command and the address too.
-    return qFromLittleEndian<quint16>(packet.constData() + frame::kLengthAt) - 1 - frame::kAddressBytes;
-}
-
 // The erase clears [start, end) and nothing else, so every byte a program packet writes must lie
 // there; a block elsewhere would be programmed over flash that was not erased, such as the
-// running application's. Read from the packets themselves: address and data length.
-void checkInsideErase(const QList<BslPacket>& program, const QString& startText, const QString& endText)
+// running application's.
+void checkInsideErase(const ImagePackets& image)
 {
-    const quint64 start = addressValue(startText, QStringLiteral("The image's start address"));
-    const quint64 end = addressValue(endText, QStringLiteral("The image's end address"));
-    for (const BslPacket& packet : program) {
-        const quint64 address = packetAddress(packet);
-        const quint64 length = dataLength(packet);
-        if (length == 0)
+    const quint64 start = *image.numbers.start;
+    const quint64 end = *image.numbers.end;
+    for (const PacketData& write : image.writes) {
+        if (write.size == 0)
             continue;
-        if (address < start)
+        if (write.address < start)
             throw Error(QStringLiteral("The image's block at %1 lies below its start address %2, outside the range "
                                        "that is erased.")
-                            .arg(hex::addressText(address), startText));
-        if (address + length > end)
+                            .arg(hex::addressText(write.address), startText(image.numbers)));
+        if (write.address + quint64(write.size) > end)
             throw Error(QStringLiteral("The image's block at %1 reaches past its end address %2, outside the range "
                                        "that is erased.")
-                            .arg(hex::addressText(address), endText));
+                            .arg(hex::addressText(write.address), endText(image.numbers)));
     }
 }
 
@@ -58,8 +35,8 @@ void checkInsideErase(const QList<BslPacket>& program, const QString& startText,
 QString blankLine(const ImagePackets& image)
 {
     qint64 sent = 0;
-    for (const BslPacket& packet : image.program)
-        sent += dataLength(packet);
+    for (const PacketData& write : image.writes)
+        sent += write.size;
     return QStringLiteral("Skipping blank lines: %1 of the image's %2 bytes read 0xFF after the erase and are not "
                           "sent; program packets to send: %3.")
         .arg(image.written.size - sent)
@@ -89,23 +66,23 @@ PreparedImage prepareImage(const QString& path, const BoardKnowledge& known, con
     log.log(QStringLiteral("Choose a firmware file at:") + path + QLatin1Char('\n'), tag::normal);
     // The one place where the preparation reads an image.
     ImagePackets image = readImagePackets(path, skipBlank);
-    const quint32 start = addressValue(image.start, QStringLiteral("The image's start address"));
-    const ImageSpan span{start, image.end.isEmpty() ? start : addressValue(image.end, QStringLiteral("The image's end address"))};
+    const quint32 start = *image.numbers.start;
+    const ImageSpan span{start, image.numbers.end.value_or(start)};
     // The slot is checked first; a start to confirm is asked only of an image that is whole.
     const SlotTarget target = targetFor(span, known, [&](quint32 at) {
-        if (image.end.isEmpty())
+        if (!image.numbers.end)
             throw noEndLine(path);
         return confirm && confirm(at);
     });
-    if (image.end.isEmpty())
+    if (!image.numbers.end)
         throw noEndLine(path);
-    checkInsideErase(image.program, image.start, image.end);
+    checkInsideErase(image);
     if (target.resumed)
         log.log(resumeLine(target.slot) + QLatin1Char('\n'), tag::normal);
     if (skipBlank)
         log.log(blankLine(image) + QLatin1Char('\n'), tag::normal);
-    return {path,   std::move(image.start), std::move(image.end), span, target, std::move(image.erase),
-            std::move(image.program), image.written};
+    return {path, std::move(image.numbers), span, target, std::move(image.erase), std::move(image.program),
+            image.written};
 }
 
 PreparedPassword preparePassword(const QString& path, LogSink& log)
@@ -124,9 +101,9 @@ void checkDownloadFiles(const QStringList& images, const QString& password)
 {
     for (const QString& path : images) {
         const ImagePackets image = readImagePackets(path);
-        if (image.end.isEmpty())
+        if (!image.numbers.end)
             throw noEndLine(path);
-        checkInsideErase(image.program, image.start, image.end);
+        checkInsideErase(image);
     }
     readPassword(password);
 }

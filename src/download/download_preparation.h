@@ -17,14 +17,18 @@ namespace pellidor {
 
 struct PreparedImage {
     QString path;
-    QString App_addr_start;       // "0x" and the first address line's digits as written
-    QString App_addr_end;         // "0x" and lowercase digits: one past the last byte
-    ImageSpan span;               // the same as numbers
+    ImageNumbers numbers;         // its start, with its digits as the file writes them, and its end
+    ImageSpan span;               // [start, end)
     SlotTarget target;            // the slot it goes into, and how that was decided
     BslPacket range_erase_pack;   // erases [start, end)
     QList<BslPacket> firmware_pack;  // in sending order, blank lines left out when asked (bootloader/packet_cutter.h);
                                      // every byte they write lies in [start, end)
     WrittenData written;          // what the image writes: the same whether blank lines are left out or not
+
+    // The start and end as the log shows them: "0x" and the first address line's digits as
+    // written ("0x00004000"), and "0x" and lowercase digits, one past the last byte.
+    QString App_addr_start() const { return startText(numbers); }
+    QString App_addr_end() const { return endText(numbers); }
 };
 
 // What an image writes, for records that outlast the run: its data bytes (short lines filled with

@@ -195,7 +195,7 @@ bool Conversation::bootloaderSequence(const QString& code)
     // From the erase on, the slot holds no application until the download finishes.
     checkStop();
     noteStarted();
-    say(QStringLiteral("Erase application area:") + image_.App_addr_start + QStringLiteral(" to ") + image_.App_addr_end);
+    say(QStringLiteral("Erase application area:") + image_.App_addr_start() + QStringLiteral(" to ") + image_.App_addr_end());
     check_pack(exchange(image_.range_erase_pack), log_);  // only the status decides
     if (!check_reponse(coreStatus(), log_))
         return false;

@@ -2,10 +2,10 @@
 
 #include "txt_image/hex_text.h"
 #include "txt_image/image_lines.h"
+#include "txt_image/image_numbers.h"
 #include "txt_image/image_scan.h"
 #include "txt_image/password_file.h"
 
-#include <algorithm>
 #include <optional>
 
 // Get_files keeps its name outside the namespace; these are the parts of it that it uses.
@@ -55,35 +55,6 @@ private:
     }
 };
 
-// The end address as the image's lines reach it: each address line sets where the data lines
-// after it go; the highest address a data line with bytes reaches counts.
-class EndAddress : public image_scan::Visitor {
-public:
-    bool endSeen = false;
-    quint64 highest = 0;
-
-    void address(const image_scan::Line& line, quint32 value) override
-    {
-        address_ = value;
-        if (line.number == 1)
-            highest = value;
-    }
-    void data(const image_scan::Line&, const quint8*, qsizetype count) override
-    {
-        address_ += static_cast<quint64>(count);
-        if (count > 0)
-            highest = std::max(highest, address_);
-    }
-    bool end(const image_scan::Line&) override
-    {
-        endSeen = true;
-        return true;
-    }
-
-private:
-    quint64 address_ = 0;
-};
-
 }  // namespace
 
 QByteArray Get_files::get_password(const QString& path)
@@ -112,9 +83,7 @@ QString Get_files::get_app_start(const TxtImage& image) const
 
 QString Get_files::get_app_end(const TxtImage& image) const
 {
-    EndAddress walk;
-    image_scan::scanImage(image, walk);
-    if (!walk.endSeen)
-        return QString();
-    return hex::addressText(walk.highest);
+    pellidor::ImageMeasure measure;
+    image_scan::readTxtImageLines(image, measure);
+    return pellidor::endText(measure.numbers());
 }

@@ -1,7 +1,8 @@
 #include "txt_image/image_scan.h"
 
-#include "common/text_file.h"
 #include "txt_image/hex_text.h"
+#include "txt_image/image_file.h"
+#include "txt_image/image_sink.h"
 
 #include <cstring>
 
@@ -27,8 +28,10 @@ struct Progress {
 
 // Walks the complete lines at the start of `text` and returns how many bytes they took. A line is
 // complete when its line break is in the text, or when `last` says that the file ends with the
-// text. A CR at the very end may be the first half of a CR LF, so it waits for what follows.
-qsizetype scanLines(QByteArrayView text, bool last, const QString& source, Progress& progress, Visitor& visitor)
+// text. A CR at the very end may be the first half of a CR LF, so it waits for what follows. The
+// visitor's type is the walk's, so that a final one is called directly.
+template <class V>
+qsizetype scanLines(QByteArrayView text, bool last, const QString& source, Progress& progress, V& visitor)
 {
     const char* const begin = text.data();
     const char* const end = begin + text.size();
@@ -41,6 +44,7 @@ qsizetype scanLines(QByteArrayView text, bool last, const QString& source, Progr
         return *stop == '\n' || stop + 1 < end;
     };
     quint8 bytes[image_line::kMaxBytes];
+    const bool decode = visitor.wantsBytes();
     // Hands on the line that begins at p; returns where it ends, or null while it is not complete.
     const auto walkLine = [&](const char* p) -> const char* {
         const qsizetype number = progress.number;
@@ -69,7 +73,8 @@ qsizetype scanLines(QByteArrayView text, bool last, const QString& source, Progr
         }
         case image_line::Kind::Data: {
             // Decoding the bytes finds the line's end (an empty line begins with its line break).
-            const hex::Scan read = hex::spacedBytesToBreak(QByteArrayView(p, end - p), bytes, image_line::kMaxBytes);
+            const hex::Scan read = hex::spacedBytesToBreak(QByteArrayView(p, end - p), decode ? bytes : nullptr,
+                                                           decode ? image_line::kMaxBytes : 0);
             if (!read.ok()) {
                 // The fault is certain once the pair and what follows it are in the text; what a
                 // quote shows of the line is here once the line has ended or the text holds more
@@ -89,7 +94,7 @@ qsizetype scanLines(QByteArrayView text, bool last, const QString& source, Progr
                 return nullptr;
             if (read.count > image_line::kMaxBytes)
                 throw image_line::byteCountRefusal(place, read.count);
-            visitor.data(Line{QByteArrayView(p, stop - p), stop < end, number}, bytes, read.count);
+            visitor.data(Line{QByteArrayView(p, stop - p), stop < end, number}, decode ? bytes : nullptr, read.count);
             return stop;
         }
         case image_line::Kind::End: {
@@ -117,9 +122,10 @@ qsizetype scanLines(QByteArrayView text, bool last, const QString& source, Progr
 }
 
 // Walks the file from `progress` on.
-void walkFile(const QString& path, Visitor& visitor, qsizetype chunkSize, Progress progress)
+template <class V>
+void walkFile(ImageFile& file, V& visitor, qsizetype chunkSize, Progress progress)
 {
-    FileReader file(path);
+    const QString& path = file.path();
     // The file goes through one buffer a chunk at a time; the line that a chunk cuts waits at the
     // buffer's start for the rest of it (the buffer grows only for a line longer than itself).
     QByteArray buffer(chunkSize, Qt::Uninitialized);
@@ -150,16 +156,6 @@ private:
     const std::function<bool(const Line&)>& line_;
 };
 
-}  // namespace
-
-qsizetype fillCount(const Line& line)
-{
-    // A full line, the usual one, is not trimmed to learn that it gets none.
-    if (line.length() >= image_line::kFullLineLength - 1)
-        return 0;
-    return image_line::fillCount(line.length(), hex::trimmedEnd(line.text).size());
-}
-
 // The number of the first "@password" line of the file, or 0 when it has none.
 qsizetype passwordMarkerLine(const QString& path)
 {
@@ -172,20 +168,48 @@ qsizetype passwordMarkerLine(const QString& path)
     return found;
 }
 
-void scanFile(const QString& path, Visitor& visitor, qsizetype chunkSize)
+// The TXT format's lines as an image sink takes them: a file's through a FirmwareOrder, short lines
+// filled; a TxtImage's straight to the sink, as they stand (get_firmware has filled them).
+template <class Out, bool kFillsShortLines>
+class TxtLines final : public Visitor {
+public:
+    explicit TxtLines(Out& out) : out_(out), wantsBytes_(out.wantsBytes()) {}
+    void address(const Line& line, quint32 address) override
+    {
+        out_.address(address, hex::trimmedEnd(line.text.sliced(1)));
+    }
+    void data(const Line& line, const quint8* bytes, qsizetype count) override
+    {
+        out_.data(bytes, count, kFillsShortLines ? fillCount(line) : 0);
+    }
+    bool end(const Line&) override
+    {
+        out_.end();
+        return true;
+    }
+    bool wantsBytes() const override { return wantsBytes_; }
+
+private:
+    Out& out_;
+    bool wantsBytes_;
+};
+
+// Reads the file at path with the TXT reader; a password file given as an image is named for what
+// it is, and its lines stay unshown, whatever line failed first.
+template <class V>
+void scanImageFile(ImageFile& file, V& visitor, qsizetype chunkSize)
 {
     try {
-        walkFile(path, visitor, chunkSize, Progress{});
+        walkFile(file, visitor, chunkSize, Progress{});
     } catch (const Error&) {
-        // A password file given as an image fails somewhere; it is named for what it is, and its
-        // lines stay unshown, whatever line failed first.
-        if (const qsizetype marker = passwordMarkerLine(path))
-            throw image_line::passwordFileRefusal({path, marker});
+        if (const qsizetype marker = passwordMarkerLine(file.path()))
+            throw image_line::passwordFileRefusal({file.path(), marker});
         throw;
     }
 }
 
-void scanImage(const TxtImage& image, Visitor& visitor)
+// The text of a TxtImage's lines, each ended by a line break.
+QByteArray imageText(const TxtImage& image)
 {
     QByteArray text;
     for (qsizetype i = 0; i < image.size(); ++i) {
@@ -193,16 +217,51 @@ void scanImage(const TxtImage& image, Visitor& visitor)
         if (i + 1 < image.size() && !image[i].endsWith(u'\n'))
             text += '\n';
     }
+    return text;
+}
+
+}  // namespace
+
+qsizetype fillCount(const Line& line)
+{
+    // A full line, the usual one, is not trimmed to learn that it gets none.
+    if (line.length() >= image_line::kFullLineLength - 1)
+        return 0;
+    return image_line::fillCount(line.length(), hex::trimmedEnd(line.text).size());
+}
+
+void scanFile(const QString& path, Visitor& visitor, qsizetype chunkSize)
+{
+    ImageFile file(path);
+    scanImageFile(file, visitor, chunkSize);
+}
+
+void scanImage(const TxtImage& image, Visitor& visitor)
+{
     Progress progress;
-    scanLines(text, true, image_line::kTxtImage, progress, visitor);
+    scanLines(imageText(image), true, image_line::kTxtImage, progress, visitor);
 }
 
 void scanFileLines(const QString& path, const std::function<bool(const Line&)>& line)
 {
+    ImageFile file(path);
     LineFunction visitor(line);
     Progress unchecked;
     unchecked.trailing = true;
-    walkFile(path, visitor, kChunkSize, unchecked);
+    walkFile(file, visitor, kChunkSize, unchecked);
+}
+
+void readTxtImage(ImageFile& file, FirmwareOrder& out)
+{
+    TxtLines<FirmwareOrder, true> lines(out);
+    scanImageFile(file, lines, kChunkSize);
+}
+
+void readTxtImageLines(const TxtImage& image, ImageSink& sink)
+{
+    TxtLines<ImageSink, false> lines(sink);
+    Progress progress;
+    scanLines(imageText(image), true, image_line::kTxtImage, progress, lines);
 }
 
 }  // namespace pellidor::image_scan

@@ -14,6 +14,12 @@
 #include "txt_image/image_lines.h"
 #include "txt_image/txt_image.h"
 
+namespace pellidor {
+class FirmwareOrder;
+class ImageFile;
+class ImageSink;
+}  // namespace pellidor
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -50,6 +56,8 @@ public:
     // Whether a data line that does not read may be quoted in the refusal. A visitor reading a file
     // that holds passwords says no: the refusal then names the line and the character only.
     virtual bool quotesData() const { return true; }
+    // Whether data() wants the bytes; without, they are checked and counted, and `bytes` is null.
+    virtual bool wantsBytes() const { return true; }
 };
 
 // Walks every line of the file at path in order, reading the file once, in chunks of chunkSize
@@ -66,5 +74,12 @@ void scanImage(const TxtImage& image, Visitor& visitor);
 // the file ends: a file whose lines are not image lines (a password file). The file is read as
 // scanFile reads it.
 void scanFileLines(const QString& path, const std::function<bool(const Line&)>& line);
+
+// The TXT image format as the image readers' table (txt_image/image_formats.h) reads it: every line
+// of the file handed on to out, a short data line with the "FF" bytes that fill it (fillCount).
+void readTxtImage(ImageFile& file, FirmwareOrder& out);
+
+// A TxtImage's lines handed on to sink as they stand, numbered as in the TxtImage.
+void readTxtImageLines(const TxtImage& image, ImageSink& sink);
 
 }  // namespace pellidor::image_scan

@@ -65,7 +65,7 @@ Outcome onePass(const QString& path)
 {
     try {
         ImagePackets image = readImagePackets(path);
-        return {image.start, image.end, image.erase, image.program, {}};
+        return {startText(image.numbers), endText(image.numbers), image.erase, image.program, {}};
     } catch (const Error& e) {
         return refused(e);
     }

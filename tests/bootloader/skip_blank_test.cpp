@@ -64,8 +64,8 @@ TEST(SkipBlank, CutsPacketsAtBlankRunsAndSendsNoBlankLine)
         const ImagePackets skipping = readImagePackets(path, true);
         EXPECT_EQ(cuts(full.program), c.full);
         EXPECT_EQ(cuts(skipping.program), c.skipping);
-        EXPECT_EQ(skipping.start, full.start);
-        EXPECT_EQ(skipping.end, full.end);
+        EXPECT_EQ(startText(skipping.numbers), startText(full.numbers));
+        EXPECT_EQ(endText(skipping.numbers), endText(full.numbers));
         EXPECT_EQ(skipping.erase, full.erase);
         EXPECT_EQ(skipping.written, full.written);
     }
@@ -128,8 +128,8 @@ TEST(SkipBlank, WritesWhatTheFullCutWritesOnRandomImages)
             continue;
         }
         const ImagePackets skipping = readImagePackets(path, true);
-        EXPECT_EQ(skipping.start, full->start);
-        EXPECT_EQ(skipping.end, full->end);
+        EXPECT_EQ(startText(skipping.numbers), startText(full->numbers));
+        EXPECT_EQ(endText(skipping.numbers), endText(full->numbers));
         EXPECT_EQ(skipping.erase, full->erase);
         EXPECT_EQ(full->written, writtenByPackets(full->program));
         EXPECT_EQ(skipping.written, full->written);

@@ -54,8 +54,8 @@ TEST(PrepareImage, BuildsThePacketsOfAnImageForTheIdleSlot)
         EXPECT_EQ(log.lines(), (std::vector<LogLine>{{"Choose a firmware file at:" + path + "\n", tag::normal}}));
         EXPECT_EQ(prepared.target.slot, c.slot);
         EXPECT_EQ(prepared.path, path);
-        EXPECT_EQ(prepared.App_addr_start, c.start);
-        EXPECT_EQ(prepared.App_addr_end, c.end);
+        EXPECT_EQ(prepared.App_addr_start(), c.start);
+        EXPECT_EQ(prepared.App_addr_end(), c.end);
         // The erase packet carries the start and the end.
         EXPECT_EQ(qFromLittleEndian<quint32>(prepared.range_erase_pack.constData() + 4), c.start.toUInt(nullptr, 16));
         EXPECT_EQ(qFromLittleEndian<quint32>(prepared.range_erase_pack.constData() + 8), c.end.toUInt(nullptr, 16));

@@ -1,0 +1,78 @@
+#pragma once
+// An image cut into program packets as its lines come from an image reader (txt_image/image_sink.h),
+// whatever the file's format: the image's first data line is set aside and sent last, alone, at the
+// start address; every line from the third on goes to bootloader/packet_cutter.h. The image is
+// measured on the way (txt_image/image_numbers.h).
+//
+// Why an image cannot be cut is kept until its last line has come, so that a reader's own refusal
+// of a later line comes first; programRefusal() then gives the first in the order the packets'
+// builder meets them. Lines are counted as in the TxtImage that get_firmware delivers (its inserted
+// address line included).
+
+#include "bootloader/packet_cutter.h"
+#include "common/error.h"
+#include "txt_image/image_lines.h"
+#include "txt_image/image_numbers.h"
+#include "txt_image/image_sink.h"
+#include "txt_image/txt_image.h"
+
+#include <QByteArrayView>
+#include <QList>
+
+#include <optional>
+
+namespace pellidor {
+
+class ProgramCut final : public ImageSink {
+public:
+    // The packets go to `packets` as they are cut (blank lines skipped or not); when `whole` is
+    // set, it gets the packets of the full cut too. Without `packets` the image is only measured
+    // and checked, and its bytes are not wanted.
+    explicit ProgramCut(PacketSink packets, bool skipBlank = false, PacketSink whole = {});
+
+    void address(quint64 address, QByteArrayView digits) override;
+    void data(const quint8* bytes, qsizetype count, qsizetype fill) override;
+    void end() override;
+    bool wantsBytes() const override { return cutting_; }
+
+    ImageNumbers numbers() const { return measure_.numbers(); }
+    // An address line past the address space (the one inserted after a start at the top of memory).
+    const std::optional<Error>& addressRefusal() const { return measure_.refusal(); }
+    // Why the image cannot be cut into program packets, if it cannot.
+    std::optional<Error> programRefusal() const;
+
+    // Once the image is accepted: the packet still open, then the first line's.
+    void finish();
+
+private:
+    void startAt(quint64 address);
+
+    ImageMeasure measure_;
+    bool cutting_;
+    bool packing_ = false;  // the lines from the third on are cut
+    image_line::Kind firstKind_ = image_line::Kind::Data;
+    image_line::Kind secondKind_ = image_line::Kind::Data;
+    quint32 start_ = 0;
+    quint8 first_[image_line::kMaxBytes];
+    qsizetype firstCount_ = 0;
+    PacketCutter cutter_;
+    std::optional<PacketCutter> whole_;
+    std::optional<Error> cutRefusal_;
+};
+
+// The program packets of an image as get_firmware delivers it: BSL_Pack::firmware_pack. Throws
+// Error naming the image line that does not read or that keeps the image from being cut.
+QList<BslPacket> programPackets(const TxtImage& image);
+
+// Why an image cannot be cut into program packets; lines are counted as in the TxtImage that
+// get_firmware delivers (its inserted address line included).
+namespace program_refusal {
+Error tooFewLines(qsizetype lines);
+Error noStartAddress();
+Error noFirstDataLine();
+Error noAddressAfterFirstLine();
+Error emptyFirstDataLine();
+Error pastAddressSpace(qsizetype line);
+}  // namespace program_refusal
+
+}  // namespace pellidor

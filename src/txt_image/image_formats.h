@@ -1,0 +1,66 @@
+#pragma once
+// The image formats the program reads, told apart by the file's content, never by its name: the one
+// table of readers. Each reader hands its image on as the lines of the TXT image of the same bytes
+// (txt_image/image_sink.h), so every format is measured, checked and cut into packets alike.
+//
+// A new format is one reader and one row here: a function that tells the format from the file's
+// first bytes, and one that reads the whole file into a FirmwareOrder (a format of blocks of bytes
+// through txt_image/block_lines.h), throwing Error that names the file and the line, record or
+// segment. The TXT image comes last: it takes every file that no other format claims, and refuses
+// what is not an image with its first bad line quoted.
+
+#include "txt_image/image_sink.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+#include <span>
+
+namespace pellidor {
+
+class ImageFile;  // txt_image/image_file.h: the file opened, its first bytes read ahead
+
+struct ImageFormat {
+    const char* name;  // as messages name it: "TXT image"
+    // Whether a file whose first bytes are `head` (ImageFile::head) is in this format.
+    bool (*recognizes)(QByteArrayView head);
+    // Reads the whole file from its first byte, handing its lines on in file order.
+    void (*read)(ImageFile& file, FirmwareOrder& out);
+};
+
+// Every format, in the order they are asked; the TXT image last.
+std::span<const ImageFormat> imageFormats();
+
+// The format of a file that begins with `head`.
+const ImageFormat& formatOf(QByteArrayView head);
+
+// An image to read: a file, by its path, or what a function hands on. It is read whole at each
+// reading and handed on as get_firmware delivers the lines of the TXT image of the same bytes.
+class ImageSource {
+public:
+    // The image file at path, read in its format (a path is an image source wherever one is asked
+    // for).
+    ImageSource(const QString& path);  // NOLINT(google-explicit-constructor)
+    ImageSource(const char*) = delete;
+    // An image that `read` hands on at each reading, named `name` in refusals: a format read with
+    // settings of its own, or blocks of bytes made by a program.
+    ImageSource(const QString& name, std::function<void(FirmwareOrder&)> read);
+
+    // The name refusals give it: its path.
+    const QString& name() const { return path_; }
+    // Whether it can be read again: a regular file can; a pipe or a device gives its bytes once.
+    bool readsAgain() const;
+    // The size of the file where it is known, else 0: what to expect, not a limit.
+    qint64 sizeHint() const;
+
+    // Reads it once, handing its lines on to sink. Throws Error naming the file and the line when
+    // the file cannot be read or is not an image.
+    void read(ImageSink& sink) const;
+
+private:
+    QString path_;
+    std::function<void(FirmwareOrder&)> read_;
+};
+
+}  // namespace pellidor
