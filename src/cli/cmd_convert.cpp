@@ -7,10 +7,12 @@
 #include "common/atomic_files.h"
 #include "common/error.h"
 #include "common/same_file.h"
-#include "image_formats/c_header.h"
-#include "image_formats/image_conversion.h"
-#include "image_formats/image_reader.h"
+#include "txt_image/c_header.h"
 #include "txt_image/hex_text.h"
+#include "txt_image/image_contents.h"
+#include "txt_image/image_conversion.h"
+#include "txt_image/image_file.h"
+#include "txt_image/raw_binary.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -114,13 +116,14 @@ int convert(const QStringList& args)
     ConsoleSink sink(toStdout ? logConsole : Console::standard(), {},
                      quiet(parser) ? ConsoleSink::Mode::Quiet : ConsoleSink::Mode::Normal);
     const bool done = reportFailures(sink, tag::error, [&] {
-        const ImageContents image = readImageContents(input, address);
-        if (address && image.outline.format != ImageFormat::Binary)
-            throw Error(QStringLiteral("%1 is %2 %3 image, which carries its own addresses; --address is for raw "
-                                       "binary")
-                            .arg(input,
-                                 image.outline.format == ImageFormat::IntelHex ? QStringLiteral("an") : QStringLiteral("a"),
-                                 formatName(image.outline.format)));
+        if (address) {
+            const QString told = formatToldBy(ImageFile(input).head());
+            if (!told.isEmpty())
+                throw Error(QStringLiteral("%1 is an image that carries its own addresses (%2); --address is for raw "
+                                           "binary")
+                                .arg(input, told));
+        }
+        const ImageContents image = readImageContents(address ? binaryImage(input, *address) : ImageSource(input));
         sink.log(outlineLine(image.outline) + QLatin1Char('\n'), tag::normal);
         const Conversion conversion = convertImage(image.blocks, *to, name, input);
         if (toStdout)

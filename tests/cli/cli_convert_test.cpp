@@ -51,21 +51,21 @@ TEST(CliConvert, RoundTripsGiveTheSameImage)
 TEST(CliConvert, WritesToTheStandardOutputAndSaysWhatABinaryNeeds)
 {
     QTemporaryDir work;
-    pellidor::test::writeFile(work.filePath("two.hex"),
-                              ":0400000001020304F2\n:01002000AA35\n:00000001FF\n");
+    // Each block as a download writes it: its last line filled with 0xFF.
+    pellidor::test::writeFile(work.filePath("two.hex"), ":0400000001020304F2\n:01002000AA35\n:00000001FF\n");
     CliRun run = convert({"two.hex", "--to", "txt", "--output", "-"}, work.path());
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out.toStdString(), "@0\n01 02 03 04 \n@20\nAA \nq\n");
+    EXPECT_EQ(run.out.toStdString(), "@0\n01 02 03 04" + QString(" FF").repeated(12).toStdString() + " \n@20\nAA" + QString(" FF").repeated(15).toStdString() + " \nq\n");
     EXPECT_EQ(run.err.toStdString(), "Intel HEX image: 2 blocks, 0x0–0x30, 32 bytes.\n");
 
     run = convert({"two.hex", "--to", "bin", "--output", "two.bin"}, work.path());
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(pellidor::test::readFile(work.filePath("two.bin")),
-              QByteArray::fromHex("01020304") + QByteArray(28, char(0xFF)) + QByteArray::fromHex("aa"));
+              QByteArray::fromHex("01020304") + QByteArray(28, char(0xFF)) + QByteArray::fromHex("aa") + QByteArray(15, char(0xFF)));
     EXPECT_EQ(run.out.toStdString(),
               "Intel HEX image: 2 blocks, 0x0–0x30, 32 bytes.\n"
               "The binary's first byte goes at 0x0 (read it with the address 0x0). The gaps between its 2 blocks are "
-              "filled with 0xFF: 28 bytes.\n"
+              "filled with 0xFF: 16 bytes.\n"
               "Wrote two.bin.\n");
 }
 
@@ -89,7 +89,7 @@ TEST(CliConvert, RefusesWhatItCannotDo)
          "pellidor-cli convert: --address needs an address such as 0x12000"},
         {{"app.txt", "--to", "txt"}, 2, "pellidor-cli convert: the output would replace app.txt; give --output OUT"},
         {{"app.hex", "--to", "txt", "--address", "0x12000"}, 1,
-         "Error: app.hex is an Intel HEX image, which carries its own addresses; --address is for raw binary"},
+         "Error: app.hex is an image that carries its own addresses (Intel HEX image); --address is for raw binary"},
         {{"missing.hex", "--to", "txt"}, 1, "Error: missing.hex does not exist"},
     };
     for (const auto& c : cases) {

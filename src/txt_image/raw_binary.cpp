@@ -1,18 +1,24 @@
-#include "image_formats/raw_binary.h"
+#include "txt_image/raw_binary.h"
 
 #include "common/address_space.h"
 #include "common/error.h"
 #include "common/text_file.h"
+#include "txt_image/block_assembly.h"
+#include "txt_image/file_chunks.h"
 #include "txt_image/hex_text.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
 namespace pellidor {
 
+namespace {
+
 void readBinary(ImageFile& file, quint32 address, PieceSink& sink)
 {
     quint64 next = address;
-    file.forEachChunk([&](QByteArrayView chunk) {
+    forEachChunk(file, [&](QByteArrayView chunk) {
         if (next + quint64(chunk.size()) > quint64(kAddressSpaceEnd))
             throw Error(QStringLiteral("%1: its bytes from %2 run past the end of the 32-bit address space")
                             .arg(file.path(), hex::addressText(address)));
@@ -21,6 +27,26 @@ void readBinary(ImageFile& file, quint32 address, PieceSink& sink)
     });
     if (next == address)
         throw Error(QStringLiteral("%1 is empty, not an image").arg(file.path()));
+}
+
+}  // namespace
+
+ImageSource binaryImage(const QString& path, quint32 address)
+{
+    return ImageSource(path, QStringLiteral("binary image"), [path, address](FirmwareOrder& out) {
+        ImageFile file(path);
+        assembleImage(out, [&path](Origin) { return path; },
+                      [&](PieceSink& pieces) { readBinary(file, address, pieces); });
+    });
+}
+
+ImageSource imageSource(const QString& path, std::optional<quint32> binaryAddress)
+{
+    if (!binaryAddress)
+        return ImageSource(path);
+    if (QFileInfo(path).isFile() && !formatToldBy(ImageFile(path).head()).isEmpty())
+        return ImageSource(path);
+    return binaryImage(path, *binaryAddress);
 }
 
 BinaryText binaryText(const std::vector<ImageBlock>& blocks)

@@ -12,18 +12,26 @@
 // reaches every byte (S1, S2 or S3), the count record (S5, or S6 past 65,535 records), and the end
 // record of that form with the image's start address; upper-case digits.
 
-#include "image_formats/image_data.h"
-#include "image_formats/image_file.h"
 #include "txt_image/image_blocks.h"
+#include "txt_image/image_data.h"
+#include "txt_image/image_file.h"
+#include "txt_image/image_sink.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <vector>
 
 namespace pellidor {
 
+// A file that begins with "S" and a digit.
+bool isSRecord(QByteArrayView head);
+// The data records' bytes as pieces, each named by its line.
 void readSRecord(ImageFile& file, PieceSink& sink);
+// The table's row (txt_image/image_formats.h): the data put together into blocks
+// (txt_image/block_assembly.h), handed on as the TXT image of the same bytes.
+void readSRecordImage(ImageFile& file, FirmwareOrder& out);
 
 // `name` goes into the S0 header, cut to what a record holds.
 QByteArray sRecordText(const std::vector<ImageBlock>& blocks, const QString& name);

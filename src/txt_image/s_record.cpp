@@ -1,7 +1,9 @@
-#include "image_formats/s_record.h"
+#include "txt_image/s_record.h"
 
 #include "common/address_space.h"
-#include "image_formats/text_records.h"
+#include "txt_image/block_assembly.h"
+#include "txt_image/file_chunks.h"
+#include "txt_image/text_records.h"
 #include "txt_image/hex_text.h"
 
 #include <algorithm>
@@ -57,13 +59,24 @@ constexpr qsizetype kMaxHeaderBytes = 64;
 
 }  // namespace
 
+bool isSRecord(QByteArrayView head)
+{
+    return head.size() >= 2 && head[0] == 'S' && head[1] >= '0' && head[1] <= '9';
+}
+
+void readSRecordImage(ImageFile& file, FirmwareOrder& out)
+{
+    assembleImage(out, [&file](Origin line) { return text_record::place(file.path(), line); },
+                  [&file](PieceSink& pieces) { readSRecord(file, pieces); });
+}
+
 void readSRecord(ImageFile& file, PieceSink& sink)
 {
     const QString& path = file.path();
     qsizetype endLine = 0;
     qsizetype dataRecords = 0;
     bool anyData = false;
-    file.forEachLine([&](QByteArrayView text, qsizetype number) {
+    forEachLine(file, [&](QByteArrayView text, qsizetype number) {
         const QByteArrayView record = hex::trimmedEnd(text);
         if (record.isEmpty())
             return;

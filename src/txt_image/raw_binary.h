@@ -4,18 +4,24 @@
 // lowest address to the highest with every gap between blocks filled with 0xFF, which the writer
 // says (a file larger than the program reads is refused).
 
-#include "image_formats/image_data.h"
-#include "image_formats/image_file.h"
 #include "txt_image/image_blocks.h"
+#include "txt_image/image_formats.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace pellidor {
 
-void readBinary(ImageFile& file, quint32 address, PieceSink& sink);
+// The file at path as raw binary whose first byte goes at `address`: an image source
+// (txt_image/image_formats.h) read as the TXT image of the same bytes, named "binary image".
+ImageSource binaryImage(const QString& path, quint32 address);
+
+// The image at path in the format its content tells; with `binaryAddress`, a file whose content
+// tells none (or that can be read only once, a pipe) is raw binary at that address.
+ImageSource imageSource(const QString& path, std::optional<quint32> binaryAddress);
 
 struct BinaryText {
     QByteArray content;

@@ -1,4 +1,4 @@
-#include "image_formats/text_records.h"
+#include "txt_image/text_records.h"
 
 #include "common/line_break.h"
 #include "common/quoted_text.h"

@@ -12,17 +12,25 @@
 // upper 16 bits of the address change (and first, when they are not 0), the end-of-file record
 // last; upper-case digits.
 
-#include "image_formats/image_data.h"
-#include "image_formats/image_file.h"
 #include "txt_image/image_blocks.h"
+#include "txt_image/image_data.h"
+#include "txt_image/image_file.h"
+#include "txt_image/image_sink.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <vector>
 
 namespace pellidor {
 
+// A file that begins with ":".
+bool isIntelHex(QByteArrayView head);
+// The records' data as pieces, each named by its line.
 void readIntelHex(ImageFile& file, PieceSink& sink);
+// The table's row (txt_image/image_formats.h): the data put together into blocks
+// (txt_image/block_assembly.h), handed on as the TXT image of the same bytes.
+void readIntelHexImage(ImageFile& file, FirmwareOrder& out);
 
 QByteArray intelHexText(const std::vector<ImageBlock>& blocks);
 

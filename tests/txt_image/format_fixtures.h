@@ -3,7 +3,8 @@
 // binutils (objcopy, and the ARM assembler and linker for a real Cortex-M ELF), which read and
 // write these formats independently of the program.
 
-#include "image_formats/image_reader.h"
+#include "txt_image/image_contents.h"
+#include "txt_image/raw_binary.h"
 #include "support/image_test_support.h"
 #include "support/test_support.h"
 
@@ -70,9 +71,24 @@ inline std::vector<ImageBlock> imageBlocks(const std::vector<Block>& blocks)
     return image;
 }
 
+// The image at path (raw binary at binaryAddress when given) read as the program reads images.
+inline ImageContents contentsOf(const QString& path, std::optional<quint32> binaryAddress = {})
+{
+    return readImageContents(binaryAddress ? binaryImage(path, *binaryAddress) : ImageSource(path));
+}
+
 inline std::vector<Block> blocksOf(const QString& path, std::optional<quint32> binaryAddress = {})
 {
-    return plainBlocks(readImageContents(path, binaryAddress).blocks);
+    return plainBlocks(contentsOf(path, binaryAddress).blocks);
+}
+
+// The blocks as a download writes them and the readers hand them on: each last line filled with
+// 0xFF to 16 bytes.
+inline std::vector<Block> filled(std::vector<Block> blocks)
+{
+    for (Block& block : blocks)
+        block.bytes.append((16 - block.bytes.size() % 16) % 16, char(0xFF));
+    return blocks;
 }
 
 // Bytes that count up from `first`, none 0xFF.

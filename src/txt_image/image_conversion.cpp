@@ -1,10 +1,10 @@
-#include "image_formats/image_conversion.h"
+#include "txt_image/image_conversion.h"
 
 #include "common/line_break.h"
-#include "image_formats/c_header.h"
-#include "image_formats/intel_hex.h"
-#include "image_formats/raw_binary.h"
-#include "image_formats/s_record.h"
+#include "txt_image/c_header.h"
+#include "txt_image/intel_hex.h"
+#include "txt_image/raw_binary.h"
+#include "txt_image/s_record.h"
 #include "txt_image/hex_text.h"
 #include "txt_image/image_layout.h"
 

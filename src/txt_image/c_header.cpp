@@ -1,7 +1,7 @@
-#include "image_formats/c_header.h"
+#include "txt_image/c_header.h"
 
 #include "common/line_break.h"
-#include "image_formats/block_assembly.h"
+#include "txt_image/block_assembly.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
-#include "image_formats/image_file.h"
+#include "txt_image/file_chunks.h"
 
-#include "common/error.h"
+#include <QByteArray>
 
 #include <cstring>
 
@@ -12,32 +12,14 @@ constexpr qsizetype kChunkSize = 256 * 1024;
 
 }  // namespace
 
-ImageFile::ImageFile(const QString& path) : path_(path), reader_(path)
+void forEachChunk(ImageFile& file, const std::function<void(QByteArrayView chunk)>& chunk)
 {
-    head_.resize(kHeadSize);
-    qsizetype held = 0;
-    while (held < head_.size()) {
-        const qint64 got = reader_.read(head_.data() + held, head_.size() - held);
-        if (got == 0)
-            break;
-        held += got;
-    }
-    head_.truncate(held);
-}
-
-void ImageFile::forEachChunk(const std::function<void(QByteArrayView chunk)>& chunk)
-{
-    if (headGiven_)
-        throw Error(QStringLiteral("%1 is read only once").arg(path_));
-    headGiven_ = true;
-    if (!head_.isEmpty())
-        chunk(head_);
     QByteArray buffer(kChunkSize, Qt::Uninitialized);
-    while (const qint64 got = reader_.read(buffer.data(), buffer.size()))
+    while (const qint64 got = file.read(buffer.data(), buffer.size()))
         chunk(QByteArrayView(buffer.constData(), got));
 }
 
-void ImageFile::forEachLine(const std::function<void(QByteArrayView line, qsizetype number)>& line)
+void forEachLine(ImageFile& file, const std::function<void(QByteArrayView line, qsizetype number)>& line)
 {
     // The line a chunk cuts waits at the buffer's start for the rest of it.
     QByteArray buffer;
@@ -46,9 +28,9 @@ void ImageFile::forEachLine(const std::function<void(QByteArrayView line, qsizet
         const char* p = buffer.constData();
         const char* const end = p + buffer.size();
         while (p < end) {
-            const auto* lf = static_cast<const char*>(std::memchr(p, '\n', end - p));
+            const auto* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
             const char* stop = lf ? lf : end;
-            if (const auto* cr = static_cast<const char*>(std::memchr(p, '\r', stop - p)))
+            if (const auto* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(stop - p))))
                 stop = cr;
             // A line is whole once its line break is here; a CR at the very end may be half a CR LF.
             if (!last && (stop == end || (*stop == '\r' && stop + 1 == end)))
@@ -60,7 +42,7 @@ void ImageFile::forEachLine(const std::function<void(QByteArrayView line, qsizet
         }
         buffer.remove(0, p - buffer.constData());
     };
-    forEachChunk([&](QByteArrayView chunk) {
+    forEachChunk(file, [&](QByteArrayView chunk) {
         buffer.append(chunk);
         walk(false);
     });

@@ -1,8 +1,8 @@
 // The image as a C header: it compiles as C and as C++ without a warning, and a program built
 // with it finds in its tables the image's blocks as a download writes them, their total size and
 // their standard CRC-32.
-#include "image_formats/c_header.h"
-#include "image_formats/image_conversion.h"
+#include "txt_image/c_header.h"
+#include "txt_image/image_conversion.h"
 #include "format_fixtures.h"
 
 #include <QProcess>

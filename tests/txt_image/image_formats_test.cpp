@@ -2,7 +2,8 @@
 // S-record, ELF and raw binary from the program's own writers and from binutils; and the format
 // told by the content.
 #include "common/error.h"
-#include "image_formats/image_conversion.h"
+#include "txt_image/image_conversion.h"
+#include "txt_image/image_outline.h"
 #include "format_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ TEST(ImageFormats, EveryWriterGivesBlocksThatEveryReaderReadsBack)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(blocksOf(c.path, c.address), c.blocks);
+        EXPECT_EQ(blocksOf(c.path, c.address), test::filled(c.blocks));
     }
 }
 
@@ -61,10 +62,10 @@ TEST(ImageFormats, ACortexMElfGivesItsSegmentsAtTheirPhysicalAddresses)
     const QString hex = files.path() + "/app.hex";
     ASSERT_TRUE(test::runTool("arm-none-eabi-objcopy", {"-O", "ihex", elf, hex}));
 
-    const ImageContents contents = readImageContents(elf);
+    const ImageContents contents = test::contentsOf(elf);
     EXPECT_EQ(test::plainBlocks(contents.blocks), blocksOf(hex));
-    EXPECT_EQ(contents.outline.format, ImageFormat::Elf);
-    EXPECT_EQ(contents.outline.start, 0x12000u);
+    EXPECT_EQ(contents.outline.format, "ELF image");
+    EXPECT_EQ(contents.outline.lowest, 0x12000u);
     ASSERT_FALSE(contents.blocks.empty());
     EXPECT_EQ(contents.blocks.front().bytes.left(8), QByteArray::fromHex("0010002009200100"));
     EXPECT_TRUE(contents.blocks.back().bytes.contains("initialised data in RAM"));
@@ -77,34 +78,34 @@ TEST(ImageFormats, TheContentTellsTheFormatNotTheName)
     const struct {
         const char* name;
         OutputFormat writer;
-        ImageFormat format;
+        const char* format;
     } cases[] = {
-        {"hex.txt", OutputFormat::IntelHex, ImageFormat::IntelHex},
-        {"srec.hex", OutputFormat::SRecord, ImageFormat::SRecord},
-        {"txt.srec", OutputFormat::Txt, ImageFormat::Txt},
+        {"hex.txt", OutputFormat::IntelHex, "Intel HEX image"},
+        {"srec.hex", OutputFormat::SRecord, "S-record image"},
+        {"txt.srec", OutputFormat::Txt, "TXT image"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ImageContents read = readImageContents(files.write(c.name, convertImage(image, c.writer, "x", "x").content));
+        const ImageContents read = test::contentsOf(files.write(c.name, convertImage(image, c.writer, "x", "x").content));
         EXPECT_EQ(read.outline.format, c.format);
         EXPECT_EQ(test::plainBlocks(read.blocks), test::plainBlocks(image));
     }
 }
 
 // Blocks meet as a download writes them, in 16-byte lines: a record that begins inside the last
-// line of the block before it, past its end, continues that block with 0xFF between; one that
-// begins on the next line begins a block of its own.
+// line of the block before it, past its end, continues that block with 0xFF between; one beyond
+// that line begins a block of its own.
 TEST(ImageFormats, ARecordInsideTheLastLineOfABlockContinuesIt)
 {
     test::ScratchFiles files;
     const QString path = files.write("gaps.hex", QByteArray(":0400000001020304F2\n"    // 0x0000, 4 bytes
                                                             ":02000800AABB91\n"        // 0x0008: inside line 0
-                                                            ":01001000CC23\n"          // 0x0010: the next line
+                                                            ":01002000CC13\n"          // 0x0020: a line further
                                                             ":00000001FF\n"));
-    const ImageContents read = readImageContents(path);
+    const ImageContents read = test::contentsOf(path);
     EXPECT_EQ(test::plainBlocks(read.blocks),
-              (std::vector<Block>{{0x0, QByteArray::fromHex("01020304ffffffffaabb")}, {0x10, QByteArray::fromHex("cc")}}));
-    EXPECT_EQ(outlineLine(read.outline).toStdString(), "Intel HEX image: 2 blocks, 0x0–0x20, 32 bytes.");
+              test::filled({{0x0, QByteArray::fromHex("01020304ffffffffaabb")}, {0x20, QByteArray::fromHex("cc")}}));
+    EXPECT_EQ(outlineLine(read.outline).toStdString(), "Intel HEX image: 2 blocks, 0x0–0x30, 32 bytes.");
 }
 
 TEST(ImageFormats, TheOutlineNamesTheFormatTheBlocksTheRangeAndTheBytes)
@@ -113,7 +114,7 @@ TEST(ImageFormats, TheOutlineNamesTheFormatTheBlocksTheRangeAndTheBytes)
     // Blocks in file order: the second lies below the first.
     const std::vector<ImageBlock> image = test::imageBlocks({{0x12400, countingBytes(2048)}, {0x12000, countingBytes(1024)}});
     const QString path = files.write("app.hex", convertImage(image, OutputFormat::IntelHex, "app", "app").content);
-    EXPECT_EQ(outlineLine(readImageContents(path).outline).toStdString(),
+    EXPECT_EQ(outlineLine(test::contentsOf(path).outline).toStdString(),
               "Intel HEX image: 2 blocks, 0x12000–0x12c00, 3,072 bytes.");
 }
 

@@ -1,6 +1,7 @@
-#include "image_formats/elf_image.h"
+#include "txt_image/elf_image.h"
 
 #include "common/error.h"
+#include "txt_image/block_assembly.h"
 #include "txt_image/hex_text.h"
 
 #include <QFile>
@@ -28,6 +29,18 @@ QString libelfReason()
 }
 
 }  // namespace
+
+bool isElf(QByteArrayView head)
+{
+    return head.startsWith(ELFMAG);
+}
+
+void readElfImage(ImageFile& file, FirmwareOrder& out)
+{
+    const QString& path = file.path();
+    assembleImage(out, [&path](Origin index) { return segmentPlace(path, index); },
+                  [&path](PieceSink& pieces) { readElf(path, pieces); });
+}
 
 QString segmentPlace(const QString& path, qsizetype index)
 {

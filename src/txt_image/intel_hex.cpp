@@ -1,6 +1,8 @@
-#include "image_formats/intel_hex.h"
+#include "txt_image/intel_hex.h"
 
-#include "image_formats/text_records.h"
+#include "txt_image/block_assembly.h"
+#include "txt_image/file_chunks.h"
+#include "txt_image/text_records.h"
 #include "txt_image/hex_text.h"
 
 #include <algorithm>
@@ -50,13 +52,24 @@ QByteArray recordLine(quint8 type, quint16 offset, QByteArrayView data)
 
 }  // namespace
 
+bool isIntelHex(QByteArrayView head)
+{
+    return head.startsWith(':');
+}
+
+void readIntelHexImage(ImageFile& file, FirmwareOrder& out)
+{
+    assembleImage(out, [&file](Origin line) { return text_record::place(file.path(), line); },
+                  [&file](PieceSink& pieces) { readIntelHex(file, pieces); });
+}
+
 void readIntelHex(ImageFile& file, PieceSink& sink)
 {
     const QString& path = file.path();
     quint32 base = 0;
     qsizetype endLine = 0;
     bool anyData = false;
-    file.forEachLine([&](QByteArrayView text, qsizetype number) {
+    forEachLine(file, [&](QByteArrayView text, qsizetype number) {
         const QByteArrayView record = hex::trimmedEnd(text);
         if (record.isEmpty())
             return;

@@ -1,8 +1,9 @@
 #pragma once
 // The pieces a format's reader hands on, put together into blocks by the same rules for every
-// format (Intel HEX, S-record, ELF, binary). A download writes a block in 16-byte lines from its
-// address, and fills the last line with 0xFF; so a block takes up its bytes up to the end of that
-// line, its extent, and the rules are:
+// format of bytes (Intel HEX, S-record, ELF, binary), and handed to txt_image/block_lines.h, which
+// lays them out as the TXT image of the same bytes. A download writes a block in 16-byte lines from
+// its address, and fills the last line with 0xFF; so a block takes up its bytes up to the end of
+// that line, its extent, and the rules are:
 // - a piece that begins where the open block ends continues it;
 // - a piece that begins inside the open block's last line, past its end, continues it too: the
 //   bytes between them are handed on as 0xFF, which the line would carry there anyway;
@@ -12,7 +13,8 @@
 // - so is a block whose last line would run past the end of the 32-bit address space.
 // What is kept while reading is one extent per block, never the bytes.
 
-#include "image_formats/image_data.h"
+#include "txt_image/block_lines.h"
+#include "txt_image/image_data.h"
 
 #include <QString>
 
@@ -22,7 +24,7 @@
 namespace pellidor {
 
 // The bytes a download writes a block in, and the line the last one is filled to.
-inline constexpr qint64 kLineBytes = 16;
+inline constexpr qint64 kLineBytes = BlockLines::kLineBytes;
 
 // One past the last byte of the line that holds the byte before `next`, lines counted from `start`:
 // the end of a block's extent.
@@ -34,7 +36,7 @@ constexpr quint64 lineEnd(quint64 start, quint64 next)
 class BlockAssembler : public PieceSink {
 public:
     // `place` names an origin in refusals: "app.hex line 12", "app.elf segment 2".
-    BlockAssembler(BlockSink& sink, std::function<QString(Origin)> place);
+    BlockAssembler(BlockLines& lines, std::function<QString(Origin)> place);
 
     void piece(quint32 address, const quint8* bytes, qsizetype count, Origin origin) override;
 
@@ -44,12 +46,13 @@ private:
         Origin origin;
     };
     void begin(quint64 address, quint64 end, Origin origin);
+    void handOn(quint64 address, const quint8* bytes, qsizetype count);
     // The open block is to take the piece [from, next): refused when its extent would meet the
     // block above it or leave the address space.
     void grow(quint64 from, quint64 next, Origin origin);
     [[noreturn]] void overlap(Origin origin, quint64 start, quint64 end, quint64 otherStart, const Extent& other) const;
 
-    BlockSink& sink_;
+    BlockLines& lines_;
     std::function<QString(Origin)> place_;
     std::map<quint64, Extent> closed_;  // by start address
     bool open_ = false;
@@ -60,5 +63,10 @@ private:
     // lies above it.
     std::map<quint64, Extent>::const_iterator above_;
 };
+
+// A format of bytes read into `out`: `read` hands its pieces to a BlockAssembler, whose blocks go
+// on as the lines of the TXT image of the same bytes, and the end line after them.
+void assembleImage(FirmwareOrder& out, std::function<QString(Origin)> place,
+                   const std::function<void(PieceSink& pieces)>& read);
 
 }  // namespace pellidor

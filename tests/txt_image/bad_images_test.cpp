@@ -20,7 +20,7 @@ struct BadImage {
 QString refusalOf(const QString& path, std::optional<quint32> address = {})
 {
     try {
-        readImageContents(path, address);
+        test::contentsOf(path, address);
     } catch (const Error& error) {
         return error.message();
     }
@@ -77,7 +77,7 @@ TEST(BadImages, RecordsThatDoNotReadAreRefusedWithTheirLine)
         {"binary without an address", QByteArray::fromHex("008000200121010041210100"),
          " is not an image of a format this program reads (TXT, Intel HEX, S-record, ELF; raw binary only with its "
          "address given): its first line is \"\\x00\\x80\\x00 \\x01!\\x01\\x00A!\\x01\\x00\""},
-        {"empty", QByteArray(), " is empty, not an image"},
+        {"empty, read as a TXT image", QByteArray(), " has no end line (q): it may be cut short"},
         {"empty binary", QByteArray(), " is empty, not an image", 0x12000},
         {"binary past the address space", QByteArray(32, '\x01'), ": its bytes from 0xfffffff0 run past the end of "
          "the 32-bit address space", 0xFFFFFFF0},

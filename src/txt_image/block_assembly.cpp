@@ -1,4 +1,4 @@
-#include "image_formats/block_assembly.h"
+#include "txt_image/block_assembly.h"
 
 #include "common/address_space.h"
 #include "common/error.h"
@@ -17,8 +17,8 @@ QString range(quint64 start, quint64 end)
 
 }  // namespace
 
-BlockAssembler::BlockAssembler(BlockSink& sink, std::function<QString(Origin)> place)
-    : sink_(sink), place_(std::move(place)), above_(closed_.end())
+BlockAssembler::BlockAssembler(BlockLines& lines, std::function<QString(Origin)> place)
+    : lines_(lines), place_(std::move(place)), above_(closed_.end())
 {
 }
 
@@ -31,7 +31,7 @@ void BlockAssembler::piece(quint32 address, const quint8* bytes, qsizetype count
         grow(at, at + static_cast<quint64>(count), origin);
         if (at > next_) {
             const std::vector<quint8> fill(at - next_, 0xFF);
-            sink_.bytes(fill.data(), static_cast<qsizetype>(fill.size()));
+            handOn(next_, fill.data(), static_cast<qsizetype>(fill.size()));
         }
     } else {
         if (open_)
@@ -39,7 +39,12 @@ void BlockAssembler::piece(quint32 address, const quint8* bytes, qsizetype count
         begin(at, at + static_cast<quint64>(count), origin);
     }
     next_ = at + static_cast<quint64>(count);
-    sink_.bytes(bytes, count);
+    handOn(at, bytes, count);
+}
+
+void BlockAssembler::handOn(quint64 address, const quint8* bytes, qsizetype count)
+{
+    lines_.add(static_cast<quint32>(address), QByteArrayView(bytes, count));
 }
 
 void BlockAssembler::begin(quint64 address, quint64 end, Origin origin)
@@ -55,7 +60,6 @@ void BlockAssembler::begin(quint64 address, quint64 end, Origin origin)
     origin_ = origin;
     above_ = above;
     grow(address, end, origin);
-    sink_.block(static_cast<quint32>(address), origin);
 }
 
 void BlockAssembler::grow(quint64 from, quint64 next, Origin origin)
@@ -73,6 +77,15 @@ void BlockAssembler::overlap(Origin origin, quint64 start, quint64 end, quint64 
 {
     throw Error(QStringLiteral("%1: its data at %2 overlaps the block that %3 begins (%4, in 16-byte lines)")
                     .arg(place_(origin), range(start, end), place_(other.origin), range(otherStart, other.end)));
+}
+
+void assembleImage(FirmwareOrder& out, std::function<QString(Origin)> place,
+                   const std::function<void(PieceSink& pieces)>& read)
+{
+    BlockLines lines(out);
+    BlockAssembler assembler(lines, std::move(place));
+    read(assembler);
+    lines.finish();
 }
 
 }  // namespace pellidor
