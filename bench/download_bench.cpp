@@ -27,7 +27,6 @@ void PacedDownload(benchmark::State& state)
     const auto app1Runs = pellidor::readStatusReply(QByteArray::fromHex("5101004000012000")).status;
     const pellidor::PreparedImage firmware = pellidor::prepareImage(imagePath, {app1Runs, {}}, {}, log);
     const pellidor::PreparedPassword password = pellidor::preparePassword(passwordPath, log);
-    const BslPacket startApp = BSL_Pack().start_app_pack();
     pellidor::SystemClock clock;
 
     for (auto _ : state) {
@@ -39,7 +38,7 @@ void PacedDownload(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         pellidor::BoardMemoryInMemory memory;
-        if (!pellidor::runDownload(link, firmware, password, startApp, {clock, log, memory}).finished)
+        if (!pellidor::runDownload(link, firmware, password, {clock, log, memory}).finished)
             state.SkipWithError(log.text().toStdString().c_str());
         seconds += timer.nsecsElapsed() / 1e9;
     }
@@ -63,7 +62,6 @@ void PacedBlankTailDownload(benchmark::State& state)
     pellidor::RecordingLogSink log;
     const auto app1Runs = pellidor::readStatusReply(QByteArray::fromHex("5101004000012000")).status;
     const pellidor::PreparedPassword password = pellidor::preparePassword(passwordPath, log);
-    const BslPacket startApp = BSL_Pack().start_app_pack();
     pellidor::SystemClock clock;
 
     // A flash that holds App2's slot whole.
@@ -82,7 +80,7 @@ void PacedBlankTailDownload(benchmark::State& state)
             state.ResumeTiming();
             QElapsedTimer timer;
             timer.start();
-            const bool finished = pellidor::runDownload(link, firmware, password, startApp, {clock, log, memory}).finished;
+            const bool finished = pellidor::runDownload(link, firmware, password, {clock, log, memory}).finished;
             seconds[skipBlank] += timer.nsecsElapsed() / 1e9;
             if (!finished)
                 failure = log.text();

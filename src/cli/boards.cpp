@@ -209,8 +209,7 @@ void Boards::runOne(int index, const std::function<void(const Board&, std::stop_
     const UART_send uart(FixedPortLister::probeAt(port), opener);
     Console& console = access_.console;
     const DownloadProgress progress = [&console, &port](int done, int total) { console.progress(port, done, total); };
-    RememberedBoard memory(records_, boardKey(port), log);
-    job(Board{index, port, log, uart, progress, memory}, std::move(stop));
+    job(Board{index, port, log, uart, progress, records_}, std::move(stop));
     console.endProgress(port);
     log.finish();
 }

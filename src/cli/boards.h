@@ -1,25 +1,14 @@
 #pragma once
-// The boards that status and download talk to, all at once.
-//
-// Which boards: --port, which may be repeated, or --all-probes for every port whose description is
-// the probe's; with neither, the probe's port as the main window finds it. How much is written:
-// -q/--quiet, -v/--verbose (the decoded trace lines join the log), --json. --trace FILE records
-// every byte exchange, in one file per board when there are several (the port name goes before
-// the file's extension: trace-ttyACM1.txt). With several boards every line starts with its port:
-// "[ttyACM1] Send the firmware...".
-//
-// One thread per board, not one child process per board: a session spends nearly all its time
-// waiting on its serial line, so threads run the boards fully at once; they share the console,
-// whose lock keeps every line whole, and one stop source that Ctrl-C sets; they take their links
-// from the same seam as the rest of the program, so tests hand them devices in the same process;
-// and results come back as values, with no second command line to build and no child output to
-// parse. A board's failure stays in its own result and never stops the others.
+// The boards that status and download talk to, all at once, one thread a board: which ports
+// (--port, repeated, or --all-probes; else the port chosen or the probe's), how much is written
+// (-q, -v, --json), the trace files (--trace, one a board), and a stop that reaches every board.
+// With several boards every line starts with its port ("[ttyACM1] Send the firmware..."). A
+// board's failure stays in its own result and never stops the others.
 
 #include "cli/console.h"
 #include "cli/trace_file.h"
 #include "common/clock.h"
-#include "download/board_record_file.h"
-#include "download/download_session.h"
+#include "download/board_download.h"
 #include "link/port_choice.h"
 #include "link/uart_send.h"
 
@@ -55,7 +44,13 @@ struct Board {
     ConsoleSink& log;
     const UART_send& uart;  // finds and opens this board's port, traced as asked
     DownloadProgress progress;
-    BoardMemory& memory;    // the board's recovery record
+    BoardMemories& memories;  // the boards' recovery record
+
+    // The board flow's context for this board (download/board_download.h).
+    BoardContext context(Clock& clock, std::stop_token stop) const
+    {
+        return {uart, memories, clock, log, std::move(stop), progress};
+    }
 };
 
 class Boards {

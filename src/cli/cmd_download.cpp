@@ -64,7 +64,7 @@ int download(const QStringList& args, const BoardAccess& access)
     if (const auto done = parseArguments(parser, name, args))
         return *done;
 
-    DownloadPlan plan{parser.values(image), parser.value(password), parser.isSet(confirm), 10000};
+    DownloadPlan plan{parser.values(image), parser.value(password), {parser.isSet(confirm)}};
     plan.skipBlank = parser.isSet(skipBlank);
     if (plan.images.isEmpty() || plan.password.isEmpty())
         return usageError(parser, name, QStringLiteral("download needs --image FILE and --password FILE"));
@@ -75,9 +75,9 @@ int download(const QStringList& args, const BoardAccess& access)
         const double seconds = parser.value(confirmTimeout).toDouble(&ok);
         if (!ok || !(seconds > 0) || seconds > 3600)
             return usageError(parser, name, QStringLiteral("--confirm-timeout needs a number of seconds above 0"));
-        if (!plan.confirm)
+        if (!plan.confirmation.confirm)
             return usageError(parser, name, QStringLiteral("--confirm-timeout needs --confirm"));
-        plan.confirmTimeoutMs = static_cast<int>(std::lround(seconds * 1000));
+        plan.confirmation.timeoutMs = static_cast<int>(std::lround(seconds * 1000));
     }
 
     std::optional<quint32> confirmedStart;
@@ -111,8 +111,7 @@ int download(const QStringList& args, const BoardAccess& access)
     boards.run([&](const Board& board, std::stop_token stop) {
         DownloadRow& row = rows[board.index];
         row.run = {board.port, QDateTime::currentDateTimeUtc(), {}};
-        row.outcome =
-            downloadBoard(board.uart, plan, board.memory, access.clock, board.log, board.progress, std::move(stop));
+        row.outcome = downloadBoard(board.context(access.clock, std::move(stop)), plan);
         if (!row.outcome.succeeded)
             board.log.log(hintFor(row.outcome.lastError, {plan.password, row.outcome.status}), kHintTag);
         row.run.finished = QDateTime::currentDateTimeUtc();

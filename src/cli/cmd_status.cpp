@@ -4,9 +4,8 @@
 #include "cli/boards.h"
 #include "cli/commands.h"
 #include "cli/error_hints.h"
-#include "download/download_session.h"
+#include "download/board_download.h"
 #include "download/last_error_sink.h"
-#include "download/status_query.h"
 
 #include <QDateTime>
 
@@ -36,21 +35,24 @@ int status(const QStringList& args, const BoardAccess& access)
     boards.run([&](const Board& board, std::stop_token stop) {
         const QDateTime started = QDateTime::currentDateTimeUtc();
         LastErrorSink log(board.log);
-        StatusReport report;
-        reportFailures(log, tag::error, [&] { report = queryAppStatus(*openProbeLink(board.uart, log), log); });
-        if (report.status) {
-            rememberLayout(board.memory, *report.status);
-        } else {
+        BoardQuery query;
+        if (!reportFailures(log, tag::error,
+                            [&] { query = queryBoard(board.context(access.clock, stop).loggingTo(log)); }))
+            query.known.record = board.memories.forPort(board.port, log)->recall();
+        const std::optional<AppStatus>& status = query.known.status;
+        if (!status) {
             allKnown = false;
             log.log(hintFor(log.lastError, {}), kHintTag);
         }
-        const BoardRecord record = board.memory.recall();
+        const BoardRecord& record = query.known.record;
         // The remembered layout is news only when the reply did not give one.
-        const bool layoutReported = report.status && report.status->layout();
+        const bool layoutReported = status && status->layout();
         if (record.unfinished || (record.layout && !layoutReported))
             log.log(rememberedLine(record), tag::normal);
         if (boards.json())
-            boards.console().write(statusJson({{board.port, started, QDateTime::currentDateTimeUtc()}, report, record,
+            boards.console().write(statusJson({{board.port, started, QDateTime::currentDateTimeUtc()},
+                                               {status, {}, query.reply},
+                                               record,
                                                log.lastError, stop.stop_requested()}));
     });
     if (boards.interrupted()) {

@@ -4,9 +4,11 @@
 #include "bootloader/image_packets.h"
 #include "common/error.h"
 #include "download/last_error_sink.h"
+#include "download/start_confirmation.h"
 #include "download/status_query.h"
 #include "txt_image/hex_text.h"
 
+#include <memory>
 #include <optional>
 
 namespace pellidor {
@@ -76,40 +78,67 @@ QString chooseImage(const QStringList& images, const BoardKnowledge& known)
                     .arg(appName(slot), hex::addressText(slotStart), given.join(QStringLiteral(", "))));
 }
 
-BoardOutcome downloadBoard(const UART_send& uart, const DownloadPlan& plan, BoardMemory& memory, Clock& clock,
-                           LogSink& log, const DownloadProgress& progress, std::stop_token stop)
+BoardQuery queryBoard(const BoardContext& board)
 {
-    LastErrorSink sink(log);
-    BoardOutcome outcome;
+    const ProbeLink link = openProbeLink(board.uart, board.log, board.portReason);
+    const std::unique_ptr<BoardMemory> memory = board.memories.forPort(link.port, board.log);
+    StatusReport report = queryAppStatus(*link, board.log);
+    BoardQuery query{link.port, std::move(report.reply), {std::move(report.status), {}}};
+    if (query.known.status)
+        rememberLayout(*memory, *query.known.status);
+    query.known.record = memory->recall();
+    return query;
+}
+
+void downloadAndConfirm(const BoardContext& board, const PreparedImage& image, const PreparedPassword& password,
+                        const StartConfirmation& confirmation, BoardOutcome& outcome)
+{
+    LastErrorSink sink(board.log);
+    outcome.written = summarize(image);
     reportFailures(sink, tag::error, [&] {
-        checkStop(stop);
-        const std::optional<AppStatus> status = queryAppStatus(*openProbeLink(uart, sink), sink).status;
-        outcome.status = status;
-        if (!status)
-            throw Error(QStringLiteral("Please check the app status first."));
-        rememberLayout(memory, *status);
-        checkStop(stop);
-        const BoardKnowledge known{status, memory.recall()};
-        outcome.image = chooseImage(plan.images, known);
-        const PreparedImage firmware = prepareImage(outcome.image, known, plan.confirmSlotStart, sink, plan.skipBlank);
-        const PreparedPassword password = preparePassword(plan.password, sink);
-        outcome.written = summarize(firmware);
-        const ProbeLink link = openProbeLink(uart, sink);
-        checkStop(stop);
-        outcome.slot = appName(firmware.target.slot);
-        const BslPacket startApp = BSL_Pack().start_app_pack();
+        checkStop(board.stop);
+        const ProbeLink link = openProbeLink(board.uart, sink, board.portReason);
+        const std::unique_ptr<BoardMemory> memory = board.memories.forPort(link.port, sink);
+        checkStop(board.stop);
+        outcome.slot = appName(image.target.slot);
         const DownloadResult result =
-            runDownload(*link, firmware, password, startApp, {clock, sink, memory, progress, stop});
+            runDownload(*link, image, password, {board.clock, sink, *memory, board.progress, board.stop});
         outcome.finished = result.finished;
         outcome.acknowledged = result.startAcknowledged;
-        if (result.finished && plan.confirm)
-            outcome.confirmed = confirmStart(*link, {outcome.slot, firmware.span.start}, plan.confirmTimeoutMs, clock,
-                                             sink, stop);
-        outcome.succeeded = result.finished && (plan.confirm ? *outcome.confirmed : result.startAcknowledged);
+        outcome.imageRefused = result.imageRefused;
+        if (result.finished && confirmation.confirm)
+            outcome.confirmed = confirmStart(*link, {outcome.slot, image.span.start}, confirmation.timeoutMs,
+                                             board.clock, sink, board.stop);
+        outcome.succeeded =
+            result.finished && (confirmation.confirm ? *outcome.confirmed : result.startAcknowledged);
     });
-    outcome.interrupted = !outcome.succeeded && stop.stop_requested();
+    outcome.interrupted = !outcome.succeeded && board.stop.stop_requested();
     if (!outcome.succeeded)
         outcome.lastError = sink.lastError;
+}
+
+BoardOutcome downloadBoard(const BoardContext& board, const DownloadPlan& plan)
+{
+    LastErrorSink sink(board.log);
+    const BoardContext logged = board.loggingTo(sink);
+    BoardOutcome outcome;
+    const bool prepared = reportFailures(sink, tag::error, [&] {
+        checkStop(board.stop);
+        const BoardQuery query = queryBoard(logged);
+        outcome.status = query.known.status;
+        if (!query.known.status)
+            throw Error(QStringLiteral("Please check the app status first."));
+        checkStop(board.stop);
+        outcome.image = chooseImage(plan.images, query.known);
+        const PreparedImage firmware =
+            prepareImage(outcome.image, query.known, plan.confirmSlotStart, sink, plan.skipBlank);
+        const PreparedPassword password = preparePassword(plan.password, sink);
+        downloadAndConfirm(logged, firmware, password, plan.confirmation, outcome);
+    });
+    if (!prepared) {
+        outcome.interrupted = board.stop.stop_requested();
+        outcome.lastError = sink.lastError;
+    }
     return outcome;
 }
 

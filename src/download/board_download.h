@@ -1,32 +1,61 @@
 #pragma once
-// One board's download as a production line runs it: the status query, the choice of the image
-// for the board's slot among the images given, the image and the password prepared, the download
-// and, when asked, the confirmation that the new image starts. The log is the product: a failure
-// ends the board's run with one "Error: " line and comes back in the outcome, never thrown.
+// The one flow of a board, which the window, the command line and the production station all
+// run, in steps:
+//   queryBoard          open the board's port, ask the status, keep what the board said;
+//   chooseImage         of the images given, the one for the board's slot (the command line's two);
+//   prepareImage,       the image checked against what is known of the board and cut into packets,
+//   preparePassword     and the password read (download_preparation.h);
+//   downloadAndConfirm  open the port again, download (download_session.h: the status is checked
+//                       again first), and confirm that the new image starts when asked.
+// downloadBoard chains them for a board that is written without questions. The window runs the
+// same steps with the user's choices in between; a step added here reaches every front end.
+// The log is the product: a failure ends the step with one "Error: " line and comes back in the
+// outcome, never thrown (queryBoard and the preparations throw; their callers log).
 
 #include "common/clock.h"
 #include "common/log_sink.h"
 #include "download/board_record.h"
+#include "download/board_record_file.h"
+#include "download/download_preparation.h"
 #include "download/download_session.h"
-#include "download/start_confirmation.h"
 #include "link/uart_send.h"
 
 #include <QStringList>
 
+#include <optional>
 #include <stop_token>
 
 namespace pellidor {
 
-struct DownloadPlan {
-    QStringList images;  // one image, or one per slot: each board gets the one for its slot
-    QString password;    // the password file
+// What a board's flow works through.
+struct BoardContext {
+    const UART_send& uart;      // finds the board's port and opens it
+    BoardMemories& memories;    // what is remembered of the board behind a port
+    Clock& clock;               // the pauses of the download and the confirmation
+    LogSink& log;
+    std::stop_token stop = {};  // looked at before each step and between the exchanges
+    DownloadProgress progress = {};
+    QString portReason = {};    // the line after "Find NUVR COM port:" that says why this port
+
+    // The same, logging to another sink.
+    BoardContext loggingTo(LogSink& to) const { return {uart, memories, clock, to, stop, progress, portReason}; }
+};
+
+// What the board said when asked, and what is remembered of it.
+struct BoardQuery {
+    QString port;          // the port the board is behind
+    QByteArray reply;      // the reply as it came; empty when nothing came
+    BoardKnowledge known;  // its status (none when the reply is no status reply) and its record
+};
+
+// Opens the board's port (logging the port lines), asks the status, logs the report line and
+// remembers a possible layout. Throws Error when no port is found or it cannot be opened.
+BoardQuery queryBoard(const BoardContext& board);
+
+// How the new image is confirmed once written.
+struct StartConfirmation {
     bool confirm = false;
-    int confirmTimeoutMs = 10000;
-    // Asked when a board reports no slot start and none is remembered for it (slot_target.h).
-    ConfirmSlotStart confirmSlotStart = {};
-    // Leave out the image's blank lines (all 0xFF) after the erase (prepareImage). Only for devices
-    // whose erased flash reads 0xFF.
-    bool skipBlank = false;
+    int timeoutMs = 10000;
 };
 
 struct BoardOutcome {
@@ -36,17 +65,32 @@ struct BoardOutcome {
     std::optional<ImageSummary> written;   // what the download was to write, once prepared
     bool finished = false;      // every packet went out and succeeded, the start packet too
     bool acknowledged = false;  // the device answered the start packet
+    bool imageRefused = false;  // the board no longer takes the image where it was prepared for: nothing was sent
     std::optional<bool> confirmed;  // whether the new image was seen running; none when not asked
     QString slot;               // the slot the download wrote into: "App1", "App2", empty before it began
     QString image;              // the image chosen for the board; empty before one was
     QString lastError;          // the last "Error: " line without its line break; empty on success
 };
 
-// The board behind uart, whose lister names the board's port; memory is the board's record. Before
-// each step the stop token is looked at; the download and the confirmation also look at it between
-// their exchanges.
-BoardOutcome downloadBoard(const UART_send& uart, const DownloadPlan& plan, BoardMemory& memory, Clock& clock,
-                           LogSink& log, const DownloadProgress& progress = {}, std::stop_token stop = {});
+// Opens the board's port again, downloads the prepared image and password, and confirms the start
+// when asked. Fills the outcome's download fields (finished, acknowledged, imageRefused, confirmed,
+// slot, written, succeeded, interrupted, lastError); the caller's earlier fields stay.
+void downloadAndConfirm(const BoardContext& board, const PreparedImage& image, const PreparedPassword& password,
+                        const StartConfirmation& confirmation, BoardOutcome& outcome);
+
+struct DownloadPlan {
+    QStringList images;  // one image, or one per slot: each board gets the one for its slot
+    QString password;    // the password file
+    StartConfirmation confirmation;
+    // Asked when a board reports no slot start and none is remembered for it (slot_target.h).
+    ConfirmSlotStart confirmSlotStart = {};
+    // Leave out the image's blank lines (all 0xFF) after the erase (prepareImage). Only for devices
+    // whose erased flash reads 0xFF.
+    bool skipBlank = false;
+};
+
+// The whole flow for one board, without questions: every step above in order.
+BoardOutcome downloadBoard(const BoardContext& board, const DownloadPlan& plan);
 
 // The image of those given for the board. With one image, that image (its preparation checks it).
 // With two, the one that starts at the board's target slot: the idle slot when App1 or App2 runs;

@@ -31,6 +31,21 @@ RunningApp slotNamed(const QString& name)
 
 }  // namespace
 
+std::unique_ptr<BoardMemory> BoardMemoryInMemory::forPort(const QString&, LogSink&)
+{
+    // The one record, reached through a view that leaves it where it is.
+    class View : public BoardMemory {
+    public:
+        explicit View(BoardMemory& memory) : memory_(memory) {}
+        BoardRecord recall() override { return memory_.recall(); }
+        void remember(const BoardRecord& record) override { memory_.remember(record); }
+
+    private:
+        BoardMemory& memory_;
+    };
+    return std::make_unique<View>(*this);
+}
+
 void rememberLayout(BoardMemory& memory, const AppStatus& status)
 {
     const std::optional<SlotLayout> layout = status.layout();

@@ -8,11 +8,13 @@
 // (board_record_file.h), so an interruption in one is recovered in the other.
 
 #include "bootloader/status_reply.h"
+#include "common/log_sink.h"
 
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace pellidor {
@@ -41,12 +43,22 @@ public:
     virtual void remember(const BoardRecord& record) = 0;
 };
 
-// A record kept in memory only: for a run that keeps nothing, and for tests.
-class BoardMemoryInMemory : public BoardMemory {
+// What is remembered of the boards behind the ports: the board behind a port is known by the port
+// (and its probe), not by anything of its own.
+class BoardMemories {
+public:
+    virtual ~BoardMemories() = default;
+    // The record of the board behind port; problems reading or writing it go to problems.
+    virtual std::unique_ptr<BoardMemory> forPort(const QString& port, LogSink& problems) = 0;
+};
+
+// One record kept in memory only, whatever the port: for a run that keeps nothing, and for tests.
+class BoardMemoryInMemory : public BoardMemory, public BoardMemories {
 public:
     BoardRecord record;
     BoardRecord recall() override { return record; }
     void remember(const BoardRecord& changed) override { record = changed; }
+    std::unique_ptr<BoardMemory> forPort(const QString& port, LogSink& problems) override;
 };
 
 // Remembers the layout of a status that names a possible one; other statuses change nothing.

@@ -4,6 +4,7 @@
 #include "common/error.h"
 #include "common/text_file.h"
 #include "common/workspace.h"
+#include "link/serial_link.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,6 +34,11 @@ QString defaultBoardRecordPath()
 }
 
 BoardRecordFile::BoardRecordFile(QString path) : path_(std::move(path)) {}
+
+std::unique_ptr<BoardMemory> BoardRecordFile::forPort(const QString& port, LogSink& problems)
+{
+    return std::make_unique<RememberedBoard>(*this, boardKey(port), problems);
+}
 
 void BoardRecordFile::reportOnce(const QString& text, LogSink& problems)
 {

@@ -24,13 +24,15 @@ namespace pellidor {
 // <the user's state folder>/boards.json (common/workspace.h).
 QString defaultBoardRecordPath();
 
-class BoardRecordFile {
+class BoardRecordFile : public BoardMemories {
 public:
     explicit BoardRecordFile(QString path = defaultBoardRecordPath());
     const QString& path() const { return path_; }
 
     BoardRecord read(const QString& board, LogSink& problems);
     void write(const QString& board, const BoardRecord& record, LogSink& problems);
+    // The record of the board behind port, under its key (boardKey).
+    std::unique_ptr<BoardMemory> forPort(const QString& port, LogSink& problems) override;
 
 private:
     // The file's boards, or an empty object when there is no file or it does not read.

@@ -1,5 +1,6 @@
 #include "download/download_session.h"
 
+#include "bootloader/bsl_pack.h"
 #include "bootloader/reply_codes.h"
 #include "bootloader/serial_protocol.h"
 #include "common/error.h"
@@ -45,10 +46,9 @@ QString checkLine(const SlotTarget& target, const AppStatus* status)
 // One download's conversation; each step says whether the download goes on.
 class Conversation {
 public:
-    Conversation(Link& link, const PreparedImage& image, const PreparedPassword& password, const BslPacket& startAppPack,
+    Conversation(Link& link, const PreparedImage& image, const PreparedPassword& password,
                  const DownloadContext& context, LogSink& log, DownloadResult& result)
-        : link_(link), image_(image), password_(password), startAppPack_(startAppPack), context_(context), log_(log),
-          result_(result)
+        : link_(link), image_(image), password_(password), context_(context), log_(log), result_(result)
     {
     }
 
@@ -82,7 +82,6 @@ private:
     Link& link_;
     const PreparedImage& image_;
     const PreparedPassword& password_;
-    const BslPacket& startAppPack_;
     const DownloadContext& context_;
     LogSink& log_;
     DownloadResult& result_;
@@ -213,7 +212,7 @@ bool Conversation::bootloaderSequence(const QString& code)
     say(QStringLiteral("Boot reset the device to start application ..."));
     say(QStringLiteral("-----------Download finished!----------"), tag::pass);
     // The reply's value is not examined; that one comes at all is.
-    result_.startAcknowledged = !exchange(startAppPack_).isEmpty();
+    result_.startAcknowledged = !exchange(BSL_Pack().start_app_pack()).isEmpty();
     result_.finished = true;
     noteFinished();
     if (!result_.startAcknowledged)
@@ -240,12 +239,12 @@ ProbeLink openProbeLink(const UART_send& uart, LogSink& log, const QString& port
 }
 
 DownloadResult runDownload(Link& link, const PreparedImage& image, const PreparedPassword& password,
-                           const BslPacket& startAppPack, const DownloadContext& context)
+                           const DownloadContext& context)
 {
     LastErrorSink sink(context.log);
     DownloadResult result;
     reportFailures(sink, tag::error,
-                   [&] { Conversation(link, image, password, startAppPack, context, sink, result).run(); });
+                   [&] { Conversation(link, image, password, context, sink, result).run(); });
     result.lastError = sink.lastError;
     return result;
 }

@@ -64,6 +64,6 @@ struct DownloadContext {
 //    finishing lines and the start packet; the record forgets the download. A start packet that no
 //    byte answers adds "Warning: The device did not acknowledge the start packet; ...".
 DownloadResult runDownload(Link& link, const PreparedImage& image, const PreparedPassword& password,
-                           const BslPacket& startAppPack, const DownloadContext& context);
+                           const DownloadContext& context);
 
 }  // namespace pellidor

@@ -3,11 +3,6 @@
 #include "common/ui/file_drop.h"
 #include "common/ui/queued_log_sink.h"
 #include "download/board_download.h"
-#include "download/board_record_file.h"
-#include "download/download_session.h"
-#include "download/start_confirmation.h"
-#include "download/status_query.h"
-#include "link/serial_link.h"
 #include "txt_image/hex_text.h"
 
 #include <QEvent>
@@ -36,9 +31,6 @@ const QString kAnyFile;
 
 const QString kDownloadText = QStringLiteral("Download");
 const QString kCancelText = QStringLiteral("Cancel");
-
-// As long as the command line waits for the new image by default.
-const int kConfirmTimeoutMs = DownloadPlan().confirmTimeoutMs;
 
 }  // namespace
 
@@ -95,40 +87,28 @@ void DownloadHandlers::setActivity(Activity activity)
     escape_->setEnabled(activity == Activity::download);
 }
 
+BoardContext DownloadHandlers::boardContext(LogSink& log, std::stop_token stop, DownloadProgress progress) const
+{
+    return {services_.UART_S, services_.boardRecords, seams_.clock, log, std::move(stop), std::move(progress),
+            portReasonLine(port_.source)};
+}
+
 void DownloadHandlers::Check_app()
 {
     if (busy())
         return;
-    struct Outcome {
-        bool queried = false;  // the query was sent: its status (none when nothing came) replaces the last
-        std::optional<AppStatus> status;
-        QString board;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    const UART_send& uart = services_.UART_S;
-    BoardRecordFile& records = services_.boardRecords;
+    auto query = std::make_shared<std::optional<BoardQuery>>();
     LogPane& pane = *controls_.textlog;
-    const QString reason = portReasonLine(port_.source);
     setActivity(Activity::query);
     worker_.start(
-        [outcome, &uart, &records, &pane, reason](std::stop_token) {
+        [this, query, &pane](std::stop_token stop) {
             QueuedLogSink log(pane, pane);
-            reportFailures(log, tag::error, [&] {
-                const ProbeLink link = openProbeLink(uart, log, reason);
-                outcome->status = queryAppStatus(*link, log).status;
-                outcome->board = boardKey(link.port);
-                outcome->queried = true;
-                if (outcome->status) {
-                    RememberedBoard memory(records, outcome->board, log);
-                    rememberLayout(memory, *outcome->status);
-                }
-            });
+            reportFailures(log, tag::error, [&] { *query = queryBoard(boardContext(log, stop)); });
         },
-        [this, outcome] {
-            if (outcome->queried) {
-                state_.status = outcome->status;
-                state_.board = outcome->board;
-            }
+        [this, query] {
+            // A query that was sent replaces the last, whatever came back.
+            if (*query)
+                state_.query = std::move(*query);
             ended();
         });
 }
@@ -155,7 +135,7 @@ void DownloadHandlers::chooseImage(const std::function<QString()>& pick)
 {
     if (busy())
         return;
-    if (!state_.status) {
+    if (!state_.status()) {
         logError(QStringLiteral("Please check the app status first."));
         return;
     }
@@ -168,8 +148,6 @@ void DownloadHandlers::chooseImage(const std::function<QString()>& pick)
     }
     services_.settings.setLastFolder(FileEntry::image, QFileInfo(path).absolutePath());
     guarded([&] {
-        RememberedBoard memory(services_.boardRecords, state_.board, *controls_.textlog);
-        const BoardKnowledge known{state_.status, memory.recall()};
         // A board that waits in its bootloader and was never met before: only the user knows the slot.
         const ConfirmSlotStart confirm = [this](quint32 start) {
             return seams_.questions.ask(QStringLiteral("Write into an unknown slot?"),
@@ -178,8 +156,9 @@ void DownloadHandlers::chooseImage(const std::function<QString()>& pick)
                                             .arg(hex::addressText(start)),
                                         QStringLiteral("Write"));
         };
-        state_.image = prepareImage(path, known, confirm, *controls_.textlog, services_.settings.skipsBlank());
-        state_.status.reset();
+        state_.image = prepareImage(path, state_.query->known, confirm, *controls_.textlog,
+                                    services_.settings.skipsBlank());
+        state_.query.reset();
     });
 }
 
@@ -221,45 +200,27 @@ void DownloadHandlers::download()
         logError(QStringLiteral("please choose all files above!"));
         return;
     }
-    struct Outcome {
-        bool finished = false;
-        bool imageRefused = false;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    const UART_send& uart = services_.UART_S;
-    BoardRecordFile& records = services_.boardRecords;
+    auto outcome = std::make_shared<BoardOutcome>();
     LogPane& pane = *controls_.textlog;
     QProgressBar* bar = controls_.progress;
-    Clock& clock = seams_.clock;
-    const QString reason = portReasonLine(port_.source);
-    const bool confirm = services_.settings.confirmsStart();
+    const StartConfirmation confirmation{services_.settings.confirmsStart()};
     bar->setValue(0);
     bar->setVisible(true);
     setActivity(Activity::download);
     worker_.start(
-        [outcome, &uart, &records, &pane, bar, &clock, reason, confirm, image = *state_.image,
-         password = *state_.password, startApp = state_.start_app_pack](std::stop_token stop) {
+        [this, outcome, &pane, bar, confirmation, image = *state_.image,
+         password = *state_.password](std::stop_token stop) {
             QueuedLogSink log(pane, pane);
-            reportFailures(log, tag::error, [&] {
-                const ProbeLink link = openProbeLink(uart, log, reason);
-                RememberedBoard memory(records, boardKey(link.port), log);
-                const DownloadProgress progress = [bar](int done, int total) {
-                    QMetaObject::invokeMethod(
-                        bar,
-                        [bar, done, total] {
-                            bar->setMaximum(total);
-                            bar->setValue(done);
-                        },
-                        Qt::QueuedConnection);
-                };
-                const DownloadResult result =
-                    runDownload(*link, image, password, startApp, {clock, log, memory, progress, stop});
-                outcome->finished = result.finished;
-                outcome->imageRefused = result.imageRefused;
-                if (result.finished && confirm)
-                    confirmStart(*link, {appName(image.target.slot), image.span.start}, kConfirmTimeoutMs, clock, log,
-                                 stop);
-            });
+            const DownloadProgress progress = [bar](int done, int total) {
+                QMetaObject::invokeMethod(
+                    bar,
+                    [bar, done, total] {
+                        bar->setMaximum(total);
+                        bar->setValue(done);
+                    },
+                    Qt::QueuedConnection);
+            };
+            downloadAndConfirm(boardContext(log, stop, progress), image, password, confirmation, *outcome);
         },
         [this, outcome] {
             if (outcome->finished || outcome->imageRefused) {

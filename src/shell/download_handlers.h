@@ -86,6 +86,8 @@ private:
     // A close during work: asks about a download and stops it; returns whether to close now.
     bool mayClose();
     void logError(const QString& message);
+    // The board flow's context for a run on the worker: the port as chosen, the boards' record, the clock.
+    BoardContext boardContext(LogSink& log, std::stop_token stop, DownloadProgress progress = {}) const;
     // Runs a handler body in the log pane: an escaping failure becomes one "Error: " line.
     void guarded(const std::function<void()>& body);
 

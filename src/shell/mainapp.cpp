@@ -74,7 +74,6 @@ MainApp::MainApp(QMainWindow* window, Services& services, Seams seams, const QSt
     textlog->log(QStringLiteral("Default hardware is KELTOR on Tallyboard.\n"));
     for (const QString& problem : problems)
         textlog->log(QStringLiteral("Error: %1\n").arg(problem), tag::error);
-    buildStartAppPack();
 }
 
 MainApp::~MainApp() = default;
@@ -177,11 +176,6 @@ void MainApp::showPicture(QStringList& problems)
     }
     picture_->setMovie(movie);
     movie->start();
-}
-
-void MainApp::buildStartAppPack()
-{
-    state().start_app_pack = services_.BSL_pack.start_app_pack();
 }
 
 void MainApp::clear_text()

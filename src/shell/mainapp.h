@@ -132,7 +132,6 @@ private:
     DownloadControls buildControls();
     void buildMenu();
     void showPicture(QStringList& problems);
-    void buildStartAppPack();
 
     std::unique_ptr<DownloadHandlers> downloads_;
     PortMenu* portMenu_ = nullptr;

@@ -97,8 +97,9 @@ TEST(BoardJson, ADownloadRecordHoldsEveryKeyInEveryState)
         cli::DownloadRow row;
         row.run = {"board", QDateTime::currentDateTimeUtc(), {}};
         row.outcome = downloadBoard(
-            uart, {{files.app2}, files.password, c.confirm, 2000}, memory, clock, log,
-            [&](int done, int) { if (done == c.stopAfterPackets) stop.request_stop(); }, stop.get_token());
+            {uart, memory, clock, log, stop.get_token(),
+             [&](int done, int) { if (done == c.stopAfterPackets) stop.request_stop(); }},
+            {{files.app2}, files.password, {c.confirm, 2000}});
         row.run.finished = QDateTime::currentDateTimeUtc();
 
         const QJsonObject record = parsed(cli::downloadJson(row));

@@ -112,7 +112,7 @@ TEST(BoardDownload, AStopBeforeTheDownloadSendsNothing)
     stop.request_stop();
     BoardMemoryInMemory memory;
     const BoardOutcome outcome =
-        downloadBoard(uart, {{files.app2}, files.password}, memory, clock, log, {}, stop.get_token());
+        downloadBoard({uart, memory, clock, log, stop.get_token()}, {{files.app2}, files.password});
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_EQ(outcome.lastError, "Error: Interrupted before the download began; nothing was written to the device.");
     EXPECT_TRUE(device.received().isEmpty());
@@ -147,8 +147,8 @@ TEST(BoardDownload, AnInterruptedDownloadIsFinishedInTheSlotItWasWriting)
 
         std::stop_source stop;
         const BoardOutcome first = downloadBoard(
-            uart, plan, memory, clock, log, [&](int done, int) { if (done == 2) stop.request_stop(); },
-            stop.get_token());
+            {uart, memory, clock, log, stop.get_token(), [&](int done, int) { if (done == 2) stop.request_stop(); }},
+            plan);
         ASSERT_FALSE(first.succeeded);
         ASSERT_EQ(first.slot, "App2");
         ASSERT_TRUE(memory.record.unfinished);
@@ -160,7 +160,7 @@ TEST(BoardDownload, AnInterruptedDownloadIsFinishedInTheSlotItWasWriting)
         if (c.rebooted)
             ports->add("board", restarted);
         log.clear();
-        const BoardOutcome again = downloadBoard(uart, plan, memory, clock, log);
+        const BoardOutcome again = downloadBoard({uart, memory, clock, log}, plan);
 
         EXPECT_TRUE(again.succeeded) << log.text().toStdString();
         EXPECT_EQ(again.slot, "App2");

@@ -76,7 +76,7 @@ struct Rig {
     }
     DownloadResult download(const DownloadProgress& progress = {}, std::stop_token stop = {})
     {
-        return runDownload(*openProbeLink(uart, log), *image, *password, startApp,
+        return runDownload(*openProbeLink(uart, log), *image, *password,
                            {clock, log, memory, progress, std::move(stop)});
     }
     // What the front ends run: the status query, then, while each step succeeds, both files and

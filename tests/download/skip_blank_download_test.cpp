@@ -88,7 +88,8 @@ TEST(SkipBlankDownload, LeavesTheBlankLinesErasedAndTheSlotHoldingTheImage)
             RecordingLogSink log;
             std::vector<std::pair<int, int>> progress;
             const BoardOutcome outcome =
-                downloadBoard(uart, plan, memory, clock, log, [&](int done, int total) { progress.emplace_back(done, total); });
+                downloadBoard({uart, memory, clock, log, {}, [&](int done, int total) { progress.emplace_back(done, total); }},
+                              plan);
             ASSERT_TRUE(outcome.succeeded) << log.text().toStdString();
 
             const devsim::FlashModel& flash = probe.device.flash();

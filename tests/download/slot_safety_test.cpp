@@ -115,7 +115,7 @@ TEST(SlotSafety, NoStatusReplyLetsAnyImageOutsideTheSlotItMakesIdle)
             BoardMemoryInMemory memory;
             RecordingLogSink log;
 
-            const BoardOutcome outcome = downloadBoard(uart, {plan, files.password}, memory, clock, log);
+            const BoardOutcome outcome = downloadBoard({uart, memory, clock, log}, {plan, files.password});
 
             ++runs;
             const QByteArray after = device.flash().read(0, kFlashSize);

@@ -25,7 +25,7 @@ QStringList tracedRun(devsim::Device& device, const DownloadPlan& plan)
                          std::make_shared<TracingOpener>(ports, protocolDecoder, writer, started));
     RecordingLogSink log;
     BoardMemoryInMemory memory;
-    EXPECT_TRUE(downloadBoard(uart, plan, memory, clock, log).succeeded) << log.text().toStdString();
+    EXPECT_TRUE(downloadBoard({uart, memory, clock, log}, plan).succeeded) << log.text().toStdString();
     return trace;
 }
 

@@ -197,7 +197,7 @@ TEST(SerialLink, CarriesAWholeStatusQueryAndDownload)
     test::FakeClock clock;
 
     BoardMemoryInMemory memory;
-    const DownloadResult result = runDownload(*openProbeLink(uart, log), firmware, password, startApp, {clock, log, memory});
+    const DownloadResult result = runDownload(*openProbeLink(uart, log), firmware, password, {clock, log, memory});
 
     EXPECT_TRUE(result.finished) << log.text().toStdString();
     EXPECT_TRUE(log.text().endsWith("-----------Download finished!----------\n"));

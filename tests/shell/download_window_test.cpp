@@ -145,8 +145,8 @@ TEST(DownloadWindow, AFailureThatEscapesAHandlerIsLoggedAndTheWindowStaysUsable)
 
     w.probe.attach(w.f.services.UART_S);
     EXPECT_TRUE(w.checkStatus().endsWith(kApp1Report));
-    ASSERT_TRUE(w.state().status);
-    EXPECT_EQ(w.state().status->app_flag(), "5101004000012000");
+    ASSERT_TRUE(w.state().status());
+    EXPECT_EQ(w.state().status()->app_flag(), "5101004000012000");
 }
 
 TEST(DownloadWindow, TypedPathsAreIgnored)
@@ -163,14 +163,14 @@ TEST(StatusQuery, EachQueryReportsAndTheLatestStaysUnlessNoPortIsFound)
     EXPECT_TRUE(w.checkStatus().endsWith(kApp1Report));
     w.probe.device.setRunningSlot(0x02);
     EXPECT_TRUE(w.checkStatus().endsWith(") firmware to download.\n"));
-    ASSERT_TRUE(w.state().status);
-    EXPECT_EQ(w.state().status->app_flag(), "5102004000012000");
+    ASSERT_TRUE(w.state().status());
+    EXPECT_EQ(w.state().status()->app_flag(), "5102004000012000");
     EXPECT_EQ(w.received().toHex(), "5555");
 
     w.f.services.UART_S.setPortLister(std::make_shared<FixedPortLister>(QList<SerialPortEntry>{{"COM1", "Communications Port"}}));
     EXPECT_EQ(w.checkStatus(), "Error: Can not find NUVR COM port!\n");
-    ASSERT_TRUE(w.state().status) << "a query that finds no port leaves the status alone";
-    EXPECT_EQ(w.state().status->app_flag(), "5102004000012000");
+    ASSERT_TRUE(w.state().status()) << "a query that finds no port leaves the status alone";
+    EXPECT_EQ(w.state().status()->app_flag(), "5102004000012000");
 }
 
 TEST(ImageChoice, FollowsTheStatusAndTheIdleSlot)
@@ -213,7 +213,7 @@ TEST(ImageChoice, FollowsTheStatusAndTheIdleSlot)
         const bool chooserShown = w.f.chooser.files.empty();
         EXPECT_EQ(log, c.lines.join("").arg(path));
         EXPECT_EQ(w.state().image.has_value(), c.chosen);
-        EXPECT_EQ(w.state().status.has_value(), c.statusKept);
+        EXPECT_EQ(w.state().status().has_value(), c.statusKept);
         EXPECT_EQ(chooserShown, c.lines.first().startsWith("Choose")) << "no chooser without a status";
         EXPECT_EQ(w.f.app->entry->text(), chooserShown ? path : QString());
         EXPECT_EQ(w.received().toHex(), c.queried ? "55" : "");
@@ -242,8 +242,8 @@ TEST(ImageChoice, CancelForgetsTheImageAndKeepsTheStatus)
     EXPECT_EQ(w.chooseImage(""), "Error: Please choose a firmware file.\n");
     EXPECT_FALSE(w.state().image);
     EXPECT_TRUE(w.f.app->entry->text().isEmpty());
-    ASSERT_TRUE(w.state().status);
-    EXPECT_EQ(w.state().status->app_flag(), "5101004000012000");
+    ASSERT_TRUE(w.state().status());
+    EXPECT_EQ(w.state().status()->app_flag(), "5101004000012000");
     EXPECT_EQ(w.f.chooser.titles.last(), "Choose a firmware file");
     // The first chooser starts in "c:" (the home folder where there is none), a later one in the
     // folder of the file chosen last.

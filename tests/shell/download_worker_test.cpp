@@ -1,6 +1,7 @@
 // The download on the worker thread, as the user meets it: the window stays live, Cancel and Esc
 // stop the download at the next exchange, closing the window during a download asks first, nothing
 // clicked meanwhile is acted on afterwards, and the start confirmation follows a finished download.
+#include "bootloader/bsl_pack.h"
 #include "download/download_session.h"
 #include "download_window.h"
 
@@ -178,7 +179,7 @@ TEST(DownloadWorker, NothingElseStartsOrActsWhileADownloadRunsNorAfterwards)
     EXPECT_FALSE(w.f.app->textlog->toPlainText().endsWith("Get application running status.\n"));
     EXPECT_TRUE(w.f.app->textlog->toPlainText().contains("Default hardware is KELTOR on Tallyboard.")) << "not cleared";
     // The download's bytes, the start packet and the confirmation's one query: nothing after them.
-    EXPECT_EQ(w.received().toHex(), (expected + w.state().start_app_pack + QByteArray(1, '\x55')).toHex());
+    EXPECT_EQ(w.received().toHex(), (expected + BSL_Pack().start_app_pack() + QByteArray(1, '\x55')).toHex());
 }
 
 TEST(DownloadWorker, ClosingDuringADownloadAsksAndOnlyYesStopsItAndCloses)
