@@ -2,16 +2,15 @@
 // a TXT image, Intel HEX, S-record, raw binary, or a C header of its blocks. The file is written
 // all or nothing (common/atomic_files.h), or to stdout with --output -.
 #include "cli/arguments.h"
+#include "cli/binary_address.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "common/atomic_files.h"
 #include "common/error.h"
 #include "common/same_file.h"
 #include "txt_image/c_header.h"
-#include "txt_image/hex_text.h"
 #include "txt_image/image_contents.h"
 #include "txt_image/image_conversion.h"
-#include "txt_image/image_file.h"
 #include "txt_image/raw_binary.h"
 
 #include <QDir>
@@ -61,9 +60,8 @@ int convert(const QStringList& args)
         QStringLiteral("The file to write (replaced); - for the standard output. Default: IN's name with the "
                        "format's suffix (.txt, .hex, .srec, .bin, .h)."),
         QStringLiteral("OUT"));
-    const QCommandLineOption addressOption(
-        QStringLiteral("address"), QStringLiteral("Read IN as raw binary whose first byte goes at ADDR (0x12000)."),
-        QStringLiteral("ADDR"));
+    const QCommandLineOption addressOption =
+        binaryAddressOption(QStringLiteral("Read IN as raw binary whose first byte goes at ADDR (0x12000)."));
     const QCommandLineOption nameOption(
         QStringLiteral("name"),
         QStringLiteral("The image's name in a header's tables and macros (a C name) or in an S-record's S0 "
@@ -87,12 +85,10 @@ int convert(const QStringList& args)
         return usageError(parser, kName,
                           QStringLiteral("unknown format '%1' for --to (%2)")
                               .arg(parser.value(toOption), outputFormatNames().join(QStringLiteral(", "))));
-    std::optional<quint32> address;
-    if (parser.isSet(addressOption)) {
-        address = hex::prefixedAddress(parser.value(addressOption));
-        if (!address)
-            return usageError(parser, kName, QStringLiteral("--address needs an address such as 0x12000"));
-    }
+    const BinaryAddress given = binaryAddress(parser, addressOption);
+    if (!given.valid)
+        return usageError(parser, kName, binaryAddressProblem());
+    const std::optional<quint32> address = given.address;
     QString name = headerNameFromFile(input);
     if (parser.isSet(nameOption)) {
         if (*to != OutputFormat::Header && *to != OutputFormat::SRecord)
@@ -116,13 +112,7 @@ int convert(const QStringList& args)
     ConsoleSink sink(toStdout ? logConsole : Console::standard(), {},
                      quiet(parser) ? ConsoleSink::Mode::Quiet : ConsoleSink::Mode::Normal);
     const bool done = reportFailures(sink, tag::error, [&] {
-        if (address) {
-            const QString told = formatToldBy(ImageFile(input).head());
-            if (!told.isEmpty())
-                throw Error(QStringLiteral("%1 is an image that carries its own addresses (%2); --address is for raw "
-                                           "binary")
-                                .arg(input, told));
-        }
+        checkBinaryAddressUsed({input}, address);
         const ImageContents image = readImageContents(address ? binaryImage(input, *address) : ImageSource(input));
         sink.log(outlineLine(image.outline) + QLatin1Char('\n'), tag::normal);
         const Conversion conversion = convertImage(image.blocks, *to, name, input);

@@ -2,6 +2,7 @@
 // slot and the password prepared, the download and, with --confirm, the check that the new image
 // starts; with the main window's log lines.
 #include "cli/arguments.h"
+#include "cli/binary_address.h"
 #include "cli/board_report.h"
 #include "cli/boards.h"
 #include "cli/commands.h"
@@ -35,7 +36,8 @@ int download(const QStringList& args, const BoardAccess& access)
         "last error line says why), 2 for a usage error, 130 after Ctrl-C and 143 after SIGTERM."));
     const QCommandLineOption image(
         QStringLiteral("image"),
-        QStringLiteral("The application image (TXT image file). Give it twice, once per slot build, and each board "
+        QStringLiteral("The application image: a TXT image, Intel HEX, S-record or ELF (told by its content), or raw "
+                       "binary with --address. Give it twice, once per slot build, and each board "
                        "gets the image that starts at its idle slot (with no application running, the slot whose "
                        "download did not finish)."),
         QStringLiteral("FILE"));
@@ -58,7 +60,10 @@ int download(const QStringList& args, const BoardAccess& access)
         QStringLiteral("After the erase, send no blank data: the image's lines whose bytes are all 0xFF are left out "
                        "of the program packets (the erased range stays the same). The flash then holds the image only "
                        "if erased flash reads as 0xFF on the device, which this relies on; off by default."));
-    parser.addOptions({image, password, confirm, confirmTimeout, slotStart, skipBlank});
+    const QCommandLineOption address =
+        binaryAddressOption(QStringLiteral("Read an image whose content tells no format as raw binary whose first byte "
+                                           "goes at ADDR (0x12000)."));
+    parser.addOptions({image, password, confirm, confirmTimeout, slotStart, skipBlank, address});
     Boards::addOptions(parser);
     const QString name = QStringLiteral("download");
     if (const auto done = parseArguments(parser, name, args))
@@ -66,6 +71,10 @@ int download(const QStringList& args, const BoardAccess& access)
 
     DownloadPlan plan{parser.values(image), parser.value(password), {parser.isSet(confirm)}};
     plan.skipBlank = parser.isSet(skipBlank);
+    const BinaryAddress binary = binaryAddress(parser, address);
+    if (!binary.valid)
+        return usageError(parser, name, binaryAddressProblem());
+    plan.binaryAddress = binary.address;
     if (plan.images.isEmpty() || plan.password.isEmpty())
         return usageError(parser, name, QStringLiteral("download needs --image FILE and --password FILE"));
     if (plan.images.size() > kMaxImages)
@@ -102,7 +111,10 @@ int download(const QStringList& args, const BoardAccess& access)
         return *boards.refused();
     // The files before any port is opened: a typo costs nothing on the line.
     ConsoleSink checks(access.console);
-    if (!reportFailures(checks, tag::error, [&] { checkDownloadFiles(plan.images, plan.password); }))
+    if (!reportFailures(checks, tag::error, [&] {
+            checkBinaryAddressUsed(plan.images, plan.binaryAddress);
+            checkDownloadFiles(plan.images, plan.password, plan.binaryAddress);
+        }))
         return 1;
     boards.openTraces(plan.images + QStringList{plan.password});
     if (boards.refused())

@@ -7,6 +7,7 @@
 #include "download/start_confirmation.h"
 #include "download/status_query.h"
 #include "txt_image/hex_text.h"
+#include "txt_image/raw_binary.h"
 
 #include <memory>
 #include <optional>
@@ -40,13 +41,13 @@ RunningApp slotToWrite(const BoardKnowledge& known)
 
 }  // namespace
 
-QString chooseImage(const QStringList& images, const BoardKnowledge& known)
+QString chooseImage(const QStringList& images, const BoardKnowledge& known, std::optional<quint32> binaryAddress)
 {
     if (images.size() == 1)
         return images.front();
     QList<QString> starts;
     for (const QString& image : images)
-        starts.append(startText(readImagePackets(image).numbers));  // the one image reader refuses an image without a start
+        starts.append(startText(readImagePackets(imageSource(image, binaryAddress)).numbers));  // the one image reader refuses an image without a start
     std::optional<SlotLayout> layout = known.status ? known.status->layout() : std::nullopt;
     if (layout && !layout->possible())
         throw impossibleLayout(*layout);
@@ -129,9 +130,9 @@ BoardOutcome downloadBoard(const BoardContext& board, const DownloadPlan& plan)
         if (!query.known.status)
             throw Error(QStringLiteral("Please check the app status first."));
         checkStop(board.stop);
-        outcome.image = chooseImage(plan.images, query.known);
-        const PreparedImage firmware =
-            prepareImage(outcome.image, query.known, plan.confirmSlotStart, sink, plan.skipBlank);
+        outcome.image = chooseImage(plan.images, query.known, plan.binaryAddress);
+        const PreparedImage firmware = prepareImage(imageSource(outcome.image, plan.binaryAddress), query.known,
+                                                    plan.confirmSlotStart, sink, plan.skipBlank);
         const PreparedPassword password = preparePassword(plan.password, sink);
         downloadAndConfirm(logged, firmware, password, plan.confirmation, outcome);
     });

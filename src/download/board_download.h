@@ -87,6 +87,8 @@ struct DownloadPlan {
     // Leave out the image's blank lines (all 0xFF) after the erase (prepareImage). Only for devices
     // whose erased flash reads 0xFF.
     bool skipBlank = false;
+    // Where an image whose content tells no format goes, read as raw binary (txt_image/raw_binary.h).
+    std::optional<quint32> binaryAddress;
 };
 
 // The whole flow for one board, without questions: every step above in order.
@@ -98,7 +100,8 @@ BoardOutcome downloadBoard(const BoardContext& board, const DownloadPlan& plan);
 // resumeLine is logged by the preparation). The layout comes from the status, or else from the
 // record. Throws Error naming the slot and every image's start when no image fits or two do, and
 // when the slot to write is not known (no layout, or no application runs and no unfinished
-// download is remembered): then the one image to write must be given.
-QString chooseImage(const QStringList& images, const BoardKnowledge& known);
+// download is remembered): then the one image to write must be given. binaryAddress as in
+// DownloadPlan.
+QString chooseImage(const QStringList& images, const BoardKnowledge& known, std::optional<quint32> binaryAddress = {});
 
 }  // namespace pellidor

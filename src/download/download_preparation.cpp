@@ -5,6 +5,7 @@
 #include "common/error.h"
 #include "txt_image/get_files.h"
 #include "txt_image/hex_text.h"
+#include "txt_image/raw_binary.h"
 
 namespace pellidor {
 
@@ -60,12 +61,16 @@ QByteArray readPassword(const QString& path)
 
 }  // namespace
 
-PreparedImage prepareImage(const QString& path, const BoardKnowledge& known, const ConfirmSlotStart& confirm,
+PreparedImage prepareImage(const ImageSource& source, const BoardKnowledge& known, const ConfirmSlotStart& confirm,
                            LogSink& log, bool skipBlank)
 {
+    const QString& path = source.name();
     log.log(QStringLiteral("Choose a firmware file at:") + path + QLatin1Char('\n'), tag::normal);
     // The one place where the preparation reads an image.
-    ImagePackets image = readImagePackets(path, skipBlank);
+    ImagePackets image = readImagePackets(source, skipBlank);
+    // An image in another format than TXT says what it holds.
+    if (image.outline.format != kTxtImageFormat)
+        log.log(outlineLine(image.outline) + QLatin1Char('\n'), tag::normal);
     const quint32 start = *image.numbers.start;
     const ImageSpan span{start, image.numbers.end.value_or(start)};
     // The slot is checked first; a start to confirm is asked only of an image that is whole.
@@ -97,10 +102,10 @@ ImageSummary summarize(const PreparedImage& image)
     return {image.written.size, image.span.start, image.span.end, ~image.written.crc32};
 }
 
-void checkDownloadFiles(const QStringList& images, const QString& password)
+void checkDownloadFiles(const QStringList& images, const QString& password, std::optional<quint32> binaryAddress)
 {
     for (const QString& path : images) {
-        const ImagePackets image = readImagePackets(path);
+        const ImagePackets image = readImagePackets(imageSource(path, binaryAddress));
         if (!image.numbers.end)
             throw noEndLine(path);
         checkInsideErase(image);

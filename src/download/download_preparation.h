@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace pellidor {
 
 struct PreparedImage {
@@ -48,14 +50,16 @@ struct PreparedPassword {
     BslPacket password_pack;
 };
 
-// Logs "Choose a firmware file at:" + path, reads the image and prepares its packets. Refused
+// Logs "Choose a firmware file at:" + path, reads the image (in any format, txt_image/image_formats.h;
+// one in another format than TXT says so in a line: "Intel HEX image: 2 blocks, 0x12000–0x12c00,
+// 3,072 bytes.") and prepares its packets. Refused
 // (Error) when the file cannot be read as an image, does not begin with an address line, may not
 // be written on the board as targetFor (slot_target.h) decides (confirm is asked there), has no
 // "q" end line, or would write outside [start, end). When an unfinished download decides the slot,
 // logs resumeLine. With skipBlank the program packets leave out the image's blank lines (all 0xFF),
 // which the erase has already left reading 0xFF on a device whose erased flash does so, and a line
 // says how many bytes that leaves out.
-PreparedImage prepareImage(const QString& path, const BoardKnowledge& known, const ConfirmSlotStart& confirm,
+PreparedImage prepareImage(const ImageSource& image, const BoardKnowledge& known, const ConfirmSlotStart& confirm,
                            LogSink& log, bool skipBlank = false);
 
 // Logs "Choose a password file at:" + path and reads the 32 password bytes. Refused (Error) when
@@ -64,7 +68,9 @@ PreparedPassword preparePassword(const QString& path, LogSink& log);
 
 // Reads and checks the files of a download as the preparations do, before any board is asked:
 // each image whole (every line, an end line, every block inside its range) and the password.
-// Logs nothing; throws Error with the preparations' message.
-void checkDownloadFiles(const QStringList& images, const QString& password);
+// Logs nothing; throws Error with the preparations' message. With binaryAddress, an image whose
+// content tells no format is raw binary at that address (txt_image/raw_binary.h).
+void checkDownloadFiles(const QStringList& images, const QString& password,
+                        std::optional<quint32> binaryAddress = {});
 
 }  // namespace pellidor

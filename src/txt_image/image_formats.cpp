@@ -43,7 +43,7 @@ const std::array kFormats{
     ImageFormat{"ELF image", isElf, readElfImage},
     ImageFormat{"Intel HEX image", isIntelHex, readIntelHexImage},
     ImageFormat{"S-record image", isSRecord, readSRecordImage},
-    ImageFormat{"TXT image", [](QByteArrayView) { return true; }, readTxtOrRefuse},
+    ImageFormat{kTxtImageFormat, [](QByteArrayView) { return true; }, readTxtOrRefuse},
 };
 
 }  // namespace

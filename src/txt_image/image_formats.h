@@ -30,6 +30,9 @@ struct ImageFormat {
     void (*read)(ImageFile& file, FirmwareOrder& out);
 };
 
+// The TXT image's name, as its row gives it.
+inline constexpr const char* kTxtImageFormat = "TXT image";
+
 // Every format, in the order they are asked; the TXT image last.
 std::span<const ImageFormat> imageFormats();
 

@@ -28,25 +28,29 @@ QString outlineLine(const ImageOutline& outline)
         .arg(hex::addressText(outline.lowest), hex::addressText(outline.end), grouped(outline.size));
 }
 
-void OutlineMeasure::address(quint64 address, QByteArrayView)
+void OutlineMeasure::address(quint64 address, QByteArrayView digits)
 {
-    next_ = address;
+    at_ = address;
+    if (next_)
+        next_->address(address, digits);
 }
 
-void OutlineMeasure::data(const quint8*, qsizetype count, qsizetype fill)
+void OutlineMeasure::data(const quint8* bytes, qsizetype count, qsizetype fill)
 {
+    if (next_)
+        next_->data(bytes, count, fill);
     const qsizetype size = count + fill;
     began_ = false;
     if (size == 0)
         return;
-    if (outline_.blocks == 0 || next_ != runEnd_) {
+    if (outline_.blocks == 0 || at_ != runEnd_) {
         began_ = true;
-        outline_.lowest = outline_.blocks == 0 ? next_ : std::min(outline_.lowest, next_);
+        outline_.lowest = outline_.blocks == 0 ? at_ : std::min(outline_.lowest, at_);
         ++outline_.blocks;
     }
-    next_ += quint64(size);
-    runEnd_ = next_;
-    outline_.end = std::max(outline_.end, next_);
+    at_ += quint64(size);
+    runEnd_ = at_;
+    outline_.end = std::max(outline_.end, at_);
     outline_.size += size;
 }
 

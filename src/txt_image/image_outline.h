@@ -21,12 +21,19 @@ struct ImageOutline {
 // "Intel HEX image: 2 blocks, 0x12000–0x12c00, 3,072 bytes."
 QString outlineLine(const ImageOutline& outline);
 
+// Measures the outline of the lines that pass on to `next` (when given).
 class OutlineMeasure : public ImageSink {
 public:
+    explicit OutlineMeasure(ImageSink* next = nullptr) : next_(next) {}
+
     void address(quint64 address, QByteArrayView digits) override;
     void data(const quint8* bytes, qsizetype count, qsizetype fill) override;
-    void end() override {}
-    bool wantsBytes() const override { return false; }
+    void end() override
+    {
+        if (next_)
+            next_->end();
+    }
+    bool wantsBytes() const override { return next_ && next_->wantsBytes(); }
 
     // Whether the last data line began a block.
     bool beganBlock() const { return began_; }
@@ -34,8 +41,9 @@ public:
     ImageOutline outline(const QString& format) const;
 
 private:
+    ImageSink* next_;
     ImageOutline outline_;
-    quint64 next_ = 0;      // where the next data line goes
+    quint64 at_ = 0;        // where the next data line goes
     quint64 runEnd_ = 0;    // one past the last byte of the last data line
     bool began_ = false;
 };
