@@ -1,7 +1,5 @@
 #include "txt_image/intel_hex.h"
 
-#include "txt_image/block_assembly.h"
-#include "txt_image/file_chunks.h"
 #include "txt_image/text_records.h"
 #include "txt_image/hex_text.h"
 
@@ -30,11 +28,6 @@ int dataBytesOf(quint8 type)
     }
 }
 
-QString byteText(quint8 byte)
-{
-    return QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
-}
-
 constexpr quint32 kSegmentSize = 0x10000;
 constexpr int kBytesPerRecord = 16;
 
@@ -59,27 +52,19 @@ bool isIntelHex(QByteArrayView head)
 
 void readIntelHexImage(ImageFile& file, FirmwareOrder& out)
 {
-    assembleImage(out, [&file](Origin line) { return text_record::place(file.path(), line); },
-                  [&file](PieceSink& pieces) { readIntelHex(file, pieces); });
+    text_record::readRecordImage(file, out, readIntelHex);
 }
 
 void readIntelHex(ImageFile& file, PieceSink& sink)
 {
-    const QString& path = file.path();
     quint32 base = 0;
-    qsizetype endLine = 0;
     bool anyData = false;
-    forEachLine(file, [&](QByteArrayView text, qsizetype number) {
-        const QByteArrayView record = hex::trimmedEnd(text);
-        if (record.isEmpty())
-            return;
-        const auto refuse = [&](const QString& what) { return text_record::refusal(path, number, record, what); };
-        if (endLine != 0)
-            throw refuse(QStringLiteral("a record after the end-of-file record of line %1").arg(endLine));
-        if (record[0] != ':')
+    text_record::forEachRecord(file, {"end-of-file record", ":00000001FF"}, [&](const text_record::Record& record) {
+        const auto refuse = [&](const QString& what) { return record.refused(what); };
+        if (record.text[0] != ':')
             throw refuse(QStringLiteral("not an Intel HEX record, which begins with \":\""));
         quint8 bytes[text_record::kMaxBytes];
-        const qsizetype count = text_record::readBytes(path, number, record, record.sliced(1), bytes);
+        const qsizetype count = text_record::readBytes(record.path, record.line, record.text, record.text.sliced(1), bytes);
         if (count < 5)
             throw refuse(QStringLiteral("the record is cut short: %1 bytes, and a record has at least 5").arg(count));
         const qsizetype length = bytes[0];
@@ -94,7 +79,7 @@ void readIntelHex(ImageFile& file, PieceSink& sink)
         const quint8 expected = static_cast<quint8>(-sum);
         if (bytes[count - 1] != expected)
             throw refuse(QStringLiteral("checksum %1 does not match the record, which needs %2")
-                             .arg(byteText(bytes[count - 1]), byteText(expected)));
+                             .arg(text_record::byteText(bytes[count - 1]), text_record::byteText(expected)));
         const quint32 offset = quint32(bytes[1]) << 8 | bytes[2];
         const quint8 type = bytes[3];
         const quint8* data = bytes + 4;
@@ -104,30 +89,24 @@ void readIntelHex(ImageFile& file, PieceSink& sink)
                                             "16-bit address wraps")
                                  .arg(length)
                                  .arg(hex::addressText(offset)));
-            sink.piece(base + offset, data, length, number);
+            sink.piece(base + offset, data, length, record.line);
             anyData = anyData || length > 0;
-            return;
+            return false;
         }
         const int wanted = dataBytesOf(type);
         if (wanted < 0)
-            throw refuse(QStringLiteral("record type %1 is not one of Intel HEX's 00 to 05").arg(byteText(type)));
+            throw refuse(QStringLiteral("record type %1 is not one of Intel HEX's 00 to 05").arg(text_record::byteText(type)));
         if (length != wanted)
             throw refuse(QStringLiteral("a record of type %1 holds %2 data bytes, not %3")
-                             .arg(byteText(type))
+                             .arg(text_record::byteText(type))
                              .arg(wanted)
                              .arg(length));
-        const quint32 value = quint32(data[0]) << 8 | data[1];
-        if (type == EndOfFile)
-            endLine = number;
-        else if (type == SegmentBase)
-            base = value << 4;
-        else if (type == LinearBase)
-            base = value << 16;
+        if (type == SegmentBase || type == LinearBase)
+            base = (quint32(data[0]) << 8 | data[1]) << (type == SegmentBase ? 4 : 16);
+        return type == EndOfFile;
     });
-    if (endLine == 0)
-        throw Error(QStringLiteral("%1 has no end-of-file record (:00000001FF): it may be cut short").arg(path));
     if (!anyData)
-        throw Error(QStringLiteral("%1 holds no data record").arg(path));
+        throw Error(QStringLiteral("%1 holds no data record").arg(file.path()));
 }
 
 QByteArray intelHexText(const std::vector<ImageBlock>& blocks)

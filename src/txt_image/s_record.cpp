@@ -1,8 +1,6 @@
 #include "txt_image/s_record.h"
 
 #include "common/address_space.h"
-#include "txt_image/block_assembly.h"
-#include "txt_image/file_chunks.h"
 #include "txt_image/text_records.h"
 #include "txt_image/hex_text.h"
 
@@ -36,11 +34,6 @@ quint8 checksumOf(const quint8* bytes, qsizetype count)
     return static_cast<quint8>(~sum);
 }
 
-QString byteText(quint8 byte)
-{
-    return QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
-}
-
 // One record's line: its type, count, address, data and checksum.
 QByteArray recordLine(int type, quint32 address, QByteArrayView data)
 {
@@ -66,23 +59,16 @@ bool isSRecord(QByteArrayView head)
 
 void readSRecordImage(ImageFile& file, FirmwareOrder& out)
 {
-    assembleImage(out, [&file](Origin line) { return text_record::place(file.path(), line); },
-                  [&file](PieceSink& pieces) { readSRecord(file, pieces); });
+    text_record::readRecordImage(file, out, readSRecord);
 }
 
 void readSRecord(ImageFile& file, PieceSink& sink)
 {
-    const QString& path = file.path();
-    qsizetype endLine = 0;
     qsizetype dataRecords = 0;
     bool anyData = false;
-    forEachLine(file, [&](QByteArrayView text, qsizetype number) {
-        const QByteArrayView record = hex::trimmedEnd(text);
-        if (record.isEmpty())
-            return;
-        const auto refuse = [&](const QString& what) { return text_record::refusal(path, number, record, what); };
-        if (endLine != 0)
-            throw refuse(QStringLiteral("a record after the end record of line %1").arg(endLine));
+    text_record::forEachRecord(file, {"end record", "S7, S8 or S9"}, [&](const text_record::Record& line) {
+        const QByteArrayView record = line.text;
+        const auto refuse = [&](const QString& what) { return line.refused(what); };
         if (record.size() < 2 || record[0] != 'S' || record[1] < '0' || record[1] > '9')
             throw refuse(QStringLiteral("not an S-record, which begins with \"S\" and its type digit"));
         const int type = record[1] - '0';
@@ -90,7 +76,7 @@ void readSRecord(ImageFile& file, PieceSink& sink)
         if (addressBytes == 0)
             throw refuse(QStringLiteral("S%1 is not a record type of S-record").arg(type));
         quint8 bytes[text_record::kMaxBytes];
-        const qsizetype count = text_record::readBytes(path, number, record, record.sliced(2), bytes);
+        const qsizetype count = text_record::readBytes(line.path, line.line, record, record.sliced(2), bytes);
         if (count < 1)
             throw refuse(QStringLiteral("the record is cut short: it has no byte count"));
         const qsizetype length = bytes[0];
@@ -107,7 +93,7 @@ void readSRecord(ImageFile& file, PieceSink& sink)
         const quint8 expected = checksumOf(bytes, count - 1);
         if (bytes[count - 1] != expected)
             throw refuse(QStringLiteral("checksum %1 does not match the record, which needs %2")
-                             .arg(byteText(bytes[count - 1]), byteText(expected)));
+                             .arg(text_record::byteText(bytes[count - 1]), text_record::byteText(expected)));
         quint32 address = 0;
         for (int i = 1; i <= addressBytes; ++i)
             address = address << 8 | bytes[i];
@@ -119,21 +105,18 @@ void readSRecord(ImageFile& file, PieceSink& sink)
                                  .arg(dataLength)
                                  .arg(hex::addressText(address)));
             ++dataRecords;
-            sink.piece(address, data, dataLength, number);
+            sink.piece(address, data, dataLength, line.line);
             anyData = anyData || dataLength > 0;
         } else if (isCount(type)) {
             if (address != quint64(dataRecords))
                 throw refuse(QStringLiteral("the count record says %1 data records come before it, %2 do")
                                  .arg(address)
                                  .arg(dataRecords));
-        } else if (isEnd(type)) {
-            endLine = number;
         }
+        return isEnd(type);
     });
-    if (endLine == 0)
-        throw Error(QStringLiteral("%1 has no end record (S7, S8 or S9): it may be cut short").arg(path));
     if (!anyData)
-        throw Error(QStringLiteral("%1 holds no data record (S1, S2 or S3)").arg(path));
+        throw Error(QStringLiteral("%1 holds no data record (S1, S2 or S3)").arg(file.path()));
 }
 
 QByteArray sRecordText(const std::vector<ImageBlock>& blocks, const QString& name)

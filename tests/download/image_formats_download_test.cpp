@@ -7,12 +7,10 @@
 #include "download/board_download.h"
 #include "support/board_fixture.h"
 #include "support/in_process_probe.h"
+#include "support/toolchain.h"
 #include "txt_image/image_contents.h"
 #include "txt_image/image_conversion.h"
 #include "txt_image/raw_binary.h"
-
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -20,16 +18,6 @@ namespace pellidor {
 namespace {
 
 constexpr quint32 kApp2 = 0x12000;
-
-// A tool's run; false, with what it said, when it fails.
-::testing::AssertionResult run(const QString& program, const QStringList& args)
-{
-    QProcess tool;
-    tool.start(program, args);
-    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-        return ::testing::AssertionFailure() << program.toStdString() << ": " << tool.readAllStandardError().toStdString();
-    return ::testing::AssertionSuccess();
-}
 
 // The erase and program packets of a download, one after the other.
 QByteArray packetsOf(const ImageSource& image, bool skipBlank)
@@ -98,11 +86,11 @@ TEST(ImageFormatsDownload, EveryFormatSendsThePacketsOfTheTxtImageOfItsBytes)
         {"S-record", srec, txt},
         {"raw binary", binaryImage(bin, kApp2), oneTxt},
     };
-    if (!QStandardPaths::findExecutable("objcopy").isEmpty()) {
+    if (test::missingTool({"objcopy"}).isEmpty()) {
         const QString objcopyHex = board.files.path() + "/objcopy.hex";
         const QString objcopySrec = board.files.path() + "/objcopy.srec";
-        EXPECT_TRUE(run("objcopy", {"-I", "srec", "-O", "ihex", srec, objcopyHex}));
-        EXPECT_TRUE(run("objcopy", {"-I", "ihex", "-O", "srec", hex, objcopySrec}));
+        EXPECT_TRUE(test::runTool("objcopy", {"-I", "srec", "-O", "ihex", srec, objcopyHex}));
+        EXPECT_TRUE(test::runTool("objcopy", {"-I", "ihex", "-O", "srec", hex, objcopySrec}));
         cases.push_back({"Intel HEX by objcopy", objcopyHex, txt});
         cases.push_back({"S-record by objcopy", objcopySrec, txt});
     }
@@ -125,42 +113,10 @@ TEST(ImageFormatsDownload, EveryFormatSendsThePacketsOfTheTxtImageOfItsBytes)
 // download as the TXT image that the converter writes of it.
 TEST(ImageFormatsDownload, ACortexMElfSendsThePacketsOfItsTxtImage)
 {
-    for (const char* tool : {"arm-none-eabi-as", "arm-none-eabi-ld"})
-        if (QStandardPaths::findExecutable(tool).isEmpty())
-            GTEST_SKIP() << tool << " is not installed";
+    PELLIDOR_NEEDS_TOOLS("arm-none-eabi-as", "arm-none-eabi-ld");
     const test::BoardFiles board;
-    const QString source = board.files.write("app.s", QByteArray(R"(
-        .syntax unified
-        .cpu cortex-m0
-        .thumb
-        .section .isr_vector, "a"
-        .word 0x20001000
-        .word reset + 1
-        .text
-        .thumb_func
-    reset:
-        ldr r0, =value
-        ldr r1, [r0]
-        adds r1, r1, #1
-        str r1, [r0]
-        b reset
-        .data
-    value:
-        .word 0x12345678
-        .ascii "initialised data in RAM, loaded from flash"
-    )"));
-    const QString script = board.files.write("app.ld", QByteArray(R"(
-        MEMORY { FLASH (rx) : ORIGIN = 0x12000, LENGTH = 64K  RAM (rwx) : ORIGIN = 0x20000000, LENGTH = 16K }
-        SECTIONS {
-            .isr_vector : { KEEP(*(.isr_vector)) } > FLASH
-            .text : { *(.text*) } > FLASH
-            .data : { *(.data*) } > RAM AT > FLASH
-        }
-    )"));
-    const QString object = board.files.path() + "/app.o";
-    const QString elf = board.files.path() + "/app.elf";
-    ASSERT_TRUE(run("arm-none-eabi-as", {"-o", object, source}));
-    ASSERT_TRUE(run("arm-none-eabi-ld", {"-T", script, "-o", elf, object}));
+    const QString elf = test::cortexMElf(board.files, "app", kApp2);
+    ASSERT_FALSE(elf.isEmpty());
     const QString txt =
         board.files.write("app.txt", convertImage(readImageContents(elf).blocks, OutputFormat::Txt, "app", elf).content);
 
