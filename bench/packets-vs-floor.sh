@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Whole-process comparison, not a test: `pellidor-cli packets` against the floor program
-# (bench/floor/packets_floor.cpp) on TXT images of full lines: 1 MiB of data (65,536 lines) and
-# 64 MiB (4,194,304 lines, a 196 MiB file). For each, checks that both listings are identical,
-# then reports the median wall time of each over repeated runs, their ratio, and each program's
-# max RSS. Last, the max RSS of pellidor-cli alone on an image near the 256 MiB file limit
-# (5,400,000 lines, 82 MiB of data). Goals: ratio at most 1.3 at 1 MiB and at 64 MiB; max RSS of
+# (bench/floor/packets_floor.cpp, constant memory like pellidor-cli) on TXT images of full lines:
+# 1 MiB of data (65,536 lines), 16 MiB (1,048,576 lines) and 64 MiB (4,194,304 lines, a 196 MiB
+# file). For each, checks that both listings are identical, then reports the median wall time of
+# each over repeated runs (interleaved, with min and max), their ratio, each program's max RSS and,
+# where valgrind is installed, each program's instructions (callgrind; they do not depend on the
+# machine's load; PELLIDOR_BENCH_INSTRUCTIONS=off leaves them out). Last, the max RSS of
+# pellidor-cli alone on an image near the 256 MiB file limit (5,400,000 lines, 82 MiB of data).
+# Goals: at most 1.1 times the floor in time and in instructions at every size; max RSS of
 # pellidor-cli under 16 MB at every size.
 # Then the same 64 MiB of data as Intel HEX (written by pellidor-cli convert, checked to list the
 # same packets): pellidor-cli packets on it against the TXT image, time and max RSS (goal: at most
 # 1.2 times the TXT image's time, under 16 MB), and its max RSS near the file limit.
 # With "hex" as the third argument only the Intel HEX part runs.
 #
-# Usage: bench/packets-vs-floor.sh [runs at 1 MiB] [runs at 64 MiB]     (default 21 and 5; Release
-# build in $BUILD_DIR, default build/; the images go to a scratch folder under $TMPDIR, about
-# 0.5 GB at the end, and the floor needs about 0.5 GB of memory at 64 MiB)
+# Usage: bench/packets-vs-floor.sh [runs at 1 MiB] [runs at 16 and 64 MiB]     (default 21 and 5;
+# Release build in $BUILD_DIR, default build/; the images go to a scratch folder under $TMPDIR,
+# about 0.5 GB at the end)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C
@@ -77,6 +80,19 @@ wall() {
   echo $(( ${t1/./} - ${t0/./} ))
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# Median, min and max of microsecond figures, in milliseconds: "12.3 (12.0-13.1)".
+spread() {
+  sort -n | awk '{ v[NR] = $1 } END { printf "%.1f (%.1f-%.1f)", v[int((NR + 1) / 2)] / 1000, v[1] / 1000, v[NR] / 1000 }'
+}
+# Instructions of one run, counted by callgrind; "-" without valgrind.
+instructions() {
+  if [[ ${PELLIDOR_BENCH_INSTRUCTIONS:-on} == off ]] || ! command -v valgrind >/dev/null; then
+    echo -
+    return
+  fi
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+    awk '/Collected :/ { print $NF }'
+}
 # Max RSS in kB, the highest of three runs.
 max_rss() {
   for _ in 1 2 3; do /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; done | sort -n | tail -n 1
@@ -102,19 +118,26 @@ compare() {
     cli_times+=("$(wall "$cli" packets --image "$image")")
     floor_times+=("$(wall "$floor" "$image")")
   done
-  local cli_median floor_median cli_rss floor_rss
+  local cli_median floor_median cli_rss floor_rss cli_spread floor_spread cli_ir floor_ir
   cli_median=$(printf '%s\n' "${cli_times[@]}" | median)
   floor_median=$(printf '%s\n' "${floor_times[@]}" | median)
+  cli_spread=$(printf '%s\n' "${cli_times[@]}" | spread)
+  floor_spread=$(printf '%s\n' "${floor_times[@]}" | spread)
   cli_rss=$(max_rss "$cli" packets --image "$image")
   floor_rss=$(max_rss "$floor" "$image")
+  cli_ir=$(instructions "$cli" packets --image "$image")
+  floor_ir=$(instructions "$floor" "$image")
   awk -v c="$cli_median" -v f="$floor_median" -v cr="$cli_rss" -v fr="$floor_rss" -v n="$runs" -v lines="$lines" \
+      -v cs="$cli_spread" -v fs="$floor_spread" -v ci="$cli_ir" -v fi="$floor_ir" \
       -v in_bytes="$(stat -c %s "$image")" -v out_bytes="$out_bytes" 'BEGIN {
     printf "\nimage: %d full lines (%.0f MiB of data), %d bytes in, %d bytes of listing out; %d runs each\n",
            lines, lines * 16 / 1048576, in_bytes, out_bytes, n
-    printf "%-44s %10s %12s\n", "command", "median", "max RSS"
-    printf "%-44s %7.1f ms %9.1f MB\n", "pellidor-cli packets --image image.txt", c / 1000, cr / 1024
-    printf "%-44s %7.1f ms %9.1f MB\n", "packets-floor image.txt", f / 1000, fr / 1024
-    printf "ratio pellidor-cli / floor: %.2f (goal at most 1.3); max RSS %.1f MB (goal under 16)\n", c / f, cr / 1024
+    printf "%-40s %-26s %10s %16s\n", "command", "ms: median (min-max)", "max RSS", "instructions"
+    printf "%-40s %-26s %7.1f MB %16s\n", "pellidor-cli packets --image image.txt", cs, cr / 1024, ci
+    printf "%-40s %-26s %7.1f MB %16s\n", "packets-floor image.txt", fs, fr / 1024, fi
+    printf "pellidor-cli / floor: time %.2f", c / f
+    if (ci != "-" && fi > 0) printf ", instructions %.2f", ci / fi
+    printf " (goal at most 1.1); max RSS %.1f MB (goal under 16)\n", cr / 1024
   }'
 }
 
@@ -166,6 +189,7 @@ if [ "$only" = hex ]; then
 fi
 
 compare 65536 "$small_runs"
+compare 1048576 "$large_runs"
 compare 4194304 "$large_runs"
 
 # Near the file limit: pellidor-cli alone, its memory.

@@ -1,5 +1,6 @@
 // Choosing an image: reading a 1 MiB TXT image and turning it into packets, through the TxtImage
-// line by line and through the one-pass reader that the download and pellidor-cli use; and the
+// line by line and through the one-pass reader that the download uses; the packets handed on one
+// at a time as pellidor-cli packets lists them (the image read twice: checked, then cut); and the
 // CRC-32 that frames every packet (target at least 1 GB/s on a 140-byte packet).
 #include "bench_files.h"
 #include "bootloader/bsl_pack.h"
@@ -51,6 +52,18 @@ void ReadImagePacketsInOnePass(benchmark::State& state)
     }
 }
 BENCHMARK(ReadImagePacketsInOnePass)->Unit(benchmark::kMillisecond);
+
+void HandOnImagePackets(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = writeImage(dir);
+    for (auto _ : state) {
+        qsizetype bytes = 0;
+        pellidor::forEachImagePacket(path, false, [&](const BslPacket& packet) { bytes += packet.size(); });
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(HandOnImagePackets)->Unit(benchmark::kMillisecond);
 
 void Crc32(benchmark::State& state)
 {

@@ -1,7 +1,11 @@
 // The floor for `pellidor-cli packets`: reads a TXT image and writes the same listing (the range
 // erase, then every program packet in sending order, two upper-case digits a byte separated by
-// blanks, one packet a line) in one pass, with plain C++ and zlib only. It checks nothing; it is
-// what the listing costs when nothing else is done. bench/packets-vs-floor.sh compares the two.
+// blanks, one packet a line) with plain C++ and zlib only, in constant memory: the file is read in
+// chunks and the listing written as it is made. It checks nothing; it is what the listing costs
+// when nothing else is done. The erase comes first and needs the image's end, so the file is read
+// twice, as any program that keeps neither the file nor the listing must: first only the address
+// lines and the length of each data line (nothing decoded), then one pass over the lines that
+// decodes, frames and prints. bench/packets-vs-floor.sh compares the two programs.
 //
 // Usage: packets-floor IMAGE   (the listing goes to stdout)
 #include <zlib.h>
@@ -10,8 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -27,12 +29,12 @@ constexpr auto kHexValue = [] {
 }();
 
 constexpr auto kHexText = [] {
-    std::array<char, 3 * 256> text{};
+    std::array<char, 4 * 256> text{};
     const char* digits = "0123456789ABCDEF";
     for (int i = 0; i < 256; ++i) {
-        text[3 * i] = digits[i >> 4];
-        text[3 * i + 1] = digits[i & 15];
-        text[3 * i + 2] = ' ';
+        text[4 * i] = digits[i >> 4];
+        text[4 * i + 1] = digits[i & 15];
+        text[4 * i + 2] = ' ';
     }
     return text;
 }();
@@ -60,45 +62,76 @@ size_t lineBytes(const char* begin, const char* end, uint8_t* out)
     return count;
 }
 
-// Text written into one buffer, left uninitialised until written; it grows only when an image of
-// short lines outruns the first estimate.
-struct Listing {
-    explicit Listing(size_t capacity) : text(new char[capacity]), capacity(capacity) {}
-    char* reserve(size_t more)
-    {
-        if (size + more > capacity) {
-            capacity = 2 * (size + more);
-            std::unique_ptr<char[]> grown(new char[capacity]);
-            std::memcpy(grown.get(), text.get(), size);
-            text = std::move(grown);
-        }
-        char* at = text.get() + size;
-        size += more;
-        return at;
-    }
-    std::unique_ptr<char[]> text;
-    size_t capacity;
-    size_t size = 0;
-};
-
-void appendPacket(Listing& out, uint8_t command, const uint8_t* payload, size_t size)
+// How many bytes a data line holds by its length alone: two digits and a blank each.
+size_t lineLength(const char* begin, const char* end)
 {
-    uint8_t packet[8 + 4 + 128];
-    const size_t length = size + 1;
-    packet[0] = 0x80;
-    packet[1] = static_cast<uint8_t>(length);
-    packet[2] = static_cast<uint8_t>(length >> 8);
-    packet[3] = command;
-    std::memcpy(packet + 4, payload, size);
-    const uint32_t crc = ~static_cast<uint32_t>(crc32(0, packet + 3, static_cast<uInt>(length)));
-    for (int i = 0; i < 4; ++i)
-        packet[4 + size + i] = static_cast<uint8_t>(crc >> (8 * i));
-    const size_t total = size + 8;
-    char* text = out.reserve(3 * total);
-    for (size_t i = 0; i < total; ++i)
-        std::memcpy(text + 3 * i, &kHexText[3 * packet[i]], 3);
-    text[3 * total - 1] = '\n';
+    const size_t count = static_cast<size_t>(end - begin + 1) / 3;
+    return count < 16 ? 16 : count;
 }
+
+// Hands each line of the file to `line` (without its line break), reading it in chunks.
+template <class Line>
+void forEachLine(std::FILE* file, Line line)
+{
+    std::vector<char> buffer(256 * 1024);
+    size_t held = 0;
+    for (;;) {
+        const size_t got = std::fread(buffer.data() + held, 1, buffer.size() - held, file);
+        held += got;
+        const char* p = buffer.data();
+        const char* const end = p + held;
+        for (;;) {
+            const char* stop = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            if (!stop) {
+                if (got == 0 && p < end)
+                    line(p, end);
+                break;
+            }
+            line(p, stop > p && stop[-1] == '\r' ? stop - 1 : stop);
+            p = stop + 1;
+        }
+        if (got == 0)
+            return;
+        held = static_cast<size_t>(end - p);
+        std::memmove(buffer.data(), p, held);
+        if (held == buffer.size())
+            buffer.resize(2 * buffer.size());
+    }
+}
+
+// The listing, formatted into one buffer and written whenever it fills.
+class Listing {
+public:
+    void packet(uint8_t command, const uint8_t* payload, size_t size)
+    {
+        uint8_t packet[8 + 4 + 128];
+        const size_t length = size + 1;
+        packet[0] = 0x80;
+        packet[1] = static_cast<uint8_t>(length);
+        packet[2] = static_cast<uint8_t>(length >> 8);
+        packet[3] = command;
+        std::memcpy(packet + 4, payload, size);
+        const uint32_t crc = ~static_cast<uint32_t>(crc32(0, packet + 3, static_cast<uInt>(length)));
+        for (int i = 0; i < 4; ++i)
+            packet[4 + size + i] = static_cast<uint8_t>(crc >> (8 * i));
+        const size_t total = size + 8;
+        if (used_ + 3 * total + 1 > sizeof text_)
+            flush();
+        for (size_t i = 0; i < total; ++i)
+            std::memcpy(text_ + used_ + 3 * i, &kHexText[4 * packet[i]], 4);
+        used_ += 3 * total;
+        text_[used_ - 1] = '\n';
+    }
+    void flush()
+    {
+        std::fwrite(text_, 1, used_, stdout);
+        used_ = 0;
+    }
+
+private:
+    char text_[64 * 1024];
+    size_t used_ = 0;
+};
 
 void putAddress(uint8_t* to, uint32_t address)
 {
@@ -119,43 +152,52 @@ int main(int argc, char** argv)
         std::perror(argv[1]);
         return 1;
     }
-    std::fseek(file, 0, SEEK_END);
-    const long fileSize = std::ftell(file);
-    std::fseek(file, 0, SEEK_SET);
-    std::vector<char> text(fileSize > 0 ? static_cast<size_t>(fileSize) : 0);
-    text.resize(std::fread(text.data(), 1, text.size(), file));
-    std::fclose(file);
+    static Listing listing;
 
-    // Every 49-character line becomes 48 characters of listing, plus each packet's frame.
-    Listing listing(text.size() * 11 / 10 + 4096);
+    // The end: the address lines and each data line's length.
+    uint32_t start = 0, next = 0, highest = 0;
+    int line = 0;
+    forEachLine(file, [&](const char* p, const char* lineEnd) {
+        if (++line == 1)
+            start = highest = next = hexNumber(p + 1, lineEnd);
+        else if (p < lineEnd && *p == '@')
+            next = hexNumber(p + 1, lineEnd);
+        else if (p == lineEnd || *p != 'q')
+            next += static_cast<uint32_t>(lineLength(p, lineEnd));
+        if (next > highest)
+            highest = next;
+    });
+    uint8_t erase[8];
+    putAddress(erase, start);
+    putAddress(erase + 4, highest);
+    listing.packet(0x23, erase, 8);
+
+    // The packets, as the lines come.
+    std::rewind(file);
     uint8_t segment[4 + 128 + 16];
     size_t count = 0;  // data bytes in the open segment
-    uint32_t segmentAddress = 0, next = 0, start = 0, highest = 0;
-    uint8_t first[16 + 4];
+    uint32_t segmentAddress = 0;
+    uint8_t first[4 + 128];
     size_t firstSize = 0;
-    int line = 0;
+    line = 0;
+    next = 0;
     const auto close = [&] {
         putAddress(segment, segmentAddress);
-        appendPacket(listing, 0x20, segment, 4 + count);
+        listing.packet(0x20, segment, 4 + count);
         count = 0;
     };
-    const char* p = text.data();
-    const char* const endOfText = p + text.size();
-    while (p < endOfText) {
-        const char* lineEnd = p;
-        while (lineEnd < endOfText && *lineEnd != '\n' && *lineEnd != '\r')
-            ++lineEnd;
+    forEachLine(file, [&](const char* p, const char* lineEnd) {
         ++line;
-        if (*p == '@') {
+        if (p < lineEnd && *p == '@') {
             const uint32_t address = hexNumber(p + 1, lineEnd);
             if (line == 1) {
-                start = highest = next = address;
+                next = address;
             } else {
                 if (count > 0)
                     close();
                 segmentAddress = next = address;
             }
-        } else if (*p != 'q') {
+        } else if (p == lineEnd || *p != 'q') {
             uint8_t bytes[64];
             const size_t n = lineBytes(p, lineEnd, bytes);
             if (line == 2) {
@@ -171,25 +213,12 @@ int main(int argc, char** argv)
                 count += n;
             }
             next += static_cast<uint32_t>(n);
-            if (next > highest)
-                highest = next;
         }
-        p = lineEnd;
-        if (p < endOfText && *p == '\r')
-            ++p;
-        if (p < endOfText && *p == '\n')
-            ++p;
-    }
+    });
+    std::fclose(file);
     close();
     putAddress(first, start);
-    appendPacket(listing, 0x20, first, 4 + firstSize);
-
-    uint8_t erase[8];
-    putAddress(erase, start);
-    putAddress(erase + 4, highest);
-    Listing head(64);
-    appendPacket(head, 0x23, erase, 8);
-    std::fwrite(head.text.get(), 1, head.size, stdout);
-    std::fwrite(listing.text.get(), 1, listing.size, stdout);
+    listing.packet(0x20, first, 4 + firstSize);
+    listing.flush();
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -48,8 +48,13 @@ void PacketCutter::add(const quint8* bytes, qsizetype count, qsizetype fill)
     if (count_ == 0)
         segmentAddress_ = next_;
     next_ += static_cast<quint64>(size);
-    std::memcpy(segment_ + count_, bytes, static_cast<size_t>(count));
-    std::memset(segment_ + count_ + count, 0xFF, static_cast<size_t>(fill));
+    if (count == 16 && fill == 0) {
+        // A full line, the usual one: copied whole, without a call.
+        std::memcpy(segment_ + count_, bytes, 16);
+    } else {
+        std::memcpy(segment_ + count_, bytes, static_cast<size_t>(count));
+        std::memset(segment_ + count_ + count, 0xFF, static_cast<size_t>(fill));
+    }
     count_ += size;
 }
 

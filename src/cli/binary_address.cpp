@@ -39,10 +39,11 @@ void checkBinaryAddressUsed(const QStringList& images, const std::optional<quint
         const QString format = formatToldBy(ImageFile(image).head());
         if (format.isEmpty())
             return;
-        told << QStringLiteral("%1 is a %2").arg(image, format);
+        told << QStringLiteral("%1 (%2)").arg(image, format);
     }
-    throw Error(QStringLiteral("--address is for raw binary images, which carry no address; %1 that carries its own")
-                    .arg(told.join(QStringLiteral(", "))));
+    throw Error(QStringLiteral("--address is for raw binary images, which carry no address; %1 %2")
+                    .arg(told.join(QStringLiteral(", ")),
+                         told.size() == 1 ? QStringLiteral("carries its own") : QStringLiteral("carry their own")));
 }
 
 }  // namespace pellidor::cli

@@ -111,10 +111,12 @@ int download(const QStringList& args, const BoardAccess& access)
         return *boards.refused();
     // The files before any port is opened: a typo costs nothing on the line.
     ConsoleSink checks(access.console);
-    if (!reportFailures(checks, tag::error, [&] {
-            checkBinaryAddressUsed(plan.images, plan.binaryAddress);
-            checkDownloadFiles(plan.images, plan.password, plan.binaryAddress);
-        }))
+    // Each image is read here once for the run (download_preparation.h, ReadImage).
+    const bool checked = reportFailures(checks, tag::error, [&] {
+        checkBinaryAddressUsed(plan.images, plan.binaryAddress);
+        plan.read = checkDownloadFiles(plan.images, plan.password, plan.skipBlank, plan.binaryAddress);
+    });
+    if (!checked)
         return 1;
     boards.openTraces(plan.images + QStringList{plan.password});
     if (boards.refused())

@@ -9,8 +9,9 @@
 #include "cli/console.h"
 #include "common/error.h"
 #include "txt_image/raw_binary.h"
+#include "txt_image/hex_text.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -18,30 +19,23 @@ namespace pellidor::cli {
 
 namespace {
 
-// Every byte's text, four characters apart: two upper-case digits and a blank.
-constexpr auto kByteText = [] {
-    std::array<char, 4 * 256> text{};
-    const char* digits = "0123456789ABCDEF";
-    for (int i = 0; i < 256; ++i) {
-        text[4 * i] = digits[i >> 4];
-        text[4 * i + 1] = digits[i & 0xF];
-        text[4 * i + 2] = ' ';
-    }
-    return text;
-}();
-
 // The listing, formatted into one buffer and written to stdout whenever it fills.
 class Listing {
 public:
     void add(QByteArrayView packet)
     {
         const auto* bytes = reinterpret_cast<const quint8*>(packet.constData());
-        for (qsizetype i = 0; i < packet.size(); ++i) {
-            // Four characters copied at once, the fourth overwritten by the next byte's.
-            if (used_ + 4 > sizeof buffer_)
+        qsizetype left = packet.size();
+        while (left > 0) {
+            // Room is made once for as much of the packet as the buffer holds: all of it, but for
+            // a packet larger than any the bootloader takes.
+            const qsizetype piece = std::min(left, kPieceBytes);
+            if (used_ + 3 * piece + 1 > qsizetype(sizeof buffer_))
                 flush();
-            std::memcpy(buffer_ + used_, &kByteText[4 * bytes[i]], 4);
-            used_ += 3;
+            hex::spacedUpperBytes(bytes, piece, buffer_ + used_);
+            used_ += 3 * piece;
+            bytes += piece;
+            left -= piece;
         }
         // The last byte's blank becomes the line break.
         if (!packet.isEmpty())
@@ -59,13 +53,14 @@ public:
 private:
     void flush()
     {
-        if (std::fwrite(buffer_, 1, used_, stdout) != used_)
+        if (std::fwrite(buffer_, 1, size_t(used_), stdout) != size_t(used_))
             failed_ = true;
         used_ = 0;
     }
 
     char buffer_[64 * 1024];
-    size_t used_ = 0;
+    static constexpr qsizetype kPieceBytes = (sizeof buffer_ - 1) / 3;
+    qsizetype used_ = 0;
     bool failed_ = false;
 };
 

@@ -39,15 +39,9 @@ RunningApp slotToWrite(const BoardKnowledge& known)
                                "so the slot to write is not known; give the one image to write."));
 }
 
-}  // namespace
-
-QString chooseImage(const QStringList& images, const BoardKnowledge& known, std::optional<quint32> binaryAddress)
+// The index of the image for the board, of images that start at `starts` (each as the log shows it).
+qsizetype imageForBoard(const QStringList& images, const QStringList& starts, const BoardKnowledge& known)
 {
-    if (images.size() == 1)
-        return images.front();
-    QList<QString> starts;
-    for (const QString& image : images)
-        starts.append(startText(readImagePackets(imageSource(image, binaryAddress)).numbers));  // the one image reader refuses an image without a start
     std::optional<SlotLayout> layout = known.status ? known.status->layout() : std::nullopt;
     if (layout && !layout->possible())
         throw impossibleLayout(*layout);
@@ -67,7 +61,7 @@ QString chooseImage(const QStringList& images, const BoardKnowledge& known, std:
                                    "per slot.")
                         .arg(fitting.join(QStringLiteral(", ")), hex::addressText(slotStart), appName(slot)));
     if (fitting.size() == 1)
-        return fitting.front();
+        return images.indexOf(fitting.front());
     QStringList given;
     for (qsizetype i = 0; i < images.size(); ++i)
         given.append(images[i] + QStringLiteral(" starts at ") + starts[i]);
@@ -77,6 +71,31 @@ QString chooseImage(const QStringList& images, const BoardKnowledge& known, std:
     throw Error(QStringLiteral("The last download to %1 on this board did not finish, and no image starts at %1's start "
                                "%2: %3. Writing another slot would erase the application that is kept.")
                     .arg(appName(slot), hex::addressText(slotStart), given.join(QStringLiteral(", "))));
+}
+
+}  // namespace
+
+QString chooseImage(const QStringList& images, const BoardKnowledge& known, std::optional<quint32> binaryAddress)
+{
+    if (images.size() == 1)
+        return images.front();
+    QStringList starts;
+    for (const QString& image : images)
+        starts.append(startText(readImagePackets(imageSource(image, binaryAddress)).numbers));  // the one image reader refuses an image without a start
+    return images[imageForBoard(images, starts, known)];
+}
+
+const ReadImage& chooseImage(const QList<ReadImage>& images, const BoardKnowledge& known)
+{
+    if (images.size() == 1)
+        return images.front();
+    QStringList paths;
+    QStringList starts;
+    for (const ReadImage& image : images) {
+        paths.append(image.path);
+        starts.append(startText(image.packets.numbers));
+    }
+    return images[imageForBoard(paths, starts, known)];
 }
 
 BoardQuery queryBoard(const BoardContext& board)
@@ -130,9 +149,16 @@ BoardOutcome downloadBoard(const BoardContext& board, const DownloadPlan& plan)
         if (!query.known.status)
             throw Error(QStringLiteral("Please check the app status first."));
         checkStop(board.stop);
-        outcome.image = chooseImage(plan.images, query.known, plan.binaryAddress);
-        const PreparedImage firmware = prepareImage(imageSource(outcome.image, plan.binaryAddress), query.known,
-                                                    plan.confirmSlotStart, sink, plan.skipBlank);
+        PreparedImage firmware;
+        if (plan.read.isEmpty()) {
+            outcome.image = chooseImage(plan.images, query.known, plan.binaryAddress);
+            firmware = prepareImage(imageSource(outcome.image, plan.binaryAddress), query.known, plan.confirmSlotStart,
+                                    sink, plan.skipBlank);
+        } else {
+            const ReadImage& image = chooseImage(plan.read, query.known);
+            outcome.image = image.path;
+            firmware = prepareImage(image, query.known, plan.confirmSlotStart, sink, plan.skipBlank);
+        }
         const PreparedPassword password = preparePassword(plan.password, sink);
         downloadAndConfirm(logged, firmware, password, plan.confirmation, outcome);
     });

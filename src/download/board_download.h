@@ -89,6 +89,9 @@ struct DownloadPlan {
     bool skipBlank = false;
     // Where an image whose content tells no format goes, read as raw binary (txt_image/raw_binary.h).
     std::optional<quint32> binaryAddress;
+    // The images as checkDownloadFiles read them before any board was asked, in the order of
+    // `images`: then no board reads an image that was kept again. Empty: each board reads them.
+    QList<ReadImage> read = {};
 };
 
 // The whole flow for one board, without questions: every step above in order.
@@ -103,5 +106,7 @@ BoardOutcome downloadBoard(const BoardContext& board, const DownloadPlan& plan);
 // download is remembered): then the one image to write must be given. binaryAddress as in
 // DownloadPlan.
 QString chooseImage(const QStringList& images, const BoardKnowledge& known, std::optional<quint32> binaryAddress = {});
+// The same from the images read before, by their numbers.
+const ReadImage& chooseImage(const QList<ReadImage>& images, const BoardKnowledge& known);
 
 }  // namespace pellidor

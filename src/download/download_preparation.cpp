@@ -59,17 +59,12 @@ QByteArray readPassword(const QString& path)
     return password;
 }
 
-}  // namespace
-
-PreparedImage prepareImage(const ImageSource& source, const BoardKnowledge& known, const ConfirmSlotStart& confirm,
-                           LogSink& log, bool skipBlank)
+// Plans the download of an image read: its slot, its checks, and the lines that say how.
+PreparedImage planImage(const QString& path, ImagePackets image, const BoardKnowledge& known,
+                        const ConfirmSlotStart& confirm, LogSink& log, bool skipBlank)
 {
-    const QString& path = source.name();
-    log.log(QStringLiteral("Choose a firmware file at:") + path + QLatin1Char('\n'), tag::normal);
-    // The one place where the preparation reads an image.
-    ImagePackets image = readImagePackets(source, skipBlank);
     // An image in another format than TXT says what it holds.
-    if (image.outline.format != kTxtImageFormat)
+    if (image.outline.format != QLatin1String(kTxtImageFormat))
         log.log(outlineLine(image.outline) + QLatin1Char('\n'), tag::normal);
     const quint32 start = *image.numbers.start;
     const ImageSpan span{start, image.numbers.end.value_or(start)};
@@ -90,6 +85,28 @@ PreparedImage prepareImage(const ImageSource& source, const BoardKnowledge& know
             image.written};
 }
 
+QString choiceLine(const QString& path)
+{
+    return QStringLiteral("Choose a firmware file at:") + path + QLatin1Char('\n');
+}
+
+}  // namespace
+
+PreparedImage prepareImage(const ImageSource& image, const BoardKnowledge& known, const ConfirmSlotStart& confirm,
+                           LogSink& log, bool skipBlank)
+{
+    log.log(choiceLine(image.name()), tag::normal);
+    return planImage(image.name(), readImagePackets(image, skipBlank), known, confirm, log, skipBlank);
+}
+
+PreparedImage prepareImage(const ReadImage& image, const BoardKnowledge& known, const ConfirmSlotStart& confirm,
+                           LogSink& log, bool skipBlank)
+{
+    log.log(choiceLine(image.path), tag::normal);
+    return planImage(image.path, image.kept ? image.packets : readImagePackets(image.source, skipBlank), known,
+                     confirm, log, skipBlank);
+}
+
 PreparedPassword preparePassword(const QString& path, LogSink& log)
 {
     log.log(QStringLiteral("Choose a password file at:") + path + QLatin1Char('\n'), tag::normal);
@@ -102,15 +119,24 @@ ImageSummary summarize(const PreparedImage& image)
     return {image.written.size, image.span.start, image.span.end, ~image.written.crc32};
 }
 
-void checkDownloadFiles(const QStringList& images, const QString& password, std::optional<quint32> binaryAddress)
+QList<ReadImage> checkDownloadFiles(const QStringList& images, const QString& password, bool skipBlank,
+                                    std::optional<quint32> binaryAddress)
 {
+    QList<ReadImage> read;
     for (const QString& path : images) {
-        const ImagePackets image = readImagePackets(imageSource(path, binaryAddress));
+        const ImageSource source = imageSource(path, binaryAddress);
+        ImagePackets image = readImagePackets(source, skipBlank);
         if (!image.numbers.end)
             throw noEndLine(path);
         checkInsideErase(image);
+        // A pipe, which gives its bytes once, reports no size and is kept whatever its size.
+        const bool kept = source.sizeHint() <= kKeptImageFile;
+        if (!kept)
+            image = ImagePackets{image.numbers, {}, {}, {}, {}, image.outline};
+        read.append({path, source, std::move(image), kept});
     }
     readPassword(password);
+    return read;
 }
 
 }  // namespace pellidor

@@ -66,11 +66,29 @@ PreparedImage prepareImage(const ImageSource& image, const BoardKnowledge& known
 // the file cannot be read or holds no valid password ("Password format is not correct!").
 PreparedPassword preparePassword(const QString& path, LogSink& log);
 
+// An image read before any board is asked, once for the run: its numbers, and its packets where
+// the file is small enough to keep them (kKeptImageFile) or can be read only once (a pipe); a
+// larger file is read again for each board that gets it, so that the run keeps no more than one
+// board's packets of it.
+struct ReadImage {
+    QString path;
+    ImageSource source;    // the file, in its format (raw binary at its address)
+    ImagePackets packets;  // its numbers; its packets only when kept
+    bool kept = false;
+};
+inline constexpr qint64 kKeptImageFile = qint64(32) << 20;
+
+// The same as prepareImage(image), from an image read before: without reading it again when its
+// packets were kept.
+PreparedImage prepareImage(const ReadImage& image, const BoardKnowledge& known, const ConfirmSlotStart& confirm,
+                           LogSink& log, bool skipBlank = false);
+
 // Reads and checks the files of a download as the preparations do, before any board is asked:
-// each image whole (every line, an end line, every block inside its range) and the password.
-// Logs nothing; throws Error with the preparations' message. With binaryAddress, an image whose
-// content tells no format is raw binary at that address (txt_image/raw_binary.h).
-void checkDownloadFiles(const QStringList& images, const QString& password,
-                        std::optional<quint32> binaryAddress = {});
+// each image whole (every line, an end line, every block inside its range; its packets cut with
+// blank lines skipped or not, as the download will) and the password. Logs nothing; throws Error
+// with the preparations' message. Gives the images read, in the order given. With binaryAddress,
+// an image whose content tells no format is raw binary at that address (txt_image/raw_binary.h).
+QList<ReadImage> checkDownloadFiles(const QStringList& images, const QString& password, bool skipBlank = false,
+                                    std::optional<quint32> binaryAddress = {});
 
 }  // namespace pellidor

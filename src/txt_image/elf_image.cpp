@@ -22,10 +22,12 @@ struct ElfEnd {
     void operator()(Elf* elf) const { elf_end(elf); }
 };
 
+// What libelf says went wrong, or that the file is cut short or damaged where it says nothing.
 QString libelfReason()
 {
-    const char* reason = elf_errmsg(-1);
-    return QString::fromUtf8(reason ? reason : "unknown reason");
+    const int error = elf_errno();
+    const char* reason = error != 0 ? elf_errmsg(error) : nullptr;
+    return reason ? QString::fromUtf8(reason) : QStringLiteral("it is cut short or damaged");
 }
 
 }  // namespace
@@ -59,11 +61,11 @@ void readElf(const QString& path, PieceSink& sink)
     // libelf reads the headers; the segments' contents are read below, a chunk at a time.
     const std::unique_ptr<Elf, ElfEnd> elf(elf_begin(file.handle(), ELF_C_READ, nullptr));
     if (!elf || elf_kind(elf.get()) != ELF_K_ELF)
-        throw Error(QStringLiteral("%1 is not an ELF file libelf reads (%2)").arg(path, libelfReason()));
+        throw Error(QStringLiteral("%1 begins with ELF's mark but does not read as an ELF file: %2").arg(path, libelfReason()));
     size_t identSize = 0;
     const char* ident = elf_getident(elf.get(), &identSize);
     if (!ident || identSize < EI_NIDENT)
-        throw Error(QStringLiteral("%1 is not an ELF file libelf reads (%2)").arg(path, libelfReason()));
+        throw Error(QStringLiteral("%1 begins with ELF's mark but does not read as an ELF file: %2").arg(path, libelfReason()));
     if (ident[EI_CLASS] != ELFCLASS32)
         throw Error(QStringLiteral("%1 is a %2 ELF file; only 32-bit ones are images of this device")
                         .arg(path, ident[EI_CLASS] == ELFCLASS64 ? QStringLiteral("64-bit") : QStringLiteral("non-32-bit")));

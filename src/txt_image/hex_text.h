@@ -35,6 +35,16 @@ struct Scan {
 // all are counted.
 Scan spacedBytesToBreak(QByteArrayView text, quint8* out, qsizetype room);
 
+// A full data line as application images write it, read on a fast path: 16 bytes of two digits
+// each (either case), one blank between them, a blank after the 16th or not, then a CR or LF. Its
+// length without the line break (47 or 48), or 0 when the text, which must hold at least 49
+// characters, begins with anything else; then spacedBytesToBreak reads it. Where this finds a line,
+// spacedBytesToBreak finds the same bytes and the same end. With out, the 16 bytes are stored there.
+qsizetype fullLine(const char* text, quint8* out);
+
+// Bytes as two upper-case digits and a blank each ("0A 1F "): 3 × count characters at out.
+void spacedUpperBytes(const quint8* bytes, qsizetype count, char* out);
+
 // Hexadecimal digit pairs with white space allowed before, between and after the pairs:
 // "001fA0", " 00 1f A0 ". A pair split by white space or a lone digit is refused.
 Scan digitPairs(QByteArrayView text, quint8* out, qsizetype room);

@@ -72,6 +72,16 @@ qsizetype scanLines(QByteArrayView text, bool last, const QString& source, Progr
             return stop;
         }
         case image_line::Kind::Data: {
+            // A full line as application images write it, the usual one, on the fast path.
+            if (end - p >= image_line::kFullLineLength) {
+                if (const qsizetype length = hex::fullLine(p, decode ? bytes : nullptr)) {
+                    const char* stop = p + length;
+                    if (!complete(stop))
+                        return nullptr;
+                    visitor.data(Line{QByteArrayView(p, length), true, number}, decode ? bytes : nullptr, 16);
+                    return stop;
+                }
+            }
             // Decoding the bytes finds the line's end (an empty line begins with its line break).
             const hex::Scan read = hex::spacedBytesToBreak(QByteArrayView(p, end - p), decode ? bytes : nullptr,
                                                            decode ? image_line::kMaxBytes : 0);
@@ -222,11 +232,8 @@ QByteArray imageText(const TxtImage& image)
 
 }  // namespace
 
-qsizetype fillCount(const Line& line)
+qsizetype shortLineFillCount(const Line& line)
 {
-    // A full line, the usual one, is not trimmed to learn that it gets none.
-    if (line.length() >= image_line::kFullLineLength - 1)
-        return 0;
     return image_line::fillCount(line.length(), hex::trimmedEnd(line.text).size());
 }
 

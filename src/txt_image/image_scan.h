@@ -38,8 +38,13 @@ struct Line {
 };
 
 // How many "FF" bytes a data line gets to fill it to 16 bytes where Get_files::get_firmware
-// delivers it (image_line::fillCount).
-qsizetype fillCount(const Line& line);
+// delivers it (image_line::fillCount). A full line, the usual one, is not trimmed to learn that it
+// gets none.
+qsizetype shortLineFillCount(const Line& line);
+inline qsizetype fillCount(const Line& line)
+{
+    return line.length() >= image_line::kFullLineLength - 1 ? 0 : shortLineFillCount(line);
+}
 
 // What the walk hands on, line by line.
 class Visitor {

@@ -7,6 +7,7 @@
 #include "txt_image/block_lines.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <vector>
 
 namespace pellidor {
@@ -37,7 +38,7 @@ ImageSource inPieces(const std::vector<Block>& blocks, qsizetype piece)
         BlockLines lines(out);
         for (const Block& block : blocks)
             for (qsizetype at = 0; at < block.bytes.size(); at += piece)
-                lines.add(block.address + quint32(at), QByteArrayView(block.bytes).mid(at, piece));
+                lines.add(block.address + quint32(at), QByteArrayView(block.bytes).sliced(at, std::min(piece, block.bytes.size() - at)));
         lines.finish();
     });
 }

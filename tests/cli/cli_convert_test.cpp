@@ -89,7 +89,7 @@ TEST(CliConvert, RefusesWhatItCannotDo)
          "pellidor-cli convert: --address needs an address such as 0x12000"},
         {{"app.txt", "--to", "txt"}, 2, "pellidor-cli convert: the output would replace app.txt; give --output OUT"},
         {{"app.hex", "--to", "txt", "--address", "0x12000"}, 1,
-         "Error: app.hex is an image that carries its own addresses (Intel HEX image); --address is for raw binary"},
+         "Error: --address is for raw binary images, which carry no address; app.hex (Intel HEX image) carries its own"},
         {{"missing.hex", "--to", "txt"}, 1, "Error: missing.hex does not exist"},
     };
     for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 #include "download/board_download.h"
 #include "support/app_status_support.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace pellidor {
@@ -116,6 +117,31 @@ TEST(BoardDownload, AStopBeforeTheDownloadSendsNothing)
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_EQ(outcome.lastError, "Error: Interrupted before the download began; nothing was written to the device.");
     EXPECT_TRUE(device.received().isEmpty());
+}
+
+// The command line reads each image once for the run: after the files are checked, the board's
+// image of the two and its packets come from what was read, not from the files again.
+TEST(BoardDownload, ImagesReadBeforeTheBoardsAreNotReadAgain)
+{
+    const test::BoardFiles files;
+    DownloadPlan plan{{files.app1, files.app2}, files.password};
+    plan.read = checkDownloadFiles(plan.images, plan.password);
+    ASSERT_EQ(plan.read.size(), 2);
+    EXPECT_TRUE(plan.read[0].kept && plan.read[1].kept);
+    // Gone once read: reading either again would fail.
+    ASSERT_TRUE(QFile::remove(files.app1) && QFile::remove(files.app2));
+    devsim::Device device(test::boardConfig());
+    test::FakeClock clock;
+    auto ports = std::make_shared<devsim::DevicePorts>(clock);
+    ports->add("board", device);
+    const UART_send uart(FixedPortLister::probeAt("board"), ports);
+    RecordingLogSink log;
+    BoardMemoryInMemory memory;
+    const BoardOutcome outcome = downloadBoard({uart, memory, clock, log}, plan);
+    EXPECT_TRUE(outcome.succeeded) << log.text().toStdString();
+    EXPECT_EQ(outcome.image, files.app2);
+    EXPECT_TRUE(log.text().contains("Choose a firmware file at:" + files.app2 + "\n"));
+    EXPECT_EQ(device.flash().read(0x12000, 640), test::boardImageBytes());
 }
 
 // An App2 download stopped in the middle, then a rerun with both images on a board that reports no
