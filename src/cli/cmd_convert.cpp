@@ -33,11 +33,12 @@ QString defaultOutput(const QString& input, OutputFormat to)
     return info.dir().filePath(base + QLatin1Char('.') + QLatin1String(kSuffixes[int(to)]));
 }
 
+// A write that fails (a full disk, a pipe closed early) is reported once, as every lost output is,
+// when the command ends (cli/output_check.h).
 void writeToStdout(const QByteArray& content)
 {
-    if (std::fwrite(content.constData(), 1, size_t(content.size()), stdout) != size_t(content.size())
-        || std::fflush(stdout) != 0)
-        throw Error(QStringLiteral("the converted image could not be written to the standard output"));
+    std::fwrite(content.constData(), 1, size_t(content.size()), stdout);
+    std::fflush(stdout);
 }
 
 }  // namespace
