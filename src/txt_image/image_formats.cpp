@@ -1,8 +1,6 @@
 #include "txt_image/image_formats.h"
 
-#include "common/quoted_text.h"
 #include "txt_image/elf_image.h"
-#include "txt_image/hex_text.h"
 #include "txt_image/image_file.h"
 #include "txt_image/image_scan.h"
 #include "txt_image/intel_hex.h"
@@ -10,40 +8,17 @@
 
 #include <QFileInfo>
 
-#include <algorithm>
 #include <array>
 
 namespace pellidor {
 
 namespace {
 
-// The first line of `head`, as far as it holds it.
-QByteArrayView firstLine(QByteArrayView head)
-{
-    qsizetype end = 0;
-    while (end < head.size() && head[end] != '\n' && head[end] != '\r')
-        ++end;
-    return head.first(end);
-}
-
-// A TXT image, or what no format claims: a file whose first line can be no line of a TXT image
-// (neither an address line, nor the end line, nor hexadecimal digits and white space) tells no
-// format, and is refused as such; anything else is read as a TXT image, which refuses its first
-// bad line.
-void readTxtOrRefuse(ImageFile& file, FirmwareOrder& out)
-{
-    const QByteArrayView first = firstLine(file.head());
-    if (!first.startsWith('@') && !first.startsWith('q')
-        && !std::all_of(first.begin(), first.end(), [](char c) { return hex::isDigit(quint8(c)) || hex::isSpace(quint8(c)); }))
-        throw unknownFormat(file.path(), file.head());
-    image_scan::readTxtImage(file, out);
-}
-
 const std::array kFormats{
     ImageFormat{"ELF image", isElf, readElfImage},
     ImageFormat{"Intel HEX image", isIntelHex, readIntelHexImage},
     ImageFormat{"S-record image", isSRecord, readSRecordImage},
-    ImageFormat{kTxtImageFormat, [](QByteArrayView) { return true; }, readTxtOrRefuse},
+    ImageFormat{kTxtImageFormat, [](QByteArrayView) { return true; }, image_scan::readTxtImage},
 };
 
 }  // namespace
@@ -67,15 +42,6 @@ QString formatToldBy(QByteArrayView head)
     if (&format != &kFormats.back() || head.startsWith('@'))
         return QLatin1String(format.name);
     return {};
-}
-
-Error unknownFormat(const QString& path, QByteArrayView head)
-{
-    if (head.isEmpty())
-        return Error(QStringLiteral("%1 is empty, not an image").arg(path));
-    return Error(QStringLiteral("%1 is not an image of a format this program reads (TXT, Intel HEX, S-record, ELF; "
-                                "raw binary only with its address given): its first line is %2")
-                     .arg(path, quoted(firstLine(head))));
 }
 
 ImageSource::ImageSource(const QString& path) : path_(path) {}

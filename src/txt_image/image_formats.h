@@ -9,7 +9,6 @@
 // segment. The TXT image comes last: it takes every file that no other format claims, and refuses
 // what is not an image with its first bad line quoted.
 
-#include "common/error.h"
 #include "txt_image/image_sink.h"
 
 #include <QByteArrayView>
@@ -43,9 +42,6 @@ const ImageFormat& formatOf(QByteArrayView head);
 // image"; "TXT image" for one that begins with "@"); empty when it tells none, as raw binary does.
 QString formatToldBy(QByteArrayView head);
 
-// The refusal of a file whose content tells no format, its first line (of `head`) quoted as a bad
-// image line is.
-Error unknownFormat(const QString& path, QByteArrayView head);
 
 // An image to read: a file, by its path, or what a function hands on. It is read whole at each
 // reading and handed on as get_firmware delivers the lines of the TXT image of the same bytes.

@@ -185,7 +185,7 @@ TEST_F(CliPackets, UnreadableOrRefusedImagesGiveOneErrorLineAndStatusOne)
         {"binary with ELF's mark", write("f.txt", QString::fromLatin1("\x7f" "ELF\x02\x01\x00\xff\r\n", 10)),
          "f.txt begins with ELF's mark but does not read as an ELF file"},
         {"binary of no format", write("g.txt", QString::fromLatin1("\x00\x80\x00 \x01!\x01\x00", 8)),
-         "g.txt is not an image of a format this program reads"},
+         "g.txt line 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

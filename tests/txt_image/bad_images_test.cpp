@@ -71,12 +71,11 @@ TEST(BadImages, RecordsThatDoNotReadAreRefusedWithTheirLine)
         {"S-record, S3 past the address space", srecStart + "S309FFFFFFFE01020304F1\nS70500000000FA\n",
          " line 2: 4 data bytes at 0xfffffffe run past the end of the 32-bit address space (the record: "
          "\"S309FFFFFFFE01020304F1\")"},
+        // What tells no format is read as a TXT image, which refuses its first line, quoted.
         {"no format, quoted", QByteArray("hello\x1b[31m world\nsecond line\n"),
-         " is not an image of a format this program reads (TXT, Intel HEX, S-record, ELF; raw binary only with its "
-         "address given): its first line is \"hello\\x1b[31m world\""},
+         " line 1: \"hello\\x1b[31m wo…\" is not a line of hexadecimal bytes separated by blanks"},
         {"binary without an address", QByteArray::fromHex("008000200121010041210100"),
-         " is not an image of a format this program reads (TXT, Intel HEX, S-record, ELF; raw binary only with its "
-         "address given): its first line is \"\\x00\\x80\\x00 \\x01!\\x01\\x00A!\\x01\\x00\""},
+         " line 1: \"\\x00\\x80\\x00 …\" is not a line of hexadecimal bytes separated by blanks"},
         {"empty, read as a TXT image", QByteArray(), " has no end line (q): it may be cut short"},
         {"empty binary", QByteArray(), " is empty, not an image", 0x12000},
         {"binary past the address space", QByteArray(32, '\x01'), ": its bytes from 0xfffffff0 run past the end of "
