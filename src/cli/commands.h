@@ -14,6 +14,7 @@ int packets(const QStringList& args);
 int download(const QStringList& args);
 int nonmain(const QStringList& args);
 int linker(const QStringList& args);
+int convert(const QStringList& args);
 
 // status and download on boards given from outside (tests hand in devices in the same process).
 int status(const QStringList& args, const BoardAccess& access);
