@@ -208,7 +208,7 @@ void Boards::run(const std::function<void(const Board&, std::stop_token)>& job)
 
 void Boards::runOne(int index, const std::function<void(const Board&, std::stop_token)>& job, std::stop_token stop)
 {
-    const QString& port = ports_[index];
+    const QString port = std::as_const(ports_).at(index);  // a copy: a shared list detached in many threads at once is a race
     ConsoleSink log(access_.console, ports_.size() > 1 ? QStringLiteral("[%1] ").arg(boardLabel(port)) : QString(),
                     mode_);
     TraceFile* trace = traces_.empty() ? nullptr : traces_[index].get();

@@ -15,6 +15,7 @@ int download(const QStringList& args);
 int station(const QStringList& args);
 int nonmain(const QStringList& args);
 int linker(const QStringList& args);
+int convert(const QStringList& args);
 
 // status, download and station on boards given from outside (tests hand in devices in the same
 // process).

@@ -23,6 +23,7 @@ const Subcommand kSubcommands[] = {
     {"station", "write every board that comes into a fixture, once", pellidor::cli::station},
     {"nonmain", "generate the non-main flash image and password file", pellidor::cli::nonmain},
     {"linker", "generate the slot linker files and device header", pellidor::cli::linker},
+    {"convert", "convert an image to TXT, Intel HEX, S-record, binary or a C header", pellidor::cli::convert},
 };
 
 void printUsage(FILE* to)

@@ -23,6 +23,12 @@ namespace {
 // drive, the chooser starts in the home folder.
 const QString kFirstFolder = QStringLiteral("c:");
 const QString kTextFiles = QStringLiteral(".txt");
+const FileFilter kTextFilter{QStringLiteral("textfile"), kTextFiles};
+// Every image the download reads, by the names toolchains give them; the content tells the format.
+const FileFilter kImageFilter{QStringLiteral("All images"),
+                              QStringLiteral("*.txt *.hex *.ihex *.ihx *.srec *.s19 *.s28 *.s37 *.mot *.elf *.axf *.out")};
+// An image dropped may have any name: its content tells its format.
+const QString kAnyFile;
 
 const QString kDownloadText = QStringLiteral("Download");
 const QString kCancelText = QStringLiteral("Cancel");
@@ -37,7 +43,7 @@ DownloadHandlers::DownloadHandlers(QMainWindow* window, const DownloadControls& 
     escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), window_);
     escape_->setEnabled(false);
     connect(escape_, &QShortcut::activated, this, [this] { cancel(); });
-    acceptFileDrops(controls_.entry, kTextFiles, [this](const QString& path) { dropImage(path); });
+    acceptFileDrops(controls_.entry, kAnyFile, [this](const QString& path) { dropImage(path); });
     acceptFileDrops(controls_.entry1, kTextFiles, [this](const QString& path) { dropPassword(path); });
     usePort(services_.settings.port());
 }
@@ -140,8 +146,9 @@ void DownloadHandlers::Check_app()
 QString DownloadHandlers::askForFile(FileEntry entry, const QString& title)
 {
     const QString last = services_.settings.lastFolder(entry);
-    return seams_.chooser.openFile(title, last.isEmpty() ? kFirstFolder : last, QStringLiteral("textfile"),
-                                   kTextFiles);
+    const QList<FileFilter> filters = entry == FileEntry::image ? QList<FileFilter>{kTextFilter, kImageFilter}
+                                                                : QList<FileFilter>{kTextFilter};
+    return seams_.chooser.openFile(title, last.isEmpty() ? kFirstFolder : last, filters);
 }
 
 void DownloadHandlers::choosefile()

@@ -147,7 +147,9 @@ TEST(CliStation, TheTableShowsEachPortsStateProgressSlotAndLastResult)
 {
     PortView writing{"/dev/ttyACM0", PortState::writing, 7, 10, 40, "", "", 5, 1};
     PortView failed{"/dev/ttyACM1", PortState::failed, 6, 0, 0, "App1", "Error: BSL password error!", 2, 1};
-    PortView empty{"/dev/ttyACM2", PortState::empty};
+    PortView empty;
+    empty.port = "/dev/ttyACM2";
+    empty.state = PortState::empty;
     StationTotals totals;
     totals.passed = 7;
     totals.failed = 2;

@@ -72,11 +72,14 @@ QString take(std::deque<QString>& answers)
 }
 }  // namespace
 
-QString ScriptedFileChooser::openFile(const QString& title, const QString& initialFolder, const QString& filterName,
-                                      const QString& pattern)
+QString ScriptedFileChooser::openFile(const QString& title, const QString& initialFolder,
+                                      const QList<FileFilter>& chooserFilters)
 {
     titles << title;
-    filters << initialFolder + '|' + filterName + '|' + pattern;
+    QString shown = initialFolder;
+    for (const FileFilter& filter : chooserFilters)
+        shown += '|' + filter.name + '|' + filter.pattern;
+    filters << shown;
     return take(files);
 }
 

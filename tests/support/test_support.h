@@ -72,9 +72,9 @@ public:
     std::deque<QString> files;
     std::deque<QString> folders;
     QStringList titles;  // every title asked, in order
-    QStringList filters;  // every open-file call's "initial folder|filter name|pattern", in order
-    QString openFile(const QString& title, const QString& initialFolder, const QString& filterName,
-                     const QString& pattern) override;
+    QStringList filters;  // every open-file call's "initial folder|filter name|pattern" (more filters: more "|name|pattern"), in order
+    using FileChooser::openFile;
+    QString openFile(const QString& title, const QString& initialFolder, const QList<FileFilter>& chooserFilters) override;
     QString chooseFolder(const QString& title) override;
 };
 
