@@ -2,7 +2,15 @@
 
 #include <QThread>
 
+#include <chrono>
+
 namespace pellidor {
+
+qint64 Clock::nowMs() const
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 QDate SystemClock::today() const
 {

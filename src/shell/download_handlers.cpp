@@ -52,6 +52,13 @@ void DownloadHandlers::usePort(const PortChoice& choice)
 {
     port_ = choice;
     services_.UART_S.setPortLister(listerFor(choice, services_.systemPorts));
+    setActivity(activity_);
+}
+
+void DownloadHandlers::holdOffFor(const HeldPorts& held)
+{
+    held_ = &held;
+    connect(held_, &HeldPorts::changed, this, [this] { setActivity(activity_); });
 }
 
 void DownloadHandlers::skipBlank(bool on)
@@ -79,11 +86,14 @@ void DownloadHandlers::setActivity(Activity activity)
 {
     activity_ = activity;
     const bool idle = activity == Activity::idle;
+    const bool held = held_ && idle && held_->holds(services_.UART_S.find_NUVR_COM());
     for (QWidget* control : std::initializer_list<QWidget*>{controls_.check, controls_.chooseImage, controls_.entry,
-                                                            controls_.choosePassword, controls_.entry1, controls_.clear})
-        control->setEnabled(idle);
+                                                            controls_.choosePassword, controls_.entry1})
+        control->setEnabled(idle && !held);
+    controls_.clear->setEnabled(idle);
     controls_.moreOption->setEnabled(idle);
-    controls_.download->setEnabled(activity != Activity::query);
+    controls_.download->setEnabled(activity != Activity::query && !held);
+    controls_.download->setToolTip(held ? QStringLiteral("The production station holds this port.") : QString());
     controls_.download->setText(activity == Activity::download ? kCancelText : kDownloadText);
     escape_->setEnabled(activity == Activity::download);
 }

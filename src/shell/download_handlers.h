@@ -13,6 +13,7 @@
 
 #include "common/ui/log_pane.h"
 #include "shell/download_state.h"
+#include "shell/held_ports.h"
 #include "shell/services.h"
 #include "shell/worker.h"
 
@@ -64,6 +65,8 @@ public:
 
     // The port the next query or download talks to, and why; applied to UART_S.
     void usePort(const PortChoice& choice);
+    // The controls are off while the production station holds this window's port.
+    void holdOffFor(const HeldPorts& held);
     const PortChoice& port() const { return port_; }
 
     // Keeps whether images chosen from now on leave their blank lines unsent. An image already
@@ -103,6 +106,7 @@ private:
     PortChoice port_;
     Worker worker_;
     Activity activity_ = Activity::idle;
+    const HeldPorts* held_ = nullptr;
     bool closeWhenDone_ = false;
     QShortcut* escape_ = nullptr;
 };

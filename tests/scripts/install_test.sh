@@ -41,7 +41,7 @@ completions=$(bash -c '
   COMP_WORDS=("$1/bin/pellidor-cli" linker --); COMP_CWORD=2; _pellidor_cli; echo "${COMPREPLY[*]}"
   COMP_WORDS=("$1/bin/pellidor-cli" nonmain --set BSLMODE =); COMP_CWORD=4; _pellidor_cli; echo "${COMPREPLY[*]}"
   COMP_WORDS=("$1/bin/pellidor-cli" convert app.hex --to ""); COMP_CWORD=4; _pellidor_cli; echo "${COMPREPLY[*]}"' _ "$prefix")
-[ "$completions" = $'ports status packets download nonmain linker convert --help --version\n--device --output --help --quiet --log\ndisabled enabled\ntxt hex srec bin header' ] \
+[ "$completions" = $'ports status packets download station nonmain linker convert --help --version\n--device --output --help --quiet --log\ndisabled enabled\ntxt hex srec bin header' ] \
   || fail "completion offered: $completions"
 
 # From an empty folder, with a home of its own.

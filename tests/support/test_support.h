@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <cstdio>
 #include <deque>
 
 #include <ostream>
@@ -55,6 +56,9 @@ private:
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& content);
 
+// What was written to a temporary file (a console's stream in a test), as text; the file is closed.
+QString readAndClose(std::FILE* file);
+
 // A password file that holds the 32 bytes of password, 16 a line.
 inline QByteArray passwordFileText(const QByteArray& password)
 {
@@ -91,6 +95,7 @@ public:
     int sleptMs = 0;
     QDate today() const override { return date; }
     void sleepMs(int ms) override { sleptMs += ms; }
+    qint64 nowMs() const override { return sleptMs; }
 };
 
 // A clock whose sleeps take no time and count nothing, so that threads may share it.

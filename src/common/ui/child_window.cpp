@@ -8,10 +8,11 @@
 
 namespace pellidor {
 
-QVBoxLayout* setUpChildWindow(QWidget* window, const QString& title, QSize size, QPoint position)
+QVBoxLayout* setUpChildWindow(QWidget* window, const QString& title, QSize size, QPoint position,
+                              Qt::WindowModality modality)
 {
     window->setWindowTitle(title);
-    window->setWindowModality(Qt::ApplicationModal);
+    window->setWindowModality(modality);
     window->setAttribute(Qt::WA_DeleteOnClose);
 
     auto* frame = new QVBoxLayout(window);

@@ -15,6 +15,8 @@ namespace pellidor {
 // Sets the window up and returns its layout of bands, one under the other and without margins.
 // The bands are laid out at the size given, whatever their fonts would ask for; a window that the
 // screen makes smaller than that shows them with scroll bars rather than cut off.
-QVBoxLayout* setUpChildWindow(QWidget* window, const QString& title, QSize size, QPoint position);
+// A window that lives beside the main window (modality Qt::NonModal) leaves the others usable.
+QVBoxLayout* setUpChildWindow(QWidget* window, const QString& title, QSize size, QPoint position,
+                              Qt::WindowModality modality = Qt::ApplicationModal);
 
 }  // namespace pellidor
