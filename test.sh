@@ -6,10 +6,12 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# GoogleTest and Google Benchmark, and the tools the installation tests validate with: the
-# desktop entry, the manual pages (man-db, mandoc) and the Debian package (dpkg-dev, file, lintian).
+# GoogleTest and Google Benchmark; the tools the installation tests validate with: the desktop
+# entry, the manual pages (man-db, mandoc) and the Debian package (dpkg-dev, file, lintian); and
+# binutils, which writes the image formats independently of the program, with the ARM assembler
+# and linker for a real Cortex-M ELF (the C compiler that builds a converted header comes with g++).
 scripts/ensure-packages.sh libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils man-db mandoc \
-  dpkg-dev file lintian
+  dpkg-dev file lintian binutils binutils-arm-none-eabi
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELLIDOR_SANITIZE=ON >/dev/null
 cmake --build build-test
 

@@ -9,6 +9,10 @@
 # pellidor-cli alone on an image near the 256 MiB file limit (5,400,000 lines, 82 MiB of data).
 # Goals: at most 1.1 times the floor in time and in instructions at every size; max RSS of
 # pellidor-cli under 16 MB at every size.
+# Then the same 64 MiB of data as Intel HEX (written by pellidor-cli convert, checked to list the
+# same packets): pellidor-cli packets on it against the TXT image, time and max RSS (goal: at most
+# 1.2 times the TXT image's time, under 16 MB), and its max RSS near the file limit.
+# With "hex" as the third argument only the Intel HEX part runs.
 #
 # Usage: bench/packets-vs-floor.sh [runs at 1 MiB] [runs at 16 and 64 MiB]     (default 21 and 5;
 # Release build in $BUILD_DIR, default build/; the images go to a scratch folder under $TMPDIR,
@@ -18,6 +22,7 @@ cd "$(dirname "$0")/.."
 export LC_ALL=C
 small_runs=${1:-21}
 large_runs=${2:-5}
+only=${3:-}
 build=${BUILD_DIR:-build}
 
 scripts/ensure-packages.sh time
@@ -39,6 +44,31 @@ write_image() {
       print s
     }
     print "q"
+  }' >"$1"
+}
+
+# The same bytes as write_image, as $2 Intel HEX records of 16 bytes from 0x10000, written to $1.
+write_hex() {
+  awk -v lines="$2" 'BEGIN {
+    upper = -1
+    for (l = 0; l < lines; l++) {
+      address = 65536 + 16 * l
+      if (int(address / 65536) != upper) {
+        upper = int(address / 65536)
+        sum = 2 + 4 + int(upper / 256) + upper % 256
+        printf ":02000004%04X%02X\n", upper, (256 - sum % 256) % 256
+      }
+      offset = address % 65536
+      s = sprintf(":10%04X00", offset)
+      sum = 16 + int(offset / 256) + offset % 256
+      for (i = 0; i < 16; i++) {
+        b = (l * 31 + i * 17 + int(l / 256)) % 256
+        s = s sprintf("%02X", b)
+        sum += b
+      }
+      printf "%s%02X\n", s, (256 - sum % 256) % 256
+    }
+    print ":00000001FF"
   }' >"$1"
 }
 
@@ -111,6 +141,53 @@ compare() {
   }'
 }
 
+# Intel HEX against the TXT image of the same $1 full lines, over $2 runs.
+compare_hex() {
+  local lines=$1 runs=$2 txt=$work/image.txt hex=$work/image.hex
+  write_image "$txt" "$lines"
+  "$cli" convert "$txt" --to hex --output "$hex" -q >/dev/null
+  "$cli" packets --image "$txt" >"$work/txt.out"
+  "$cli" packets --image "$hex" >"$work/hex.out"
+  if ! cmp -s "$work/txt.out" "$work/hex.out"; then
+    echo "The listings of the TXT and the Intel HEX image differ at $lines lines:" >&2
+    cmp "$work/txt.out" "$work/hex.out" >&2 || true
+    exit 1
+  fi
+  rm -f "$work/txt.out" "$work/hex.out"
+  local txt_times=() hex_times=()
+  for ((i = 0; i < runs; i++)); do
+    txt_times+=("$(wall "$cli" packets --image "$txt")")
+    hex_times+=("$(wall "$cli" packets --image "$hex")")
+  done
+  local txt_median hex_median txt_rss hex_rss
+  txt_median=$(printf '%s\n' "${txt_times[@]}" | median)
+  hex_median=$(printf '%s\n' "${hex_times[@]}" | median)
+  txt_rss=$(max_rss "$cli" packets --image "$txt")
+  hex_rss=$(max_rss "$cli" packets --image "$hex")
+  awk -v t="$txt_median" -v h="$hex_median" -v tr="$txt_rss" -v hr="$hex_rss" -v n="$runs" -v lines="$lines" \
+      -v txt_bytes="$(stat -c %s "$txt")" -v hex_bytes="$(stat -c %s "$hex")" 'BEGIN {
+    printf "\nimage: %.0f MiB of data as TXT (%d bytes) and as Intel HEX (%d bytes); %d runs each\n",
+           lines * 16 / 1048576, txt_bytes, hex_bytes, n
+    printf "%-44s %10s %12s\n", "command", "median", "max RSS"
+    printf "%-44s %7.1f ms %9.1f MB\n", "pellidor-cli packets --image image.txt", t / 1000, tr / 1024
+    printf "%-44s %7.1f ms %9.1f MB\n", "pellidor-cli packets --image image.hex", h / 1000, hr / 1024
+    printf "ratio Intel HEX / TXT: %.2f (goal at most 1.2); max RSS %.1f MB (goal under 16)\n", h / t, hr / 1024
+  }'
+  rm -f "$txt"
+  # Near the file limit: 5,900,000 records of 16 bytes (90 MiB of data) in about 250 MiB of text,
+  # more data than a TXT image under the limit holds, so written here directly.
+  write_hex "$hex" 5900000
+  awk -v r="$(max_rss "$cli" packets --image "$hex")" -v in_bytes="$(stat -c %s "$hex")" 'BEGIN {
+    printf "Intel HEX near the file limit: %d bytes in, max RSS %.1f MB (goal under 16)\n", in_bytes, r / 1024
+  }'
+  rm -f "$hex"
+}
+
+if [ "$only" = hex ]; then
+  compare_hex 4194304 "$large_runs"
+  exit 0
+fi
+
 compare 65536 "$small_runs"
 compare 1048576 "$large_runs"
 compare 4194304 "$large_runs"
@@ -126,3 +203,5 @@ awk -v r="$near_rss" -v t="$near_time" -v s="$start_time" -v in_bytes="$(stat -c
   printf "pellidor-cli packets: %.1f ms, max RSS %.1f MB (goal under 16)\n", t / 1000, r / 1024
   printf "pellidor-cli --help (start-up alone): %.1f ms\n", s / 1000
 }'
+
+compare_hex 4194304 "$large_runs"

@@ -97,8 +97,17 @@ _pellidor_cli()
             _pellidor_cli_reply -f "${cur:-/dev/}"
             return ;;
         --output)
-            compopt -o dirnames 2>/dev/null
-            _pellidor_cli_reply -d "$cur"
+            # convert writes a file; the generators write into a folder.
+            if [[ $command == convert ]]; then
+                compopt -o filenames 2>/dev/null
+                _pellidor_cli_reply -f "$cur"
+            else
+                compopt -o dirnames 2>/dev/null
+                _pellidor_cli_reply -d "$cur"
+            fi
+            return ;;
+        --to)
+            _pellidor_cli_reply "txt hex srec bin header" "$cur"
             return ;;
         --family)
             _pellidor_cli_reply "NUVRAJxxxx NUVRAPxxxx" "$cur"

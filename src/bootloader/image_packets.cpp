@@ -85,8 +85,10 @@ ImagePackets readImagePackets(const ImageSource& image, bool skipBlank)
     if (skipBlank)
         whole = [&](quint32 address, QByteArrayView data) { written.add(address, data); };
     ProgramCut cut(sent, skipBlank, std::move(whole));
-    image.read(cut);
+    OutlineMeasure measured(&cut);
+    const QString format = image.read(measured);
     ImageEnds ends = checkedEnds(cut, image);
+    result.outline = measured.outline(format);
     cut.finish();
     result.numbers = std::move(ends.numbers);
     result.erase = std::move(ends.erase);

@@ -11,6 +11,7 @@
 #include "bootloader/bsl_packet.h"
 #include "txt_image/image_formats.h"
 #include "txt_image/image_numbers.h"
+#include "txt_image/image_outline.h"
 
 #include <QList>
 
@@ -40,6 +41,7 @@ struct ImagePackets {
     QList<BslPacket> program;       // in sending order, the first data line last (unless skipped as blank)
     std::vector<PacketData> writes; // where each program packet writes, in the same order
     WrittenData written;            // what the program packets write; the same with blank lines skipped
+    ImageOutline outline;           // its format, blocks, range and bytes, for the log
 };
 
 // Reads the image once. Throws Error naming the file and line when the file cannot be read, a line

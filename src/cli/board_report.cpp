@@ -128,7 +128,9 @@ QString summaryTable(const std::vector<DownloadRow>& rows)
     return text;
 }
 
-QString downloadJson(const DownloadRow& row)
+namespace {
+
+QJsonObject downloadObject(const DownloadRow& row)
 {
     QJsonObject object = boardRecord(row.run, resultOf(row.outcome), row.outcome.lastError);
     object.insert(QStringLiteral("slot"), textOrNull(row.outcome.slot));
@@ -136,6 +138,20 @@ QString downloadJson(const DownloadRow& row)
     object.insert(QStringLiteral("confirmed"),
                   row.outcome.confirmed ? QJsonValue(*row.outcome.confirmed) : QJsonValue(QJsonValue::Null));
     object.insert(QStringLiteral("seconds"), seconds(row.run));
+    return object;
+}
+
+}  // namespace
+
+QString downloadJson(const DownloadRow& row)
+{
+    return oneLine(downloadObject(row));
+}
+
+QString stationJson(const DownloadRow& row, int stationBoard)
+{
+    QJsonObject object = downloadObject(row);
+    object.insert(QStringLiteral("station_board"), stationBoard);
     return oneLine(object);
 }
 

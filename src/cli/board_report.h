@@ -52,6 +52,9 @@ QString summaryTable(const std::vector<DownloadRow>& rows);
 // "unconfirmed": every packet went out, but the start packet was not acknowledged or, unless
 // --no-confirm, the new image was not seen running.
 QString downloadJson(const DownloadRow& row);
+// pellidor-cli station: download's record and station_board, the board's number since the station
+// started.
+QString stationJson(const DownloadRow& row, int stationBoard);
 QString statusJson(const StatusRow& row);
 
 // What is remembered for a port, as one log line with its line break: "Remembered for this port:

@@ -78,6 +78,45 @@ Boards::Boards(const QCommandLineParser& parser, const QString& subcommand, cons
 
 Boards::~Boards() = default;
 
+QString portListProblem(const QStringList& ports)
+{
+    for (qsizetype i = 0; i < ports.size(); ++i) {
+        if (ports[i].isEmpty())
+            return QStringLiteral("--port needs a port name");
+        for (qsizetype j = 0; j < i; ++j)
+            if (samePort(ports[j], ports[i]))
+                return ports[j] == ports[i]
+                           ? QStringLiteral("port %1 is given twice").arg(shownName(ports[i]))
+                           : QStringLiteral("ports %1 and %2 are one port").arg(shownName(ports[j]), shownName(ports[i]));
+    }
+    return {};
+}
+
+namespace {
+
+// The probes' ports; when there is none, the error line and its hint are written.
+QStringList foundProbePorts(const BoardAccess& access)
+{
+    const QStringList probes = probePorts(*access.lister);
+    if (probes.isEmpty()) {
+        const QString error = QStringLiteral("Error: ") + kNoProbePortMessage + QLatin1Char('\n');
+        access.console.write(error, tag::error);
+        access.console.write(hintFor(error, {{}, {}, kCommandLinePortChoice}), kHintTag);
+    }
+    return probes;
+}
+
+}  // namespace
+
+QStringList defaultPorts(const BoardAccess& access)
+{
+    // The port chosen for this run or kept in the settings, as the window takes it.
+    if (!access.defaultPort.port.isEmpty())
+        return {access.defaultPort.port};
+    const QStringList probes = foundProbePorts(access);
+    return probes.mid(0, 1);  // the first, as the main window takes it
+}
+
 void Boards::findPorts(const QCommandLineParser& parser, const QString& subcommand)
 {
     const QStringList given = parser.values(kPort);
@@ -85,39 +124,16 @@ void Boards::findPorts(const QCommandLineParser& parser, const QString& subcomma
         refused_ = usageError(parser, subcommand, QStringLiteral("give either --port or --all-probes"));
         return;
     }
-    for (const QString& port : given) {
-        if (port.isEmpty()) {
-            refused_ = usageError(parser, subcommand, QStringLiteral("--port needs a port name"));
-            return;
-        }
-        // Two names of one port would drive one board twice at once.
-        for (const QString& earlier : std::as_const(ports_))
-            if (samePort(earlier, port)) {
-                refused_ = usageError(parser, subcommand,
-                                      earlier == port
-                                          ? QStringLiteral("port %1 is given twice").arg(shownName(port))
-                                          : QStringLiteral("ports %1 and %2 are one port")
-                                                .arg(shownName(earlier), shownName(port)));
-                return;
-            }
-        ports_.append(port);
+    if (const QString problem = portListProblem(given); !problem.isEmpty()) {
+        refused_ = usageError(parser, subcommand, problem);
+        return;
     }
+    ports_ = given;
     if (!ports_.isEmpty())
         return;
-    // Without --port: the port chosen for this run or kept in the settings, as the window takes it.
-    if (!parser.isSet(kAllProbes) && !access_.defaultPort.port.isEmpty()) {
-        ports_ = {access_.defaultPort.port};
-        return;
-    }
-    ports_ = probePorts(*access_.lister);
-    if (!parser.isSet(kAllProbes) && ports_.size() > 1)
-        ports_.resize(1);  // the first, as the main window takes it
-    if (ports_.isEmpty()) {
-        const QString error = QStringLiteral("Error: ") + kNoProbePortMessage + QLatin1Char('\n');
-        access_.console.write(error, tag::error);
-        access_.console.write(hintFor(error, {{}, {}, kCommandLinePortChoice}), kHintTag);
+    ports_ = parser.isSet(kAllProbes) ? foundProbePorts(access_) : defaultPorts(access_);
+    if (ports_.isEmpty())
         refused_ = 1;
-    }
 }
 
 void Boards::openTraces(const QStringList& inputs)
@@ -192,7 +208,7 @@ void Boards::run(const std::function<void(const Board&, std::stop_token)>& job)
 
 void Boards::runOne(int index, const std::function<void(const Board&, std::stop_token)>& job, std::stop_token stop)
 {
-    const QString& port = ports_[index];
+    const QString port = std::as_const(ports_).at(index);  // a copy: a shared list detached in many threads at once is a race
     ConsoleSink log(access_.console, ports_.size() > 1 ? QStringLiteral("[%1] ").arg(boardLabel(port)) : QString(),
                     mode_);
     TraceFile* trace = traces_.empty() ? nullptr : traces_[index].get();

@@ -103,6 +103,14 @@ private:
     QElapsedTimer started_;
 };
 
+// The ports given with --port, checked: the text of a usage error when one is empty or two name one
+// port (they would drive one board twice at once); empty text when they are fine.
+QString portListProblem(const QStringList& ports);
+
+// The port taken without --port and --all-probes: the one chosen for this run or kept in the
+// settings, else the first probe's. Empty, after the error line and its hint, when there is none.
+QStringList defaultPorts(const BoardAccess& access);
+
 // The trace file of port when several boards share the trace option's path: the board's label goes
 // before the extension, with every character other than a letter, a digit, '.', '_' or '-' made '_'.
 QString traceFileFor(const QString& path, const QString& port);

@@ -2,6 +2,7 @@
 // slot and the password prepared, the download and, unless --no-confirm, the check that the new
 // image starts, as the main window checks it; with the main window's log lines.
 #include "cli/arguments.h"
+#include "cli/binary_address.h"
 #include "cli/board_report.h"
 #include "cli/boards.h"
 #include "cli/commands.h"
@@ -35,7 +36,8 @@ int download(const QStringList& args, const BoardAccess& access)
         "143 after SIGTERM and 129 after a hang-up (SIGHUP)."));
     const QCommandLineOption image(
         QStringLiteral("image"),
-        QStringLiteral("The application image (TXT image file). Give it twice, once per slot build, and each board "
+        QStringLiteral("The application image: a TXT image, Intel HEX, S-record or ELF (told by its content), or raw "
+                       "binary with --address. Give it twice, once per slot build, and each board "
                        "gets the image that starts at its idle slot (with no application running, the slot whose "
                        "download did not finish)."),
         QStringLiteral("FILE"));
@@ -68,7 +70,10 @@ int download(const QStringList& args, const BoardAccess& access)
         QStringLiteral("After the erase, send no blank data: the image's lines whose bytes are all 0xFF are left out "
                        "of the program packets (the erased range stays the same). The flash then holds the image only "
                        "if erased flash reads as 0xFF on the device, which this relies on; off by default."));
-    parser.addOptions({image, password, noConfirm, confirm, confirmTimeout, layout, resume, slotStart, skipBlank});
+    const QCommandLineOption address =
+        binaryAddressOption(QStringLiteral("Read an image whose content tells no format as raw binary whose first byte "
+                                           "goes at ADDR (0x12000)."));
+    parser.addOptions({image, password, noConfirm, confirm, confirmTimeout, layout, resume, slotStart, skipBlank, address});
     Boards::addOptions(parser);
     const QString name = QStringLiteral("download");
     if (const auto done = parseArguments(parser, name, args))
@@ -76,6 +81,10 @@ int download(const QStringList& args, const BoardAccess& access)
 
     DownloadPlan plan{parser.values(image), parser.value(password), {!parser.isSet(noConfirm)}};
     plan.skipBlank = parser.isSet(skipBlank);
+    const BinaryAddress binary = binaryAddress(parser, address);
+    if (!binary.valid)
+        return usageError(parser, name, binaryAddressProblem());
+    plan.binaryAddress = binary.address;
     if (plan.images.isEmpty() || plan.password.isEmpty())
         return usageError(parser, name, QStringLiteral("download needs --image FILE and --password FILE"));
     if (parser.isSet(confirm) && parser.isSet(noConfirm))
@@ -112,8 +121,10 @@ int download(const QStringList& args, const BoardAccess& access)
     // The files before any port is opened: a typo costs nothing on the line.
     ConsoleSink checks(access.console);
     // Each image is read here once for the run (download_preparation.h, ReadImage).
-    const bool checked = reportFailures(
-        checks, tag::error, [&] { plan.read = checkDownloadFiles(plan.images, plan.password, plan.skipBlank); });
+    const bool checked = reportFailures(checks, tag::error, [&] {
+        checkBinaryAddressUsed(plan.images, plan.binaryAddress);
+        plan.read = checkDownloadFiles(plan.images, plan.password, plan.skipBlank, plan.binaryAddress);
+    });
     if (!checked)
         return 1;
     boards.openTraces(plan.images + QStringList{plan.password});

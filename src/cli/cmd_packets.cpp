@@ -4,9 +4,11 @@
 // are listed as they are cut, one at a time, so memory does not grow with the image.
 #include "bootloader/image_packets.h"
 #include "cli/arguments.h"
+#include "cli/binary_address.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "common/error.h"
+#include "txt_image/raw_binary.h"
 #include "txt_image/hex_text.h"
 
 #include <algorithm>
@@ -70,23 +72,33 @@ int packets(const QStringList& args)
     parser.setApplicationDescription(
         QStringLiteral("Print the packets a download would send for an image: the range erase, "
                        "then every program packet in sending order."));
-    const QCommandLineOption imageOption(QStringLiteral("image"), QStringLiteral("The TXT image file."),
-                                         QStringLiteral("FILE"));
+    const QCommandLineOption imageOption(
+        QStringLiteral("image"),
+        QStringLiteral("The application image: a TXT image, Intel HEX, S-record or ELF (told by its content), or raw "
+                       "binary with --address."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption addressOption =
+        binaryAddressOption(QStringLiteral("Read an image whose content tells no format as raw binary whose first byte "
+                                           "goes at ADDR (0x12000)."));
     const QCommandLineOption skipBlankOption(
         QStringLiteral("skip-blank"),
         QStringLiteral("The packets of a download with --skip-blank: no blank data after the erase (lines whose "
                        "bytes are all 0xFF left out). That download relies on erased flash reading as 0xFF on the "
                        "device."));
-    parser.addOptions({imageOption, skipBlankOption});
+    parser.addOptions({imageOption, skipBlankOption, addressOption});
     if (const auto done = parseArguments(parser, QStringLiteral("packets"), args))
         return *done;
     if (!parser.isSet(imageOption))
         return usageError(parser, QStringLiteral("packets"), QStringLiteral("packets needs --image FILE"));
+    const BinaryAddress address = binaryAddress(parser, addressOption);
+    if (!address.valid)
+        return usageError(parser, QStringLiteral("packets"), binaryAddressProblem());
 
     ConsoleSink sink;
     const bool done = reportFailures(sink, tag::error, [&] {
         Listing listing;
-        forEachImagePacket(parser.value(imageOption), parser.isSet(skipBlankOption),
+        checkBinaryAddressUsed({parser.value(imageOption)}, address.address);
+        forEachImagePacket(imageSource(parser.value(imageOption), address.address), parser.isSet(skipBlankOption),
                            [&](const BslPacket& packet) { listing.add(packet); });
         listing.finish();
     });

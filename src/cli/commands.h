@@ -12,11 +12,15 @@ int ports(const QStringList& args);
 int status(const QStringList& args);
 int packets(const QStringList& args);
 int download(const QStringList& args);
+int station(const QStringList& args);
 int nonmain(const QStringList& args);
 int linker(const QStringList& args);
+int convert(const QStringList& args);
 
-// status and download on boards given from outside (tests hand in devices in the same process).
+// status, download and station on boards given from outside (tests hand in devices in the same
+// process).
 int status(const QStringList& args, const BoardAccess& access);
 int download(const QStringList& args, const BoardAccess& access);
+int station(const QStringList& args, const BoardAccess& access);
 
 }  // namespace pellidor::cli

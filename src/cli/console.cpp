@@ -72,7 +72,8 @@ QString minutesAndSeconds(std::chrono::seconds time)
 }  // namespace
 
 Console::Console(std::FILE* out, std::FILE* err)
-    : out_{out, false, "standard output"}, err_{err, false, "standard error"}, showProgress_(acceptsSequences(err))
+    : out_{out, false, "standard output"}, err_{err, false, "standard error"}, showProgress_(acceptsSequences(err)),
+      outDrawsInPlace_(acceptsSequences(out))
 {
     const bool colours = qEnvironmentVariableIsEmpty("NO_COLOR");
     out_.colour = colours && acceptsSequences(out);
@@ -141,6 +142,27 @@ void Console::write(const QString& text, const QString& tag)
         put({log_, false, nullptr}, text.toUtf8());
     midLine_ = !text.endsWith(QLatin1Char('\n'));
     drawProgress();
+}
+
+void Console::drawInPlace(Screen screen, const QString& block)
+{
+    if (!drawsInPlace(screen))
+        return;
+    QByteArray bytes;
+    // Back to the first line of the last block, and everything below it cleared.
+    if (drawnLines_ > 0)
+        bytes += "\r\033[" + QByteArray::number(drawnLines_) + "A";
+    bytes += "\r\033[J" + block.toUtf8();
+    std::lock_guard lock(mutex_);
+    put(screen == Screen::out ? out_ : err_, bytes);
+    drawnLines_ = static_cast<int>(block.count(QLatin1Char('\n')));
+}
+
+void Console::writeToLog(const QString& text)
+{
+    std::lock_guard lock(mutex_);
+    if (log_ && !text.isEmpty())
+        put({log_, false, nullptr}, text.toUtf8());
 }
 
 void Console::progress(const QString& board, int done, int total)

@@ -41,6 +41,16 @@ public:
     // The board's progress ends; the line goes with the last board's.
     void endProgress(const QString& board);
 
+    // The stream a block is drawn in place on.
+    enum class Screen { out, err };
+    // Whether the stream is a terminal that takes the sequences that draw in place.
+    bool drawsInPlace(Screen screen) const { return screen == Screen::out ? outDrawsInPlace_ : showProgress_; }
+    // On such a terminal: block (whole lines) replaces the block drawn last on that stream; not in
+    // the log file.
+    void drawInPlace(Screen screen, const QString& block);
+    // text goes to the log file alone, if there is one.
+    void writeToLog(const QString& text);
+
     // From now on every text also goes to the file at path, which is replaced. Returns an empty text,
     // or the system's reason when the file cannot be opened.
     QString logTo(const QString& path);
@@ -69,6 +79,8 @@ private:
     Stream out_;
     Stream err_;
     bool showProgress_;
+    bool outDrawsInPlace_;
+    int drawnLines_ = 0;  // the lines of the block drawn in place last
     mutable std::mutex mutex_;
     QHash<QString, Progress> progress_;
     bool progressShown_ = false;

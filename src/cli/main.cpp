@@ -20,8 +20,10 @@ const Subcommand kSubcommands[] = {
     {"status", "ask the device which application slot runs", pellidor::cli::status},
     {"packets", "print the packets a download would send for an image", pellidor::cli::packets},
     {"download", "write an image into the idle slot", pellidor::cli::download},
+    {"station", "write every board that comes into a fixture, once", pellidor::cli::station},
     {"nonmain", "generate the non-main flash image and password file", pellidor::cli::nonmain},
     {"linker", "generate the slot linker files and device header", pellidor::cli::linker},
+    {"convert", "convert an image to TXT, Intel HEX, S-record, binary or a C header", pellidor::cli::convert},
 };
 
 void printUsage(FILE* to)

@@ -2,11 +2,14 @@
 
 #include <QThread>
 
+#include <chrono>
+
 namespace pellidor {
 
-SystemClock::SystemClock()
+qint64 Clock::nowMs() const
 {
-    started_.start();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 QDate SystemClock::today() const
@@ -17,11 +20,6 @@ QDate SystemClock::today() const
 void SystemClock::sleepMs(int ms)
 {
     QThread::msleep(static_cast<unsigned long>(ms));
-}
-
-qint64 SystemClock::elapsedMs() const
-{
-    return started_.elapsed();
 }
 
 }  // namespace pellidor

@@ -1,9 +1,8 @@
 #pragma once
-// The local date, the plain delays of the workflows and how much time has passed, replaceable in
-// tests.
+// The local date, the plain delays of the workflows and the time that passes, replaceable in tests.
 
 #include <QDate>
-#include <QElapsedTimer>
+#include <QtGlobal>
 
 namespace pellidor {
 
@@ -12,20 +11,16 @@ public:
     virtual ~Clock() = default;
     virtual QDate today() const = 0;
     virtual void sleepMs(int ms) = 0;
-    // Milliseconds on a clock that only goes forward (not the time of day): the difference of two
-    // readings is the time between them.
-    virtual qint64 elapsedMs() const = 0;
+    // Milliseconds on a steady clock since a fixed moment: only differences mean something. The
+    // system's steady clock unless the clock keeps time of its own (a test's, where sleeps are
+    // what makes time pass).
+    virtual qint64 nowMs() const;
 };
 
 class SystemClock : public Clock {
 public:
-    SystemClock();
     QDate today() const override;
     void sleepMs(int ms) override;
-    qint64 elapsedMs() const override;
-
-private:
-    QElapsedTimer started_;
 };
 
 }  // namespace pellidor

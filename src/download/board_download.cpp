@@ -7,6 +7,7 @@
 #include "download/start_confirmation.h"
 #include "download/status_query.h"
 #include "txt_image/hex_text.h"
+#include "txt_image/raw_binary.h"
 
 #include <memory>
 #include <optional>
@@ -56,13 +57,13 @@ qsizetype imageForBoard(const QStringList& images, const QStringList& starts, co
 
 }  // namespace
 
-QString chooseImage(const QStringList& images, const BoardKnowledge& known)
+QString chooseImage(const QStringList& images, const BoardKnowledge& known, std::optional<quint32> binaryAddress)
 {
     if (images.size() == 1)
         return images.front();
     QStringList starts;
     for (const QString& image : images)
-        starts.append(startText(readImagePackets(image).numbers));  // the one image reader refuses an image without a start
+        starts.append(startText(readImagePackets(imageSource(image, binaryAddress)).numbers));  // the one image reader refuses an image without a start
     return images[imageForBoard(images, starts, known)];
 }
 
@@ -134,8 +135,9 @@ BoardOutcome downloadBoard(const BoardContext& board, const DownloadPlan& plan)
         known.word = plan.word;
         PreparedImage firmware;
         if (plan.read.isEmpty()) {
-            outcome.image = chooseImage(plan.images, known);
-            firmware = prepareImage(outcome.image, known, board.ask, sink, plan.skipBlank);
+            outcome.image = chooseImage(plan.images, known, plan.binaryAddress);
+            firmware = prepareImage(imageSource(outcome.image, plan.binaryAddress), known, board.ask, sink,
+                                    plan.skipBlank);
         } else {
             const ReadImage& image = chooseImage(plan.read, known);
             outcome.image = image.path;

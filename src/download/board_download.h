@@ -92,6 +92,8 @@ struct DownloadPlan {
     // Leave out the image's blank lines (all 0xFF) after the erase (prepareImage). Only for devices
     // whose erased flash reads 0xFF.
     bool skipBlank = false;
+    // Where an image whose content tells no format goes, read as raw binary (txt_image/raw_binary.h).
+    std::optional<quint32> binaryAddress;
     // The images as checkDownloadFiles read them before any board was asked, in the order of
     // `images`: then no board reads an image that was kept again. Empty: each board reads them.
     QList<ReadImage> read = {};
@@ -105,8 +107,9 @@ BoardOutcome downloadBoard(const BoardContext& board, const DownloadPlan& plan);
 // with none running, the slot of an unfinished download that decides it (then resumeLine is logged
 // by the preparation), as slot_target.h decides the board's situation. Throws Error naming the slot
 // and every image's start when no image fits or two do, and when the slot to write is not known
-// (either slot may be written): then the one image to write must be given.
-QString chooseImage(const QStringList& images, const BoardKnowledge& known);
+// (either slot may be written): then the one image to write must be given. binaryAddress as in
+// DownloadPlan.
+QString chooseImage(const QStringList& images, const BoardKnowledge& known, std::optional<quint32> binaryAddress = {});
 // The same from the images read before, by their numbers.
 const ReadImage& chooseImage(const QList<ReadImage>& images, const BoardKnowledge& known);
 

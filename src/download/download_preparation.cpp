@@ -6,6 +6,7 @@
 #include "common/quoted_text.h"
 #include "txt_image/get_files.h"
 #include "txt_image/hex_text.h"
+#include "txt_image/raw_binary.h"
 
 namespace pellidor {
 
@@ -63,6 +64,9 @@ QByteArray readPassword(const QString& path)
 PreparedImage planImage(const QString& path, ImagePackets image, const BoardKnowledge& known, const AskForWord& ask,
                         LogSink& log, bool skipBlank)
 {
+    // An image in another format than TXT says what it holds.
+    if (image.outline.format != QLatin1String(kTxtImageFormat))
+        log.log(outlineLine(image.outline) + QLatin1Char('\n'), tag::normal);
     const quint32 start = *image.numbers.start;
     const ImageSpan span{start, image.numbers.end.value_or(start)};
     // The slot is checked first; the user is asked only about an image that is whole.
@@ -91,19 +95,19 @@ QString choiceLine(const QString& path)
 
 }  // namespace
 
-PreparedImage prepareImage(const QString& path, const BoardKnowledge& known, const AskForWord& ask, LogSink& log,
+PreparedImage prepareImage(const ImageSource& image, const BoardKnowledge& known, const AskForWord& ask, LogSink& log,
                            bool skipBlank)
 {
-    log.log(choiceLine(path), tag::normal);
-    return planImage(path, readImagePackets(path, skipBlank), known, ask, log, skipBlank);
+    log.log(choiceLine(image.name()), tag::normal);
+    return planImage(image.name(), readImagePackets(image, skipBlank), known, ask, log, skipBlank);
 }
 
 PreparedImage prepareImage(const ReadImage& image, const BoardKnowledge& known, const AskForWord& ask, LogSink& log,
                            bool skipBlank)
 {
     log.log(choiceLine(image.path), tag::normal);
-    return planImage(image.path, image.kept ? image.packets : readImagePackets(image.path, skipBlank), known, ask, log,
-                     skipBlank);
+    return planImage(image.path, image.kept ? image.packets : readImagePackets(image.source, skipBlank), known, ask,
+                     log, skipBlank);
 }
 
 PreparedPassword preparePassword(const QString& path, LogSink& log)
@@ -118,19 +122,21 @@ ImageSummary summarize(const PreparedImage& image)
     return {image.written.size, image.span.start, image.span.end, ~image.written.crc32};
 }
 
-QList<ReadImage> checkDownloadFiles(const QStringList& images, const QString& password, bool skipBlank)
+QList<ReadImage> checkDownloadFiles(const QStringList& images, const QString& password, bool skipBlank,
+                                    std::optional<quint32> binaryAddress)
 {
     QList<ReadImage> read;
     for (const QString& path : images) {
-        ImagePackets image = readImagePackets(path, skipBlank);
+        const ImageSource source = imageSource(path, binaryAddress);
+        ImagePackets image = readImagePackets(source, skipBlank);
         if (!image.numbers.end)
             throw noEndLine(path);
         checkInsideErase(image);
         // A pipe, which gives its bytes once, reports no size and is kept whatever its size.
-        const bool kept = ImageSource(path).sizeHint() <= kKeptImageFile;
+        const bool kept = source.sizeHint() <= kKeptImageFile;
         if (!kept)
-            image = ImagePackets{image.numbers, {}, {}, {}, {}};
-        read.append({path, std::move(image), kept});
+            image = ImagePackets{image.numbers, {}, {}, {}, {}, image.outline};
+        read.append({path, source, std::move(image), kept});
     }
     readPassword(password);
     return read;

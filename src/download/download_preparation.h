@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace pellidor {
 
 struct PreparedImage {
@@ -49,14 +51,17 @@ struct PreparedPassword {
     QString path;  // the file it was read from
 };
 
-// Logs "Choose a firmware file at:" + path, reads the image and prepares its packets. Refused
+// Logs "Choose a firmware file at:" + path, reads the image (in any format, txt_image/image_formats.h;
+// one in another format than TXT says so in a line: "Intel HEX image: 2 blocks, 0x12000–0x12c00,
+// 3,072 bytes.") and prepares its packets. Refused
 // (Error) when the file cannot be read as an image, does not begin with an address line, may not
 // be written on the board as targetFor (slot_target.h) decides (ask is asked there, for a board that
 // reports no layout), has no "q" end line, or would write outside [start, end). Logs the warning of
-// a remembered download that is ignored, and resumeLine when an unfinished download decides the slot. With skipBlank the program packets leave out the image's blank lines (all 0xFF),
-// which the erase has already left reading 0xFF on a device whose erased flash does so, and a line
-// says how many bytes that leaves out.
-PreparedImage prepareImage(const QString& path, const BoardKnowledge& known, const AskForWord& ask, LogSink& log,
+// a remembered download that is ignored, and resumeLine when an unfinished download decides the
+// slot. With skipBlank the program packets leave out the image's blank lines (all 0xFF), which the
+// erase has already left reading 0xFF on a device whose erased flash does so, and a line says how
+// many bytes that leaves out.
+PreparedImage prepareImage(const ImageSource& image, const BoardKnowledge& known, const AskForWord& ask, LogSink& log,
                            bool skipBlank = false);
 
 // Logs "Choose a password file at:" + path and reads the 32 password bytes. Refused (Error) when
@@ -69,12 +74,13 @@ PreparedPassword preparePassword(const QString& path, LogSink& log);
 // board's packets of it.
 struct ReadImage {
     QString path;
+    ImageSource source;    // the file, in its format (raw binary at its address)
     ImagePackets packets;  // its numbers; its packets only when kept
     bool kept = false;
 };
 inline constexpr qint64 kKeptImageFile = qint64(32) << 20;
 
-// The same as prepareImage(path), from an image read before: without reading it again when its
+// The same as prepareImage(image), from an image read before: without reading it again when its
 // packets were kept.
 PreparedImage prepareImage(const ReadImage& image, const BoardKnowledge& known, const AskForWord& ask, LogSink& log,
                            bool skipBlank = false);
@@ -82,7 +88,9 @@ PreparedImage prepareImage(const ReadImage& image, const BoardKnowledge& known, 
 // Reads and checks the files of a download as the preparations do, before any board is asked:
 // each image whole (every line, an end line, every block inside its range; its packets cut with
 // blank lines skipped or not, as the download will) and the password. Logs nothing; throws Error
-// with the preparations' message. Gives the images read, in the order given.
-QList<ReadImage> checkDownloadFiles(const QStringList& images, const QString& password, bool skipBlank = false);
+// with the preparations' message. Gives the images read, in the order given. With binaryAddress,
+// an image whose content tells no format is raw binary at that address (txt_image/raw_binary.h).
+QList<ReadImage> checkDownloadFiles(const QStringList& images, const QString& password, bool skipBlank = false,
+                                    std::optional<quint32> binaryAddress = {});
 
 }  // namespace pellidor

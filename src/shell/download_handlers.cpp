@@ -24,6 +24,12 @@ namespace {
 // drive, the chooser starts in the home folder.
 const QString kFirstFolder = QStringLiteral("c:");
 const QString kTextFiles = QStringLiteral(".txt");
+const FileFilter kTextFilter{QStringLiteral("textfile"), kTextFiles};
+// Every image the download reads, by the names toolchains give them; the content tells the format.
+const FileFilter kImageFilter{QStringLiteral("All images"),
+                              QStringLiteral("*.txt *.hex *.ihex *.ihx *.srec *.s19 *.s28 *.s37 *.mot *.elf *.axf *.out")};
+// An image dropped may have any name: its content tells its format.
+const QString kAnyFile;
 
 const QString kDownloadText = QStringLiteral("Download");
 const QString kCancelText = QStringLiteral("Cancel");
@@ -41,7 +47,7 @@ DownloadHandlers::DownloadHandlers(QMainWindow* window, const DownloadControls& 
     escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), window_);
     escape_->setEnabled(false);
     connect(escape_, &QShortcut::activated, this, [this] { cancelAsked(); });
-    acceptFileDrops(controls_.entry, kTextFiles, [this](const QString& path) { dropImage(path); });
+    acceptFileDrops(controls_.entry, kAnyFile, [this](const QString& path) { dropImage(path); });
     acceptFileDrops(controls_.entry1, kTextFiles, [this](const QString& path) { dropPassword(path); });
     usePort(services_.settings.port());
     showWhatIsMissing();
@@ -51,6 +57,13 @@ void DownloadHandlers::usePort(const PortChoice& choice)
 {
     port_ = choice;
     services_.UART_S.setPortLister(listerFor(choice, services_.systemPorts));
+    setActivity(activity_);
+}
+
+void DownloadHandlers::holdOffFor(const HeldPorts& held)
+{
+    held_ = &held;
+    connect(held_, &HeldPorts::changed, this, [this] { setActivity(activity_); });
 }
 
 void DownloadHandlers::skipBlank(bool on)
@@ -78,9 +91,11 @@ void DownloadHandlers::setActivity(Activity activity)
 {
     activity_ = activity;
     const bool idle = activity == Activity::idle;
+    const bool held = held_ && idle && held_->holds(services_.UART_S.find_NUVR_COM());
     for (QWidget* control : std::initializer_list<QWidget*>{controls_.check, controls_.chooseImage, controls_.entry,
-                                                            controls_.choosePassword, controls_.entry1, controls_.clear})
-        control->setEnabled(idle);
+                                                            controls_.choosePassword, controls_.entry1})
+        control->setEnabled(idle && !held);
+    controls_.clear->setEnabled(idle);
     controls_.moreOption->setEnabled(idle);
     controls_.download->setText(activity == Activity::download ? kCancelText : kDownloadText);
     escape_->setEnabled(activity == Activity::download);
@@ -95,15 +110,19 @@ void DownloadHandlers::showWhatIsMissing()
     if (!state_.password)
         missing << QStringLiteral("the password file");
     const bool idle = activity_ == Activity::idle;
-    controls_.download->setEnabled(activity_ == Activity::download || (idle && missing.isEmpty()));
-    controls_.download->setToolTip(idle && !missing.isEmpty()
-                                       ? QStringLiteral("Choose %1 first.").arg(missing.join(QStringLiteral(" and ")))
+    const bool held = idle && held_ && held_->holds(services_.UART_S.find_NUVR_COM());
+    controls_.download->setEnabled(activity_ == Activity::download || (idle && !held && missing.isEmpty()));
+    if (held)
+        controls_.download->setToolTip(QStringLiteral("The production station holds this port."));
+    else
+        controls_.download->setToolTip(
+            idle && !missing.isEmpty() ? QStringLiteral("Choose %1 first.").arg(missing.join(QStringLiteral(" and ")))
                                        : QString());
 }
 
 bool DownloadHandlers::withinDoubleClick(const std::optional<qint64>& since) const
 {
-    return since && seams_.clock.elapsedMs() - *since < kDoubleClickMs;
+    return since && seams_.clock.nowMs() - *since < kDoubleClickMs;
 }
 
 HintContext DownloadHandlers::hints(const QString& passwordFile) const
@@ -160,8 +179,9 @@ void DownloadHandlers::Check_app()
 QString DownloadHandlers::askForFile(FileEntry entry, const QString& title)
 {
     const QString last = services_.settings.lastFolder(entry);
-    return seams_.chooser.openFile(title, last.isEmpty() ? kFirstFolder : last, QStringLiteral("textfile"),
-                                   kTextFiles);
+    const QList<FileFilter> filters = entry == FileEntry::image ? QList<FileFilter>{kTextFilter, kImageFilter}
+                                                                : QList<FileFilter>{kTextFilter};
+    return seams_.chooser.openFile(title, last.isEmpty() ? kFirstFolder : last, filters);
 }
 
 void DownloadHandlers::choosefile()
@@ -274,7 +294,7 @@ void DownloadHandlers::download()
     const StartConfirmation confirmation{services_.settings.confirmsStart()};
     bar->setValue(0);
     bar->setVisible(true);
-    downloadStarted_ = seams_.clock.elapsedMs();
+    downloadStarted_ = seams_.clock.nowMs();
     setActivity(Activity::download);
     worker_.start(
         [this, outcome, &pane, bar, confirmation, image = *state_.image, password = *state_.password,
@@ -298,7 +318,7 @@ void DownloadHandlers::download()
                 controls_.entry->clear();
             }
             controls_.progress->setVisible(false);
-            downloadEnded_ = seams_.clock.elapsedMs();
+            downloadEnded_ = seams_.clock.nowMs();
             ended();
         });
 }

@@ -20,6 +20,7 @@
 
 #include "common/ui/log_pane.h"
 #include "shell/download_state.h"
+#include "shell/held_ports.h"
 #include "shell/services.h"
 #include "shell/worker.h"
 
@@ -74,6 +75,8 @@ public:
 
     // The port the next query or download talks to, and why; applied to UART_S.
     void usePort(const PortChoice& choice);
+    // The controls are off while the production station holds this window's port.
+    void holdOffFor(const HeldPorts& held);
     const PortChoice& port() const { return port_; }
 
     // Keeps whether images chosen from now on leave their blank lines unsent. An image already
@@ -119,9 +122,10 @@ private:
     PortChoice port_;
     Worker worker_;
     Activity activity_ = Activity::idle;
+    const HeldPorts* held_ = nullptr;
     bool closeWhenDone_ = false;
     bool askingToClose_ = false;              // the close question is open
-    std::optional<qint64> downloadStarted_;  // on the Clock seam's elapsedMs
+    std::optional<qint64> downloadStarted_;  // on the Clock seam's nowMs
     std::optional<qint64> downloadEnded_;
     QShortcut* escape_ = nullptr;
 };

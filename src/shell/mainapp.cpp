@@ -56,6 +56,8 @@ MainApp::MainApp(QMainWindow* window, Services& services, Seams seams, const QSt
 {
     buildMenu();
     downloads_ = std::make_unique<DownloadHandlers>(window_, buildControls(), services_, seams_);
+    downloads_->holdOffFor(heldPorts_);
+    station_ = std::make_unique<StationHandlers>(window_, services_, seams_, heldPorts_);
     serialPortMenu = moreOption->addMenu(QStringLiteral("Serial port"));
     portMenu_ = new PortMenu(serialPortMenu, services_.systemPorts, services_.settings, seams_.questions,
                              [this](const PortChoice& choice) { downloads_->usePort(choice); });
@@ -85,6 +87,7 @@ void MainApp::buildMenu()
     moreOption->addAction(QStringLiteral("Create Linker Files"), this, [this] { create_linker(); });
     moreOption->addAction(QStringLiteral("Create non-main flash txt firmware"), this, [this] { create_non_main_txt(); });
     moreOption->addAction(QStringLiteral("Open non-main flash txt firmware\u2026"), this, [this] { open_non_main_txt(); });
+    moreOption->addAction(QStringLiteral("Production station\u2026"), this, [this] { station_->open(); });
     moreOption->addSeparator();
 }
 

@@ -9,6 +9,7 @@
 #include "shell/download_handlers.h"
 #include "shell/linker_handlers.h"
 #include "shell/nonmain_handlers.h"
+#include "shell/station_handlers.h"
 #include "shell/services.h"
 
 #include <QObject>
@@ -75,6 +76,9 @@ public:
     void download() { downloads_->download(); }
     quint32 crc32(const QByteArray& bytes) const;
     DownloadHandlers& downloads() { return *downloads_; }
+    // "MoreOption" > "Production station...": its window and the ports it holds while it runs.
+    StationHandlers& station() { return *station_; }
+    HeldPorts& heldPorts() { return heldPorts_; }
     DownloadState& state() { return downloads_->state(); }
     // Whether a status query or a download runs on the worker thread.
     bool busy() const { return downloads_->busy(); }
@@ -133,7 +137,9 @@ private:
     void buildMenu();
     void showPicture(QStringList& problems);
 
+    HeldPorts heldPorts_;
     std::unique_ptr<DownloadHandlers> downloads_;
+    std::unique_ptr<StationHandlers> station_;
     PortMenu* portMenu_ = nullptr;
     QLabel* picture_ = nullptr;
 };

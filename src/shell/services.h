@@ -42,6 +42,8 @@ struct Services {
     WindowSettings settings;
     // The ports the "Serial port" menu offers, and the automatic search looks through.
     std::shared_ptr<const PortLister> systemPorts = std::make_shared<SystemPortLister>();
+    // How the production station opens its ports (the main window's own go through UART_S).
+    std::shared_ptr<const LinkOpener> linkOpener = std::make_shared<SerialLinkOpener>();
 };
 
 }  // namespace pellidor

@@ -1,7 +1,10 @@
 #include "txt_image/image_formats.h"
 
+#include "txt_image/elf_image.h"
 #include "txt_image/image_file.h"
 #include "txt_image/image_scan.h"
+#include "txt_image/intel_hex.h"
+#include "txt_image/s_record.h"
 
 #include <QFileInfo>
 
@@ -12,7 +15,10 @@ namespace pellidor {
 namespace {
 
 const std::array kFormats{
-    ImageFormat{"TXT image", [](QByteArrayView) { return true; }, image_scan::readTxtImage},
+    ImageFormat{"ELF image", isElf, readElfImage},
+    ImageFormat{"Intel HEX image", isIntelHex, readIntelHexImage},
+    ImageFormat{"S-record image", isSRecord, readSRecordImage},
+    ImageFormat{kTxtImageFormat, [](QByteArrayView) { return true; }, image_scan::readTxtImage},
 };
 
 }  // namespace
@@ -30,10 +36,23 @@ const ImageFormat& formatOf(QByteArrayView head)
     return kFormats.back();
 }
 
+QString formatToldBy(QByteArrayView head)
+{
+    const ImageFormat& format = formatOf(head);
+    if (&format != &kFormats.back() || head.startsWith('@'))
+        return QLatin1String(format.name);
+    return {};
+}
+
 ImageSource::ImageSource(const QString& path) : path_(path) {}
 
 ImageSource::ImageSource(const QString& name, std::function<void(FirmwareOrder&)> read)
-    : path_(name), read_(std::move(read))
+    : ImageSource(name, QStringLiteral("image"), std::move(read))
+{
+}
+
+ImageSource::ImageSource(const QString& name, const QString& format, std::function<void(FirmwareOrder&)> read)
+    : path_(name), format_(format), read_(std::move(read))
 {
 }
 
@@ -48,15 +67,17 @@ qint64 ImageSource::sizeHint() const
     return !read_ && info.isFile() ? info.size() : 0;
 }
 
-void ImageSource::read(ImageSink& sink) const
+QString ImageSource::read(ImageSink& sink) const
 {
     FirmwareOrder out(sink);
     if (read_) {
         read_(out);
-        return;
+        return format_;
     }
     ImageFile file(path_);
-    formatOf(file.head()).read(file, out);
+    const ImageFormat& format = formatOf(file.head());
+    format.read(file, out);
+    return QLatin1String(format.name);
 }
 
 }  // namespace pellidor

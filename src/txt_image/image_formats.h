@@ -29,11 +29,19 @@ struct ImageFormat {
     void (*read)(ImageFile& file, FirmwareOrder& out);
 };
 
+// The TXT image's name, as its row gives it.
+inline constexpr const char* kTxtImageFormat = "TXT image";
+
 // Every format, in the order they are asked; the TXT image last.
 std::span<const ImageFormat> imageFormats();
 
 // The format of a file that begins with `head`.
 const ImageFormat& formatOf(QByteArrayView head);
+
+// The name of the format that a file beginning with `head` tells by a mark of its own ("Intel HEX
+// image"; "TXT image" for one that begins with "@"); empty when it tells none, as raw binary does.
+QString formatToldBy(QByteArrayView head);
+
 
 // An image to read: a file, by its path, or what a function hands on. It is read whole at each
 // reading and handed on as get_firmware delivers the lines of the TXT image of the same bytes.
@@ -44,8 +52,10 @@ public:
     ImageSource(const QString& path);  // NOLINT(google-explicit-constructor)
     ImageSource(const char*) = delete;
     // An image that `read` hands on at each reading, named `name` in refusals: a format read with
-    // settings of its own, or blocks of bytes made by a program.
+    // settings of its own ("binary image", txt_image/raw_binary.h), or blocks of bytes made by a
+    // program ("image").
     ImageSource(const QString& name, std::function<void(FirmwareOrder&)> read);
+    ImageSource(const QString& name, const QString& format, std::function<void(FirmwareOrder&)> read);
 
     // The name refusals give it: its path.
     const QString& name() const { return path_; }
@@ -54,12 +64,14 @@ public:
     // The size of the file where it is known, else 0: what to expect, not a limit.
     qint64 sizeHint() const;
 
-    // Reads it once, handing its lines on to sink. Throws Error naming the file and the line when
-    // the file cannot be read or is not an image.
-    void read(ImageSink& sink) const;
+    // Reads it once, handing its lines on to sink, and returns its format's name ("Intel HEX
+    // image"). Throws Error naming the file and the line, record or segment when the file cannot
+    // be read or is not an image.
+    QString read(ImageSink& sink) const;
 
 private:
     QString path_;
+    QString format_;
     std::function<void(FirmwareOrder&)> read_;
 };
 

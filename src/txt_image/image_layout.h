@@ -13,4 +13,8 @@ QString addressLine(quint32 address);
 // between bytes and none after the last; a shorter line has a blank after every byte.
 QString dataLines(const QByteArray& bytes, const QString& lineBreak);
 
+// Bytes as application images lay them out: 16 a line, each byte as two upper-case digits followed
+// by a blank (a full line is 48 characters and its line break).
+QString applicationDataLines(const QByteArray& bytes, const QString& lineBreak);
+
 }  // namespace pellidor::image_layout

@@ -18,17 +18,6 @@
 namespace pellidor {
 namespace {
 
-QString readAll(std::FILE* file)
-{
-    std::rewind(file);
-    QByteArray bytes;
-    char buffer[4096];
-    while (const size_t n = std::fread(buffer, 1, sizeof buffer, file))
-        bytes.append(buffer, static_cast<qsizetype>(n));
-    std::fclose(file);
-    return QString::fromUtf8(bytes);
-}
-
 // Boards on a production line, each a device behind its port, and the files to write them with.
 struct ProductionLine {
     devsim::Device& add(const QString& port, const devsim::DeviceConfig& config = test::boardConfig())
@@ -49,7 +38,7 @@ struct ProductionLine {
                                           files.files.path() + "/boards.json"};
             exitCode = args.front() == "status" ? cli::status(args.mid(1), access) : cli::download(args.mid(1), access);
         }
-        return {exitCode, readAll(out), readAll(err)};
+        return {exitCode, test::readAndClose(out), test::readAndClose(err)};
     }
     // download on the ports with both images and the password, then extra.
     CliRun download(const QStringList& boardPorts, const QStringList& extra = {})

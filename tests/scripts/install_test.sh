@@ -29,7 +29,7 @@ for manual in pellidor pellidor-cli pellidor-devsim; do
   [ -z "$warnings" ] || fail "the manual page $manual.1 renders with warnings: $warnings"
 done
 page=$(MANWIDTH=80 man -l "$prefix/share/man/man1/pellidor-cli.1.gz" 2>/dev/null)
-for command in ports status packets download nonmain linker; do
+for command in ports status packets download nonmain linker convert; do
   grep -q "^   $command\$" <<<"$page" || fail "the manual page has no section for $command"
 done
 
@@ -39,8 +39,9 @@ completions=$(bash -c '
   source "$1/share/bash-completion/completions/pellidor-cli"
   COMP_WORDS=("$1/bin/pellidor-cli" ""); COMP_CWORD=1; _pellidor_cli; echo "${COMPREPLY[*]}"
   COMP_WORDS=("$1/bin/pellidor-cli" linker --); COMP_CWORD=2; _pellidor_cli; echo "${COMPREPLY[*]}"
-  COMP_WORDS=("$1/bin/pellidor-cli" nonmain --set BSLMODE =); COMP_CWORD=4; _pellidor_cli; echo "${COMPREPLY[*]}"' _ "$prefix")
-[ "$completions" = $'ports status packets download nonmain linker --help --version\n--device --output --help --quiet --log\ndisabled enabled' ] \
+  COMP_WORDS=("$1/bin/pellidor-cli" nonmain --set BSLMODE =); COMP_CWORD=4; _pellidor_cli; echo "${COMPREPLY[*]}"
+  COMP_WORDS=("$1/bin/pellidor-cli" convert app.hex --to ""); COMP_CWORD=4; _pellidor_cli; echo "${COMPREPLY[*]}"' _ "$prefix")
+[ "$completions" = $'ports status packets download station nonmain linker convert --help --version\n--device --output --help --quiet --log\ndisabled enabled\ntxt hex srec bin header' ] \
   || fail "completion offered: $completions"
 
 # From an empty folder, with a home of its own.

@@ -13,7 +13,7 @@ cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >/dev/null
 deb=$(ls "$out"/pellidor_*.deb)
 [[ $(basename "$deb") =~ ^pellidor_[0-9.]+_$(dpkg --print-architecture)\.deb$ ]] || fail "package named $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6serialport6 libqt6widgets6 libqt6core6 zlib1g; do
+for library in libqt6serialport6 libqt6widgets6 libqt6core6 zlib1g libelf1; do
   [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 description=$(dpkg-deb -f "$deb" Description)

@@ -276,8 +276,10 @@ TEST(ImageChoice, CancelForgetsTheImageAndKeepsTheStatus)
     EXPECT_EQ(w.f.chooser.titles.last(), "Choose a firmware file");
     // The first chooser starts in "c:" (the home folder where there is none), a later one in the
     // folder of the file chosen last.
-    EXPECT_EQ(w.f.chooser.filters.first(), "c:|textfile|.txt");
-    EXPECT_EQ(w.f.chooser.filters.last(), w.dir.path() + "|textfile|.txt");
+    // The specified filter first, then every image format.
+    const QString filters = "|textfile|.txt|All images|*.txt *.hex *.ihex *.ihx *.srec *.s19 *.s28 *.s37 *.mot *.elf *.axf *.out";
+    EXPECT_EQ(w.f.chooser.filters.first(), "c:" + filters);
+    EXPECT_EQ(w.f.chooser.filters.last(), w.dir.path() + filters);
 }
 
 TEST(PasswordChoice, ReadsThePasswordOrSaysWhyNot)

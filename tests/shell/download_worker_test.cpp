@@ -295,11 +295,11 @@ TEST(DownloadWorker, ADoubleClickNeitherCancelsTheDownloadNorStartsASecond)
     DownloadWindow w(wrongPassword);
     w.chooseAll();
     EXPECT_TRUE(w.click("Download").contains("Error: BSL password error!\n"));
-    const qint64 ended = w.f.clock.elapsedMs();
+    const qint64 ended = w.f.clock.nowMs();
     const qsizetype sent = w.received().size();
     for (const int afterMs : {50, 120, 400, 600}) {
         SCOPED_TRACE(std::to_string(afterMs) + " ms after the end");
-        w.f.clock.pass(int(ended + afterMs - w.f.clock.elapsedMs()));
+        w.f.clock.pass(int(ended + afterMs - w.f.clock.nowMs()));
         QTest::mouseClick(w.downloadButton(), Qt::LeftButton);
         const bool started = w.f.app->busy();
         w.f.waitUntilIdle();

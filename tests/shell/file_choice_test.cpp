@@ -1,5 +1,7 @@
 // The two file entries of the main window: where their choosers start, and a file dropped on them.
 #include "download_window.h"
+#include "txt_image/image_contents.h"
+#include "txt_image/image_conversion.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -31,6 +33,10 @@ bool drop(QWidget* widget, const QStringList& paths)
     return dropped.isAccepted();
 }
 
+// The image chooser's filters: the specified one first, then one for every image format.
+const QString kImageFilters =
+    "|textfile|.txt|All images|*.txt *.hex *.ihex *.ihx *.srec *.s19 *.s28 *.s37 *.mot *.elf *.axf *.out";
+
 TEST(FileChoice, EachChooserStartsInTheFolderOfItsEntrysLastFileAlsoInTheNextRun)
 {
     QTemporaryDir settings, images, passwords;
@@ -45,7 +51,7 @@ TEST(FileChoice, EachChooserStartsInTheFolderOfItsEntrysLastFileAlsoInTheNextRun
         w.chooseImage(images.filePath("app2.txt"));
         w.choosePassword(passwords.filePath("password.txt"));
         w.choosePassword("");
-        EXPECT_EQ(w.f.chooser.filters, (QStringList{"c:|textfile|.txt", "c:|textfile|.txt", "c:|textfile|.txt",
+        EXPECT_EQ(w.f.chooser.filters, (QStringList{"c:" + kImageFilters, "c:" + kImageFilters, "c:|textfile|.txt",
                                                      passwords.path() + "|textfile|.txt"}));
     }
     DownloadWindow next({}, settingsFile);
@@ -53,7 +59,7 @@ TEST(FileChoice, EachChooserStartsInTheFolderOfItsEntrysLastFileAlsoInTheNextRun
     next.chooseImage("");
     next.choosePassword("");
     EXPECT_EQ(next.f.chooser.filters,
-              (QStringList{images.path() + "|textfile|.txt", passwords.path() + "|textfile|.txt"}));
+              (QStringList{images.path() + kImageFilters, passwords.path() + "|textfile|.txt"}));
 }
 
 TEST(FileChoice, ADroppedTextFileIsChosenAsTheEntrysButtonChoosesIt)
@@ -101,6 +107,22 @@ TEST(FileChoice, ADroppedTextFileIsChosenAsTheEntrysButtonChoosesIt)
     // The dropped file's folder is where the next chooser starts.
     w.choosePassword("");
     EXPECT_EQ(w.f.chooser.filters.last(), w.dir.path() + "|textfile|.txt");
+}
+
+// An image in another format, of any name, dropped on the image entry is chosen as the button
+// chooses it, and the log says what it holds.
+TEST(FileChoice, ADroppedImageOfAnyFormatIsChosenAndTheLogNamesItsFormat)
+{
+    DownloadWindow w;
+    const std::vector<ImageBlock> blocks = readImageContents(w.path("app2.txt")).blocks;
+    test::writeFile(w.path("app2.ihx"), convertImage(blocks, OutputFormat::IntelHex, "app2", "app2").content);
+    w.checkStatus();
+    const QString before = w.f.app->textlog->toPlainText();
+    EXPECT_TRUE(drop(w.f.app->entry, {w.path("app2.ihx")}));
+    EXPECT_EQ(w.f.app->textlog->toPlainText().mid(before.size()),
+              "Choose a firmware file at:" + w.path("app2.ihx") + "\nIntel HEX image: 1 block, 0x12000–0x121e0, 480 bytes.\n");
+    EXPECT_TRUE(w.state().image);
+    EXPECT_EQ(w.f.app->entry->text(), w.path("app2.ihx"));
 }
 
 }  // namespace

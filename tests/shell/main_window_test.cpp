@@ -33,7 +33,8 @@ TEST(MainWindow, StartsWithItsControlsTextsAndPictures)
     for (QAction* action : f.app->moreOption->actions())
         commands << action->text();
     EXPECT_EQ(commands, (QStringList{"Create Linker Files", "Create non-main flash txt firmware",
-                                     QString::fromUtf8("Open non-main flash txt firmware\u2026"), "", "Serial port",
+                                     QString::fromUtf8("Open non-main flash txt firmware\u2026"),
+                                     QString::fromUtf8("Production station\u2026"), "", "Serial port",
                                      "Confirm that the new application starts",
                                      "Skip blank flash (erased flash reads 0xFF)"}));
 

@@ -13,17 +13,6 @@
 namespace pellidor {
 namespace {
 
-QString readAll(std::FILE* file)
-{
-    std::rewind(file);
-    QByteArray bytes;
-    char buffer[4096];
-    while (const size_t n = std::fread(buffer, 1, sizeof buffer, file))
-        bytes.append(buffer, static_cast<qsizetype>(n));
-    std::fclose(file);
-    return QString::fromUtf8(bytes);
-}
-
 // The lines of a download from the check before it on (the lines before differ: the window names
 // the port's reason), its errors and their hints (which the command line writes to stderr) or the
 // others.
@@ -61,8 +50,8 @@ struct CommandLineBoard {
                                           state.filePath("boards.json")};
             exitCode = cli::download(args, access);
         }
-        output = readAll(out);
-        errors = readAll(err);
+        output = test::readAndClose(out);
+        errors = test::readAndClose(err);
         return exitCode;
     }
     QTemporaryDir state;

@@ -6,6 +6,17 @@
 
 namespace pellidor::test {
 
+QString readAndClose(std::FILE* file)
+{
+    std::rewind(file);
+    QByteArray bytes;
+    char buffer[4096];
+    while (const size_t n = std::fread(buffer, 1, sizeof buffer, file))
+        bytes.append(buffer, static_cast<qsizetype>(n));
+    std::fclose(file);
+    return QString::fromUtf8(bytes);
+}
+
 WorkingDirectory::WorkingDirectory(const QString& dir) : old_(QDir::currentPath())
 {
     QDir::setCurrent(dir);
@@ -61,11 +72,14 @@ QString take(std::deque<QString>& answers)
 }
 }  // namespace
 
-QString ScriptedFileChooser::openFile(const QString& title, const QString& initialFolder, const QString& filterName,
-                                      const QString& pattern)
+QString ScriptedFileChooser::openFile(const QString& title, const QString& initialFolder,
+                                      const QList<FileFilter>& chooserFilters)
 {
     titles << title;
-    filters << initialFolder + '|' + filterName + '|' + pattern;
+    QString shown = initialFolder;
+    for (const FileFilter& filter : chooserFilters)
+        shown += '|' + filter.name + '|' + filter.pattern;
+    filters << shown;
     return take(files);
 }
 

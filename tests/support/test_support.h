@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <cstdio>
 #include <deque>
 #include <functional>
 
@@ -57,6 +58,9 @@ private:
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& content);
 
+// What was written to a temporary file (a console's stream in a test), as text; the file is closed.
+QString readAndClose(std::FILE* file);
+
 // A password file that holds the 32 bytes of password, 16 a line.
 inline QByteArray passwordFileText(const QByteArray& password)
 {
@@ -70,9 +74,9 @@ public:
     std::deque<QString> files;
     std::deque<QString> folders;
     QStringList titles;  // every title asked, in order
-    QStringList filters;  // every open-file call's "initial folder|filter name|pattern", in order
-    QString openFile(const QString& title, const QString& initialFolder, const QString& filterName,
-                     const QString& pattern) override;
+    QStringList filters;  // every open-file call's "initial folder|filter name|pattern" (more filters: more "|name|pattern"), in order
+    using FileChooser::openFile;
+    QString openFile(const QString& title, const QString& initialFolder, const QList<FileFilter>& chooserFilters) override;
     QString chooseFolder(const QString& title) override;
 };
 
@@ -105,7 +109,7 @@ public:
     std::atomic<int> sleptMs = 0;
     QDate today() const override { return date; }
     void sleepMs(int ms) override { sleptMs += ms; }
-    qint64 elapsedMs() const override { return sleptMs + passedMs_; }
+    qint64 nowMs() const override { return sleptMs + passedMs_; }
     // Lets time pass without a sleep of the program's.
     void pass(int ms) { passedMs_ += ms; }
 
@@ -118,7 +122,6 @@ class InstantClock : public Clock {
 public:
     QDate today() const override { return {2026, 1, 2}; }
     void sleepMs(int) override {}
-    qint64 elapsedMs() const override { return 0; }
 };
 
 }  // namespace pellidor::test

@@ -60,9 +60,23 @@ QByteArray Device::withAnswerFaults(int packet, QByteArray answer) const
     return answer;
 }
 
+void Device::takeOut()
+{
+    present_ = false;
+    pending_.clear();
+    discarding_ = false;
+}
+
+void Device::putIn(const DeviceConfig& config)
+{
+    *this = Device(config);
+}
+
 QByteArray Device::receive(const QByteArray& bytes)
 {
     received_ += bytes;
+    if (!present_)
+        return {};
     QByteArray answer;
     for (const char c : bytes) {
         const quint8 byte = static_cast<quint8>(c);

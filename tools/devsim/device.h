@@ -4,6 +4,8 @@
 // bootloader takes framed packets (header 0x80, 16-bit little-endian length of command and
 // payload, command, payload, CRC-32 of command and payload) and answers each with a 1-byte
 // acknowledgement and, for a valid packet, a 9-byte core response whose fifth byte is the status.
+// It is also the fixture the board sits in: a board can be taken out (the line goes silent) and
+// a new one put in behind the same line.
 
 #include "devsim/flash_model.h"
 
@@ -64,6 +66,13 @@ public:
 
     void setFaults(std::vector<Fault> faults) { faults_ = std::move(faults); }
 
+    // Takes the board out of its fixture: from now on bytes sent reach nothing and nothing answers.
+    void takeOut();
+    // Puts a new board in: fresh from config, its flash erased (fill it through flash()), no fault;
+    // what the line carried to the board before is forgotten.
+    void putIn(const DeviceConfig& config);
+    bool present() const { return present_; }
+
     Program program() const { return program_; }
     quint8 runningSlot() const { return runningSlot_; }
     void setRunningSlot(quint8 slot) { runningSlot_ = slot; }
@@ -71,7 +80,8 @@ public:
     bool unlocked() const { return unlocked_; }
     const FlashModel& flash() const { return flash_; }
     FlashModel& flash() { return flash_; }
-    // Every byte received, in order, as it came off the line (before any garbling).
+    // Every byte received since the board was put in, in order, as it came off the line (before
+    // any garbling); while no board is in, what the line carried to the empty fixture.
     const QByteArray& received() const { return received_; }
     int packetsReceived() const { return packets_; }
 
@@ -87,6 +97,7 @@ private:
     QByteArray withAnswerFaults(int packet, QByteArray answer) const;
 
     DeviceConfig config_;
+    bool present_ = true;
     FlashModel flash_;
     Program program_;
     quint8 runningSlot_;

@@ -1,5 +1,7 @@
 // devsim: plays the device on a pseudo-terminal; prints the pty path and runs until stopped.
 #include "common/error.h"
+#include "devsim/control_pipe.h"
+#include "devsim/fixture.h"
 #include "devsim/flash_file.h"
 #include "devsim/options.h"
 #include "devsim/pty_device.h"
@@ -8,6 +10,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <pthread.h>
 
 int main(int argc, char** argv)
@@ -22,14 +25,22 @@ int main(int argc, char** argv)
     try {
         const devsim::Options options = devsim::parseOptions(app.arguments().mid(1));
         devsim::PtyDevice device(options.config, options.pacing);
-        if (!options.flashFile.isEmpty())
-            device.withDevice([&](devsim::Device& d) { devsim::loadFlash(d.flash(), options.flashFile); });
+        devsim::Fixture fixture(options.config, options.empty ? QString() : options.flashFile);
+        device.withDevice([&](devsim::Device& d) {
+            if (options.empty)
+                d.takeOut();
+            else if (!options.flashFile.isEmpty())
+                devsim::loadFlash(d.flash(), options.flashFile);
+        });
+        std::unique_ptr<devsim::ControlPipe> control;
+        if (!options.control.isEmpty())
+            control = std::make_unique<devsim::ControlPipe>(options.control, device, fixture);
         std::printf("%s\n", device.path().toLocal8Bit().constData());
         std::fflush(stdout);
         int signal = 0;
         sigwait(&stopSignals, &signal);
-        if (!options.flashFile.isEmpty())
-            device.withDevice([&](devsim::Device& d) { devsim::saveFlash(d.flash(), options.flashFile); });
+        control.reset();
+        device.withDevice([&](devsim::Device& d) { fixture.end(d); });
     } catch (const pellidor::Error& failure) {
         std::fprintf(stderr, "devsim: %s\n", failure.what());
         return 1;

@@ -49,50 +49,110 @@ QByteArray readPassword(const QString& hexOrFile)
     return password;
 }
 
+namespace {
+
+// The options that describe a board, shared by the program and the fixture's "in" command.
+class BoardParser {
+public:
+    explicit BoardParser(QCommandLineParser& parser) : parser_(parser)
+    {
+        parser.addOptions({app2Running_, noApp_, bootloader_, app1_, app2_, flashSize_, password_, failBoot_, flash_});
+    }
+
+    BoardOptions read(const DeviceConfig& base = {}) const
+    {
+        BoardOptions board{base, {}};
+        DeviceConfig& config = board.config;
+        if (parser_.isSet(app2Running_))
+            config.runningSlot = 0x02;
+        if (parser_.isSet(noApp_))
+            config.runningSlot = 0x00;
+        if (parser_.isSet(bootloader_))
+            config.startsIn = Program::Bootloader;
+        if (parser_.isSet(app1_))
+            config.app1Address = hexNumber(parser_.value(app1_), QStringLiteral("--app1"));
+        if (parser_.isSet(app2_))
+            config.app2Address = hexNumber(parser_.value(app2_), QStringLiteral("--app2"));
+        if (parser_.isSet(flashSize_))
+            config.flashSize = hexNumber(parser_.value(flashSize_), QStringLiteral("--flash-size"));
+        if (parser_.isSet(password_))
+            config.password = readPassword(parser_.value(password_));
+        if (parser_.isSet(failBoot_))
+            config.newImageFailsToBoot = true;
+        board.flashFile = parser_.value(flash_);
+        return board;
+    }
+
+private:
+    QCommandLineParser& parser_;
+    const QCommandLineOption app2Running_{QStringLiteral("app2-running"), QStringLiteral("App2 runs instead of App1.")};
+    const QCommandLineOption noApp_{QStringLiteral("no-app"), QStringLiteral("No application runs.")};
+    const QCommandLineOption bootloader_{QStringLiteral("bootloader"), QStringLiteral("Start in the ROM bootloader.")};
+    const QCommandLineOption app1_{QStringLiteral("app1"), QStringLiteral("App1 start address (hex, default 0x4000)."),
+                                   QStringLiteral("address")};
+    const QCommandLineOption app2_{QStringLiteral("app2"), QStringLiteral("App2 start address (hex, default 0x12000)."),
+                                   QStringLiteral("address")};
+    const QCommandLineOption flashSize_{QStringLiteral("flash-size"),
+                                       QStringLiteral("Flash size in bytes (hex, default 0x20000)."),
+                                       QStringLiteral("size")};
+    const QCommandLineOption password_{
+        QStringLiteral("password"),
+        QStringLiteral("Bootloader password: 64 hex digits or a password file (default: the password of "
+                       "samples/password.txt)."),
+        QStringLiteral("hex|file")};
+    const QCommandLineOption failBoot_{
+        QStringLiteral("fail-boot"),
+        QStringLiteral("A new image fails to boot: after the start packet the slot that ran before runs on.")};
+    const QCommandLineOption flash_{QStringLiteral("flash"),
+                                    QStringLiteral("Keep the flash in FILE: its bytes are read when the board comes "
+                                                   "(when FILE exists) and written back when it goes or devsim stops, "
+                                                   "so a board keeps its applications between runs."),
+                                    QStringLiteral("FILE")};
+};
+
+}  // namespace
+
 Options parseOptions(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Plays a NUVRA device on a pseudo-terminal: prints the pty path, then serves until stopped."));
     parser.addHelpOption();
-    const QCommandLineOption app2Running(QStringLiteral("app2-running"), QStringLiteral("App2 runs instead of App1."));
-    const QCommandLineOption noApp(QStringLiteral("no-app"), QStringLiteral("No application runs."));
-    const QCommandLineOption bootloader(QStringLiteral("bootloader"), QStringLiteral("Start in the ROM bootloader."));
-    const QCommandLineOption app1(QStringLiteral("app1"), QStringLiteral("App1 start address (hex, default 0x4000)."), QStringLiteral("address"));
-    const QCommandLineOption app2(QStringLiteral("app2"), QStringLiteral("App2 start address (hex, default 0x12000)."), QStringLiteral("address"));
-    const QCommandLineOption flashSize(QStringLiteral("flash-size"), QStringLiteral("Flash size in bytes (hex, default 0x20000)."), QStringLiteral("size"));
-    const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Bootloader password: 64 hex digits or a password file (default: the password of samples/password.txt)."), QStringLiteral("hex|file"));
+    const BoardParser board(parser);
     const QCommandLineOption pacing(QStringLiteral("pacing"), QStringLiteral("Pace traffic like a 9600-baud line."));
-    const QCommandLineOption failBoot(QStringLiteral("fail-boot"), QStringLiteral("A new image fails to boot: after the start packet the slot that ran before runs on."));
-    const QCommandLineOption flash(QStringLiteral("flash"),
-                                   QStringLiteral("Keep the flash in FILE: its bytes are read at the start (when FILE "
-                                                  "exists) and written back when devsim stops, so a board keeps its "
-                                                  "applications between runs."),
-                                   QStringLiteral("FILE"));
-    parser.addOptions({app2Running, noApp, bootloader, app1, app2, flashSize, password, pacing, failBoot, flash});
+    const QCommandLineOption control(
+        QStringLiteral("control"),
+        QStringLiteral("Play a fixture whose board comes and goes: read commands from the named pipe PIPE (made when "
+                       "missing), one a line: \"out\" takes the board out, \"in\" followed by board options puts a "
+                       "new one in (as the board these options describe, changed by the options after \"in\")."),
+        QStringLiteral("PIPE"));
+    const QCommandLineOption empty(QStringLiteral("empty"),
+                                   QStringLiteral("The fixture starts without a board (with --control)."));
+    parser.addOptions({pacing, control, empty});
     parser.process(QStringList{QStringLiteral("devsim")} + arguments);
 
     Options options;
-    if (parser.isSet(app2Running))
-        options.config.runningSlot = 0x02;
-    if (parser.isSet(noApp))
-        options.config.runningSlot = 0x00;
-    if (parser.isSet(bootloader))
-        options.config.startsIn = Program::Bootloader;
-    if (parser.isSet(app1))
-        options.config.app1Address = hexNumber(parser.value(app1), QStringLiteral("--app1"));
-    if (parser.isSet(app2))
-        options.config.app2Address = hexNumber(parser.value(app2), QStringLiteral("--app2"));
-    if (parser.isSet(flashSize))
-        options.config.flashSize = hexNumber(parser.value(flashSize), QStringLiteral("--flash-size"));
-    if (parser.isSet(password))
-        options.config.password = readPassword(parser.value(password));
+    const BoardOptions first = board.read();
+    options.config = first.config;
+    options.flashFile = first.flashFile;
     if (parser.isSet(pacing))
         options.pacing = Pacing::Baud9600;
-    if (parser.isSet(failBoot))
-        options.config.newImageFailsToBoot = true;
-    options.flashFile = parser.value(flash);
+    options.control = parser.value(control);
+    options.empty = parser.isSet(empty);
+    if (options.empty && options.control.isEmpty())
+        throw pellidor::Error(QStringLiteral("--empty needs --control, or no board could ever come"));
     return options;
+}
+
+BoardOptions parseBoardOptions(const QStringList& arguments, const DeviceConfig& base)
+{
+    QCommandLineParser parser;
+    const BoardParser board(parser);
+    if (!parser.parse(QStringList{QStringLiteral("in")} + arguments))
+        throw pellidor::Error(parser.errorText());
+    if (!parser.positionalArguments().isEmpty())
+        throw pellidor::Error(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()));
+    return board.read(base);
 }
 
 }  // namespace devsim

@@ -34,10 +34,10 @@ private:
 }  // namespace
 
 QVBoxLayout* setUpChildWindow(QWidget* window, const QString& title, QSize size, QPoint position,
-                              const QString& firstLine)
+                              const QString& firstLine, Qt::WindowModality modality)
 {
     window->setWindowTitle(title);
-    window->setWindowModality(Qt::ApplicationModal);
+    window->setWindowModality(modality);
     window->setAttribute(Qt::WA_DeleteOnClose);
     // For a user who does not see the title bar; a list's open popup takes its own Esc first.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);

@@ -19,7 +19,9 @@ namespace pellidor {
 // shows them with scroll bars rather than cut off.
 // A `firstLine`, where given, stands above the bands in a line of its own in the window's font,
 // and the window is that line taller than `size`, so the bands keep the room they have without it.
+// A window that lives beside the main window (modality Qt::NonModal) leaves the others usable.
 QVBoxLayout* setUpChildWindow(QWidget* window, const QString& title, QSize size, QPoint position,
-                              const QString& firstLine = QString());
+                              const QString& firstLine = QString(),
+                              Qt::WindowModality modality = Qt::ApplicationModal);
 
 }  // namespace pellidor

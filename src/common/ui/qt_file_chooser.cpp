@@ -5,13 +5,16 @@
 
 namespace pellidor {
 
-QString QtFileChooser::openFile(const QString& title, const QString& initialFolder, const QString& filterName,
-                                const QString& pattern)
+QString QtFileChooser::openFile(const QString& title, const QString& initialFolder, const QList<FileFilter>& filters)
 {
     // "c:" exists only on Windows; elsewhere the dialog starts in the user's home folder.
     const QString folder = QDir(initialFolder).exists() ? initialFolder : QDir::homePath();
-    QString wildcard = pattern.startsWith(QLatin1Char('.')) ? QLatin1Char('*') + pattern : pattern;
-    return QFileDialog::getOpenFileName(parent_, title, folder, QStringLiteral("%1 (%2)").arg(filterName, wildcard));
+    QStringList shown;
+    for (const FileFilter& filter : filters) {
+        const QString wildcard = filter.pattern.startsWith(QLatin1Char('.')) ? QLatin1Char('*') + filter.pattern : filter.pattern;
+        shown << QStringLiteral("%1 (%2)").arg(filter.name, wildcard);
+    }
+    return QFileDialog::getOpenFileName(parent_, title, folder, shown.join(QStringLiteral(";;")));
 }
 
 QString QtFileChooser::chooseFolder(const QString& title)

@@ -10,8 +10,8 @@ namespace pellidor {
 class QtFileChooser : public FileChooser {
 public:
     explicit QtFileChooser(QWidget* parent) : parent_(parent) {}
-    QString openFile(const QString& title, const QString& initialFolder, const QString& filterName,
-                     const QString& pattern) override;
+    using FileChooser::openFile;
+    QString openFile(const QString& title, const QString& initialFolder, const QList<FileFilter>& filters) override;
     QString chooseFolder(const QString& title) override;
 
 private:

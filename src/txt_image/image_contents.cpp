@@ -1,0 +1,49 @@
+#include "txt_image/image_contents.h"
+
+#include "common/error.h"
+
+namespace pellidor {
+
+namespace {
+
+// Keeps every block whole, as the outline measures them.
+class BlockCollector final : public ImageSink {
+public:
+    std::vector<ImageBlock> blocks;
+    OutlineMeasure measure;
+    bool endSeen = false;
+
+    void address(quint64 address, QByteArrayView digits) override
+    {
+        next_ = address;
+        measure.address(address, digits);
+    }
+    void data(const quint8* bytes, qsizetype count, qsizetype fill) override
+    {
+        const quint64 at = next_;
+        measure.data(bytes, count, fill);
+        if (count + fill == 0)
+            return;
+        if (measure.beganBlock())
+            blocks.push_back({quint32(at), QByteArray(), 0});
+        blocks.back().bytes.append(reinterpret_cast<const char*>(bytes), count).append(fill, char(0xFF));
+        next_ = at + quint64(count + fill);
+    }
+    void end() override { endSeen = true; }
+
+private:
+    quint64 next_ = 0;
+};
+
+}  // namespace
+
+ImageContents readImageContents(const ImageSource& image)
+{
+    BlockCollector collector;
+    const QString format = image.read(collector);
+    if (!collector.endSeen)
+        throw Error(QStringLiteral("%1 has no end line (q): it may be cut short").arg(image.name()));
+    return {collector.measure.outline(format), std::move(collector.blocks)};
+}
+
+}  // namespace pellidor

@@ -1,0 +1,22 @@
+#pragma once
+// An image in any format read whole into its blocks, for the converter: each a run of data lines
+// that follow one another in memory, as the image reader hands them on (txt_image/image_sink.h),
+// so a block's last line is filled with 0xFF to 16 bytes as a download writes it.
+
+#include "txt_image/image_blocks.h"
+#include "txt_image/image_formats.h"
+#include "txt_image/image_outline.h"
+
+#include <vector>
+
+namespace pellidor {
+
+struct ImageContents {
+    ImageOutline outline;
+    std::vector<ImageBlock> blocks;  // in file order; ImageBlock::line is 0
+};
+
+// Throws Error as the image's reader does, and for an image without its end line.
+ImageContents readImageContents(const ImageSource& image);
+
+}  // namespace pellidor

@@ -1,0 +1,136 @@
+#include "txt_image/intel_hex.h"
+
+#include "txt_image/text_records.h"
+#include "txt_image/hex_text.h"
+
+#include <algorithm>
+
+namespace pellidor {
+
+namespace {
+
+enum RecordType : quint8 { Data = 0x00, EndOfFile = 0x01, SegmentBase = 0x02, StartSegment = 0x03, LinearBase = 0x04, StartLinear = 0x05 };
+
+// How many data bytes each type other than Data holds.
+int dataBytesOf(quint8 type)
+{
+    switch (type) {
+    case EndOfFile:
+        return 0;
+    case SegmentBase:
+    case LinearBase:
+        return 2;
+    case StartSegment:
+    case StartLinear:
+        return 4;
+    default:
+        return -1;
+    }
+}
+
+constexpr quint32 kSegmentSize = 0x10000;
+constexpr int kBytesPerRecord = 16;
+
+// One record's line: its bytes and the checksum that makes their sum 0.
+QByteArray recordLine(quint8 type, quint16 offset, QByteArrayView data)
+{
+    QByteArray record;
+    record.append(char(data.size())).append(char(offset >> 8)).append(char(offset)).append(char(type)).append(data);
+    quint8 sum = 0;
+    for (const char byte : record)
+        sum = static_cast<quint8>(sum + static_cast<quint8>(byte));
+    record.append(char(-sum));
+    return text_record::line(":", record);
+}
+
+}  // namespace
+
+bool isIntelHex(QByteArrayView head)
+{
+    return head.startsWith(':');
+}
+
+void readIntelHexImage(ImageFile& file, FirmwareOrder& out)
+{
+    text_record::readRecordImage(file, out, readIntelHex);
+}
+
+void readIntelHex(ImageFile& file, PieceSink& sink)
+{
+    quint32 base = 0;
+    bool anyData = false;
+    text_record::forEachRecord(file, {"end-of-file record", ":00000001FF"}, [&](const text_record::Record& record) {
+        const auto refuse = [&](const QString& what) { return record.refused(what); };
+        if (record.text[0] != ':')
+            throw refuse(QStringLiteral("not an Intel HEX record, which begins with \":\""));
+        quint8 bytes[text_record::kMaxBytes];
+        const qsizetype count = text_record::readBytes(record.path, record.line, record.text, record.text.sliced(1), bytes);
+        if (count < 5)
+            throw refuse(QStringLiteral("the record is cut short: %1 bytes, and a record has at least 5").arg(count));
+        const qsizetype length = bytes[0];
+        if (count != length + 5)
+            throw refuse(QStringLiteral("its byte count says %1 data bytes, it holds %2%3")
+                             .arg(length)
+                             .arg(count - 5)
+                             .arg(count < length + 5 ? QStringLiteral(": the record is cut short") : QString()));
+        quint8 sum = 0;
+        for (qsizetype i = 0; i + 1 < count; ++i)
+            sum = static_cast<quint8>(sum + bytes[i]);
+        const quint8 expected = static_cast<quint8>(-sum);
+        if (bytes[count - 1] != expected)
+            throw refuse(QStringLiteral("checksum %1 does not match the record, which needs %2")
+                             .arg(text_record::byteText(bytes[count - 1]), text_record::byteText(expected)));
+        const quint32 offset = quint32(bytes[1]) << 8 | bytes[2];
+        const quint8 type = bytes[3];
+        const quint8* data = bytes + 4;
+        if (type == Data) {
+            if (offset + length > kSegmentSize)
+                throw refuse(QStringLiteral("%1 data bytes at offset %2 run past the end of its 64 KiB segment: the "
+                                            "16-bit address wraps")
+                                 .arg(length)
+                                 .arg(hex::addressText(offset)));
+            sink.piece(base + offset, data, length, record.line);
+            anyData = anyData || length > 0;
+            return false;
+        }
+        const int wanted = dataBytesOf(type);
+        if (wanted < 0)
+            throw refuse(QStringLiteral("record type %1 is not one of Intel HEX's 00 to 05").arg(text_record::byteText(type)));
+        if (length != wanted)
+            throw refuse(QStringLiteral("a record of type %1 holds %2 data bytes, not %3")
+                             .arg(text_record::byteText(type))
+                             .arg(wanted)
+                             .arg(length));
+        if (type == SegmentBase || type == LinearBase)
+            base = (quint32(data[0]) << 8 | data[1]) << (type == SegmentBase ? 4 : 16);
+        return type == EndOfFile;
+    });
+    if (!anyData)
+        throw Error(QStringLiteral("%1 holds no data record").arg(file.path()));
+}
+
+QByteArray intelHexText(const std::vector<ImageBlock>& blocks)
+{
+    QByteArray text;
+    quint32 upper = 0;
+    for (const ImageBlock& block : blocks) {
+        qsizetype done = 0;
+        while (done < block.bytes.size()) {
+            const quint32 address = block.address + quint32(done);
+            if (address >> 16 != upper) {
+                upper = address >> 16;
+                const char value[] = {char(upper >> 8), char(upper)};
+                text += recordLine(LinearBase, 0, QByteArrayView(value, 2));
+            }
+            // A record stays inside its 64 KiB segment.
+            const qsizetype room = kSegmentSize - (address & 0xFFFF);
+            const qsizetype length = std::min<qsizetype>({kBytesPerRecord, room, block.bytes.size() - done});
+            text += recordLine(Data, quint16(address), QByteArrayView(block.bytes).sliced(done, length));
+            done += length;
+        }
+    }
+    text += recordLine(EndOfFile, 0, {});
+    return text;
+}
+
+}  // namespace pellidor

@@ -1,0 +1,152 @@
+// The production station's window against fixtures in the same process: started, two boards pass
+// on two ports and one fails on a third, the tiles, counts and log show it, the main window's
+// download controls are off for the ports while it runs, and Stop ends it.
+#include "shell/main_window_setup.h"
+#include "shell/mainapp.h"
+#include "support/fixture_line.h"
+
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace pellidor {
+namespace {
+
+// The main window with the station's fixtures as the system's probes, on the line's clock.
+struct StationWindowFixture {
+    StationWindowFixture()
+    {
+        services.systemPorts = line.ports;
+        services.linkOpener = line.ports;
+        app = std::make_unique<MainApp>(&window, services, Seams{chooser, line.clock, questions}, setUpMainWindow(window));
+    }
+
+    StationWindow& open()
+    {
+        for (QAction* action : app->moreOption->actions())
+            if (action->text() == QString::fromUtf8("Production station\u2026"))
+                action->trigger();
+        EXPECT_NE(app->station().station_window, nullptr);
+        return *app->station().station_window;
+    }
+
+    // Runs the event loop until done() holds, or fails after a minute.
+    void waitFor(const std::function<bool()>& done, const char* what)
+    {
+        const QDeadlineTimer deadline(60000);
+        while (!done() && !deadline.hasExpired())
+            QTest::qWait(5);
+        EXPECT_TRUE(done()) << what;
+    }
+
+    test::FixtureLine line;
+    test::ScriptedFileChooser chooser;
+    test::ScriptedQuestions questions;
+    QTemporaryDir state;
+    Services services{line.clock, state.filePath("boards.json"), state.filePath("Pellidor.ini")};
+    QMainWindow window;
+    std::unique_ptr<MainApp> app;
+};
+
+QString stateOf(StationWindow& w, const QString& port)
+{
+    StationTile* tile = w.tile(port);
+    return tile ? tile->stateLabel->text() : QString();
+}
+
+TEST(StationWindow, TwoBoardsPassOnTwoPortsAndOneFailsOnAThird)
+{
+    StationWindowFixture f;
+    for (const QString port : {"p1", "p2", "p3"})
+        f.line.addFixture(port);
+    f.line.putIn(1000, "p1");
+    f.line.putIn(2000, "p2", test::boardConfig(0x02));
+    devsim::DeviceConfig locked = test::boardConfig();
+    locked.password = QByteArray(32, '\x5A');
+    f.line.putIn(3000, "p3", locked);
+
+    StationWindow& w = f.open();
+    EXPECT_FALSE(w.stopButton->isEnabled());
+    f.chooser.files = {f.line.files.app1, f.line.files.app2, f.line.files.password};
+    QTest::mouseClick(w.chooseImage1, Qt::LeftButton);
+    QTest::mouseClick(w.chooseImage2, Qt::LeftButton);
+    QTest::mouseClick(w.choosePassword, Qt::LeftButton);
+    EXPECT_EQ(f.chooser.titles, (QStringList{"Choose a firmware file", "Choose a firmware file", "Choose a password file"}));
+    EXPECT_EQ(w.passwordEntry->text(), f.line.files.password);
+    w.confirmBox->setChecked(false);
+    QTest::mouseClick(w.startButton, Qt::LeftButton);
+    EXPECT_TRUE(f.app->station().running());
+    EXPECT_FALSE(w.startButton->isEnabled());
+    EXPECT_FALSE(w.image1Entry->isEnabled()) << "what boards are written with stays while the station runs";
+
+    f.waitFor([&] { return stateOf(w, "p1") == "Passed" && stateOf(w, "p2") == "Passed" && stateOf(w, "p3") == "Failed"; },
+              "two boards passed and one failed");
+    EXPECT_EQ(w.ports(), (QStringList{"p1", "p2", "p3"}));
+    EXPECT_EQ(w.tile("p1")->detail->text(), "Board 1 passed (App2). Take it out.");
+    EXPECT_EQ(w.tile("p2")->detail->text(), "Board 2 passed (App1). Take it out.");
+    EXPECT_EQ(w.tile("p3")->detail->text(), "Board 3 failed: BSL password error!");
+    EXPECT_EQ(w.tile("p3")->counts->text(), "0 passed, 1 failed");
+    EXPECT_EQ(w.tile("p1")->stateLabel->palette().color(QPalette::Window), stateColour(PortState::passed));
+    EXPECT_EQ(w.tile("p3")->stateLabel->palette().color(QPalette::Window), stateColour(PortState::failed));
+    EXPECT_FALSE(w.tile("p1")->progress->isVisible());
+    f.waitFor([&] { return w.countsLabel->text().startsWith("Passed: 2    Failed: 1    Boards per hour: "); }, "the counts");
+
+    // The main window's port (the first probe's) is held: its download controls are off.
+    EXPECT_EQ(f.app->heldPorts().ports(), (QStringList{"p1", "p2", "p3"}));
+    QPushButton* download = nullptr;
+    for (auto* b : f.window.findChildren<QPushButton*>())
+        if (b->text() == "Download")
+            download = b;
+    ASSERT_NE(download, nullptr);
+    EXPECT_FALSE(download->isEnabled());
+    EXPECT_EQ(download->toolTip(), "The production station holds this port.");
+    EXPECT_FALSE(f.app->entry->isEnabled());
+
+    // The selected tile's log is its board's full log.
+    w.select("p3");
+    EXPECT_TRUE(w.log->toPlainText().startsWith("---- Board 3 ----\nFind NUVR COM port:p3\n")) << w.log->toPlainText().toStdString();
+    EXPECT_TRUE(w.log->toPlainText().contains("Error: BSL password error!"));
+
+    QTest::mouseClick(w.stopButton, Qt::LeftButton);
+    f.waitFor([&] { return !f.app->station().running(); }, "the station stopped");
+    EXPECT_TRUE(w.startButton->isEnabled());
+    EXPECT_FALSE(w.stopButton->isEnabled());
+    EXPECT_TRUE(w.countsLabel->text().startsWith("Passed: 2    Failed: 1")) << w.countsLabel->text().toStdString();
+    EXPECT_TRUE(w.countsLabel->text().endsWith("(stopped)"));
+    EXPECT_TRUE(f.app->heldPorts().ports().isEmpty());
+    // Free again: only the files the main window has not been given keep its Download off.
+    EXPECT_TRUE(f.app->entry->isEnabled());
+    EXPECT_TRUE(download->toolTip().startsWith("Choose ")) << download->toolTip().toStdString();
+
+    // What the boards were written with is kept for the next time.
+    QSettings settings(f.state.filePath("Pellidor.ini"), QSettings::IniFormat);
+    EXPECT_EQ(settings.value("Station/Image2").toString(), f.line.files.app2);
+    EXPECT_EQ(settings.value("Station/Confirm").toBool(), false);
+}
+
+TEST(StationWindow, RefusesToStartWithoutItsFilesOrWithALayoutItCannotRead)
+{
+    StationWindowFixture f;
+    StationWindow& w = f.open();
+    QTest::mouseClick(w.startButton, Qt::LeftButton);
+    EXPECT_EQ(w.log->toPlainText(), "Error: please choose all files above!\n");
+    w.image1Entry->setText(f.line.files.app1);
+    w.passwordEntry->setText(f.line.files.password);
+    w.layoutEntry->setText("0x12000,0x4000");
+    QTest::mouseClick(w.startButton, Qt::LeftButton);
+    EXPECT_EQ(w.log->toPlainText(),
+              "Error: The slot starts are App1's and App2's, App1's below, such as 0x4000,0x12000.\n");
+    EXPECT_FALSE(f.app->station().running());
+}
+
+}  // namespace
+}  // namespace pellidor

@@ -1,0 +1,122 @@
+// Images as toolchains write them, read into the same blocks whoever wrote them: Intel HEX,
+// S-record, ELF and raw binary from the program's own writers and from binutils; and the format
+// told by the content.
+#include "common/error.h"
+#include "txt_image/image_conversion.h"
+#include "txt_image/image_outline.h"
+#include "format_fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace pellidor {
+namespace {
+
+using test::Block;
+using test::blocksOf;
+using test::countingBytes;
+
+// Two blocks: one whose last line is short, one that crosses a 64 KiB boundary (so that Intel
+// HEX needs an 04 record in it) and lies above 16 MiB for S-record's S3 records.
+const std::vector<Block> kTwoBlocks{{0x12000, countingBytes(40)}, {0x100FFF0, countingBytes(48, 7)}};
+
+TEST(ImageFormats, EveryWriterGivesBlocksThatEveryReaderReadsBack)
+{
+    PELLIDOR_NEEDS_TOOLS("objcopy");
+    test::ScratchFiles files;
+    const std::vector<ImageBlock> image = test::imageBlocks(kTwoBlocks);
+    const QString hex = files.write("ours.hex", convertImage(image, OutputFormat::IntelHex, "two", "two").content);
+    const QString srec = files.write("ours.srec", convertImage(image, OutputFormat::SRecord, "two", "two").content);
+    const QString one = files.write("one.bin", convertImage({image[0]}, OutputFormat::Binary, "one", "one").content);
+    const auto objcopy = [&](const QStringList& args) {
+        EXPECT_TRUE(test::runTool("objcopy", args));
+        return args.last();
+    };
+    const struct {
+        const char* name;
+        QString path;
+        std::optional<quint32> address;
+        std::vector<Block> blocks;
+    } cases[] = {
+        {"Intel HEX, ours", hex, {}, kTwoBlocks},
+        {"S-record, ours", srec, {}, kTwoBlocks},
+        {"binary, ours", one, 0x12000, {kTwoBlocks[0]}},
+        {"Intel HEX from our S-record by objcopy", objcopy({"-I", "srec", "-O", "ihex", srec, files.path() + "/o.hex"}), {}, kTwoBlocks},
+        {"S-record from our Intel HEX by objcopy", objcopy({"-I", "ihex", "-O", "srec", hex, files.path() + "/o.srec"}), {}, kTwoBlocks},
+        {"S-record with S3 records by objcopy", objcopy({"-I", "binary", "-O", "srec", "--srec-forceS3", "--change-addresses", "0x1000", one, files.path() + "/s3.srec"}), {}, {{0x1000, kTwoBlocks[0].bytes}}},
+        {"Intel HEX from a binary by objcopy", objcopy({"-I", "binary", "-O", "ihex", "--change-addresses", "0x12000", one, files.path() + "/b.hex"}), {}, {kTwoBlocks[0]}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(blocksOf(c.path, c.address), test::filled(c.blocks));
+    }
+}
+
+// A real Cortex-M ELF: its loadable segments at their physical addresses, as objcopy writes them
+// to Intel HEX, and the initialised data (run from RAM) loaded into flash after the code.
+TEST(ImageFormats, ACortexMElfGivesItsSegmentsAtTheirPhysicalAddresses)
+{
+    PELLIDOR_NEEDS_TOOLS("arm-none-eabi-as", "arm-none-eabi-ld", "arm-none-eabi-objcopy");
+    test::ScratchFiles files;
+    const QString elf = test::cortexMElf(files, "app", 0x12000);
+    ASSERT_FALSE(elf.isEmpty());
+    const QString hex = files.path() + "/app.hex";
+    ASSERT_TRUE(test::runTool("arm-none-eabi-objcopy", {"-O", "ihex", elf, hex}));
+
+    const ImageContents contents = test::contentsOf(elf);
+    EXPECT_EQ(test::plainBlocks(contents.blocks), blocksOf(hex));
+    EXPECT_EQ(contents.outline.format, "ELF image");
+    EXPECT_EQ(contents.outline.lowest, 0x12000u);
+    ASSERT_FALSE(contents.blocks.empty());
+    EXPECT_EQ(contents.blocks.front().bytes.left(8), QByteArray::fromHex("0010002009200100"));
+    EXPECT_TRUE(contents.blocks.back().bytes.contains("initialised data in RAM"));
+}
+
+TEST(ImageFormats, TheContentTellsTheFormatNotTheName)
+{
+    test::ScratchFiles files;
+    const std::vector<ImageBlock> image = test::imageBlocks({{0x4000, countingBytes(16)}});
+    const struct {
+        const char* name;
+        OutputFormat writer;
+        const char* format;
+    } cases[] = {
+        {"hex.txt", OutputFormat::IntelHex, "Intel HEX image"},
+        {"srec.hex", OutputFormat::SRecord, "S-record image"},
+        {"txt.srec", OutputFormat::Txt, "TXT image"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImageContents read = test::contentsOf(files.write(c.name, convertImage(image, c.writer, "x", "x").content));
+        EXPECT_EQ(read.outline.format, c.format);
+        EXPECT_EQ(test::plainBlocks(read.blocks), test::plainBlocks(image));
+    }
+}
+
+// Blocks meet as a download writes them, in 16-byte lines: a record that begins inside the last
+// line of the block before it, past its end, continues that block with 0xFF between; one beyond
+// that line begins a block of its own.
+TEST(ImageFormats, ARecordInsideTheLastLineOfABlockContinuesIt)
+{
+    test::ScratchFiles files;
+    const QString path = files.write("gaps.hex", QByteArray(":0400000001020304F2\n"    // 0x0000, 4 bytes
+                                                            ":02000800AABB91\n"        // 0x0008: inside line 0
+                                                            ":01002000CC13\n"          // 0x0020: a line further
+                                                            ":00000001FF\n"));
+    const ImageContents read = test::contentsOf(path);
+    EXPECT_EQ(test::plainBlocks(read.blocks),
+              test::filled({{0x0, QByteArray::fromHex("01020304ffffffffaabb")}, {0x20, QByteArray::fromHex("cc")}}));
+    EXPECT_EQ(outlineLine(read.outline).toStdString(), "Intel HEX image: 2 blocks, 0x0–0x30, 32 bytes.");
+}
+
+TEST(ImageFormats, TheOutlineNamesTheFormatTheBlocksTheRangeAndTheBytes)
+{
+    test::ScratchFiles files;
+    // Blocks in file order: the second lies below the first.
+    const std::vector<ImageBlock> image = test::imageBlocks({{0x12400, countingBytes(2048)}, {0x12000, countingBytes(1024)}});
+    const QString path = files.write("app.hex", convertImage(image, OutputFormat::IntelHex, "app", "app").content);
+    EXPECT_EQ(outlineLine(test::contentsOf(path).outline).toStdString(),
+              "Intel HEX image: 2 blocks, 0x12000–0x12c00, 3,072 bytes.");
+}
+
+}  // namespace
+}  // namespace pellidor
