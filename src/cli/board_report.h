@@ -49,8 +49,8 @@ QString summaryTable(const std::vector<DownloadRow>& rows);
 // null); waiting_in_bootloader (true when the device answered as its bootloader does, with 0x51 alone;
 // null without a status reply); record ({layout: {app1, app2}, unfinished: {slot, image, start,
 // started}}, each part only when remembered).
-// "unconfirmed": every packet went out, but the start packet was not acknowledged or, with
-// --confirm, the new image was not seen running.
+// "unconfirmed": every packet went out, but the start packet was not acknowledged or, unless
+// --no-confirm, the new image was not seen running.
 QString downloadJson(const DownloadRow& row);
 // pellidor-cli station: download's record and station_board, the board's number since the station
 // started.

@@ -2,11 +2,11 @@
 
 #include "cli/arguments.h"
 #include "cli/board_report.h"
-#include "cli/error_hints.h"
 #include "cli/stop_signals.h"
 #include "common/quoted_text.h"
 #include "common/user_settings.h"
 #include "common/same_file.h"
+#include "download/error_hints.h"
 #include "download/protocol_trace.h"
 #include "link/serial_link.h"
 
@@ -101,7 +101,7 @@ QStringList foundProbePorts(const BoardAccess& access)
     if (probes.isEmpty()) {
         const QString error = QStringLiteral("Error: ") + kNoProbePortMessage + QLatin1Char('\n');
         access.console.write(error, tag::error);
-        access.console.write(hintFor(error, {}), kHintTag);
+        access.console.write(hintFor(error, {{}, {}, kCommandLinePortChoice}), kHintTag);
     }
     return probes;
 }

@@ -1,12 +1,11 @@
 // pellidor-cli download: on every board at once, the status query, the image for the board's idle
-// slot and the password prepared, the download and, with --confirm, the check that the new image
-// starts; with the main window's log lines.
+// slot and the password prepared, the download and, unless --no-confirm, the check that the new
+// image starts, as the main window checks it; with the main window's log lines.
 #include "cli/arguments.h"
 #include "cli/binary_address.h"
 #include "cli/board_report.h"
 #include "cli/boards.h"
 #include "cli/commands.h"
-#include "cli/error_hints.h"
 #include "common/error.h"
 #include "download/board_download.h"
 #include "txt_image/hex_text.h"
@@ -32,9 +31,9 @@ int download(const QStringList& args, const BoardAccess& access)
         "--all-probes) are written at once; every line then starts with its port, and a summary table ends\n"
         "the output. Errors go to stderr, the other lines to stdout; on a terminal a progress line shows the\n"
         "packets sent and the time left.\n"
-        "Exit status: 0 when every board finished (and, with --confirm, runs its new image), 1 otherwise (the\n"
-        "last error line says why), 2 for a usage error, 130 after Ctrl-C, 143 after SIGTERM and 129 after a\n"
-        "hang-up (SIGHUP)."));
+        "Exit status: 0 when every board finished and runs its new image (with --no-confirm: acknowledged\n"
+        "the start packet), 1 otherwise (the last error line says why), 2 for a usage error, 130 after Ctrl-C,\n"
+        "143 after SIGTERM and 129 after a hang-up (SIGHUP)."));
     const QCommandLineOption image(
         QStringLiteral("image"),
         QStringLiteral("The application image: a TXT image, Intel HEX, S-record or ELF (told by its content), or raw "
@@ -44,12 +43,15 @@ int download(const QStringList& args, const BoardAccess& access)
         QStringLiteral("FILE"));
     const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("The bootloader password file."),
                                       QStringLiteral("FILE"));
-    const QCommandLineOption confirm(
-        QStringLiteral("confirm"),
-        QStringLiteral("After the start packet, ask the status twice a second until the written slot runs; a new "
-                       "image that does not start fails the board."));
+    const QCommandLineOption noConfirm(
+        QStringLiteral("no-confirm"),
+        QStringLiteral("Do not ask the status after the start packet. By default it is asked twice a second until "
+                       "the written slot runs, and a new image that does not start fails the board."));
+    // What turned the confirmation on before it was the default; accepted so that scripts keep working.
+    QCommandLineOption confirm(QStringLiteral("confirm"), QStringLiteral("The default; see --no-confirm."));
+    confirm.setFlags(QCommandLineOption::HiddenFromHelp);
     const QCommandLineOption confirmTimeout(QStringLiteral("confirm-timeout"),
-                                            QStringLiteral("How long --confirm waits (default 10)."),
+                                            QStringLiteral("How long the confirmation waits (default 10)."),
                                             QStringLiteral("SECONDS"));
     const QCommandLineOption layout(
         QStringLiteral("layout"),
@@ -71,13 +73,13 @@ int download(const QStringList& args, const BoardAccess& access)
     const QCommandLineOption address =
         binaryAddressOption(QStringLiteral("Read an image whose content tells no format as raw binary whose first byte "
                                            "goes at ADDR (0x12000)."));
-    parser.addOptions({image, password, confirm, confirmTimeout, layout, resume, slotStart, skipBlank, address});
+    parser.addOptions({image, password, noConfirm, confirm, confirmTimeout, layout, resume, slotStart, skipBlank, address});
     Boards::addOptions(parser);
     const QString name = QStringLiteral("download");
     if (const auto done = parseArguments(parser, name, args))
         return *done;
 
-    DownloadPlan plan{parser.values(image), parser.value(password), {parser.isSet(confirm)}};
+    DownloadPlan plan{parser.values(image), parser.value(password), {!parser.isSet(noConfirm)}};
     plan.skipBlank = parser.isSet(skipBlank);
     const BinaryAddress binary = binaryAddress(parser, address);
     if (!binary.valid)
@@ -85,6 +87,8 @@ int download(const QStringList& args, const BoardAccess& access)
     plan.binaryAddress = binary.address;
     if (plan.images.isEmpty() || plan.password.isEmpty())
         return usageError(parser, name, QStringLiteral("download needs --image FILE and --password FILE"));
+    if (parser.isSet(confirm) && parser.isSet(noConfirm))
+        return usageError(parser, name, QStringLiteral("--confirm and --no-confirm exclude each other"));
     if (plan.images.size() > kMaxImages)
         return usageError(parser, name, QStringLiteral("--image may be given at most twice, once per slot"));
     if (parser.isSet(confirmTimeout)) {
@@ -93,7 +97,7 @@ int download(const QStringList& args, const BoardAccess& access)
         if (!ok || !(seconds > 0) || seconds > 3600)
             return usageError(parser, name, QStringLiteral("--confirm-timeout needs a number of seconds above 0"));
         if (!plan.confirmation.confirm)
-            return usageError(parser, name, QStringLiteral("--confirm-timeout needs --confirm"));
+            return usageError(parser, name, QStringLiteral("--confirm-timeout and --no-confirm exclude each other"));
         plan.confirmation.timeoutMs = static_cast<int>(std::lround(seconds * 1000));
     }
 
@@ -132,7 +136,8 @@ int download(const QStringList& args, const BoardAccess& access)
         row.run = {board.port, QDateTime::currentDateTimeUtc(), {}};
         row.outcome = downloadBoard(board.context(access.clock, std::move(stop)), plan);
         if (!row.outcome.succeeded)
-            board.log.log(hintFor(row.outcome.lastError, {plan.password, row.outcome.status}), kHintTag);
+            board.log.log(hintFor(row.outcome.lastError, {plan.password, row.outcome.status, kCommandLinePortChoice}),
+                          kHintTag);
         row.run.finished = QDateTime::currentDateTimeUtc();
         if (boards.json())
             boards.console().write(downloadJson(row));

@@ -4,7 +4,6 @@
 #include "cli/arguments.h"
 #include "cli/boards.h"
 #include "cli/commands.h"
-#include "cli/error_hints.h"
 #include "cli/station_report.h"
 #include "cli/stop_signals.h"
 #include "common/error.h"

@@ -3,7 +3,6 @@
 #include "cli/board_report.h"
 #include "cli/boards.h"
 #include "cli/commands.h"
-#include "cli/error_hints.h"
 #include "download/board_download.h"
 #include "download/last_error_sink.h"
 
@@ -42,7 +41,7 @@ int status(const QStringList& args, const BoardAccess& access)
         const std::optional<AppStatus>& status = query.known.status;
         if (!status) {
             allKnown = false;
-            log.log(hintFor(log.lastError, {}), kHintTag);
+            log.log(hintFor(log.lastError, {{}, {}, kCommandLinePortChoice}), kHintTag);
         }
         const BoardRecord& record = query.known.record;
         // The remembered layout is news only when the reply did not give one.

@@ -1,7 +1,7 @@
 #include "cli/station_report.h"
 
 #include "cli/board_report.h"
-#include "cli/error_hints.h"
+#include "download/error_hints.h"
 
 #include <QTime>
 
@@ -158,7 +158,7 @@ void StationReport::boardDone(const StationBoard& board)
 {
     const BoardOutcome& outcome = board.outcome;
     const QString key = QStringLiteral("[%1 #%2] ").arg(boardLabel(board.port)).arg(board.number);
-    if (const QString hint = outcome.succeeded ? QString() : hintFor(outcome.lastError, {passwordFile_, outcome.status});
+    if (const QString hint = outcome.succeeded ? QString() : hintFor(outcome.lastError, {passwordFile_, outcome.status, kCommandLinePortChoice});
         !hint.isEmpty())
         console_.writeToLog(key + hint);
     std::lock_guard lock(mutex_);

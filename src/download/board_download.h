@@ -18,6 +18,7 @@
 #include "download/board_record_file.h"
 #include "download/download_preparation.h"
 #include "download/download_session.h"
+#include "download/error_hints.h"
 #include "link/uart_send.h"
 
 #include <QStringList>

@@ -113,7 +113,7 @@ PreparedImage prepareImage(const ReadImage& image, const BoardKnowledge& known, 
 PreparedPassword preparePassword(const QString& path, LogSink& log)
 {
     log.log(QStringLiteral("Choose a password file at:") + shownLine(path) + QLatin1Char('\n'), tag::normal);
-    return {BSL_Pack().password_pack(readPassword(path))};
+    return {BSL_Pack().password_pack(readPassword(path)), path};
 }
 
 ImageSummary summarize(const PreparedImage& image)

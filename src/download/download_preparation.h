@@ -48,6 +48,7 @@ ImageSummary summarize(const PreparedImage& image);
 
 struct PreparedPassword {
     BslPacket password_pack;
+    QString path;  // the file it was read from
 };
 
 // Logs "Choose a firmware file at:" + path, reads the image (in any format, txt_image/image_formats.h;

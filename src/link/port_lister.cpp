@@ -2,7 +2,12 @@
 
 #include "common/same_file.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cctype>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -33,6 +38,44 @@ QString usbInterfaceName(const QString& sysfsRoot, const QString& ttyName)
             return name;
     }
     return {};
+}
+
+QString usbSerialNumber(const QString& sysfsRoot, const QString& ttyName)
+{
+    if (ttyName.isEmpty())
+        return {};
+    // From the tty's device up through its parents to the USB device, the one with a vendor id.
+    QDir device(QFileInfo(sysfsRoot + QStringLiteral("/class/tty/") + ttyName + QStringLiteral("/device"))
+                    .canonicalFilePath());
+    const QString devices = QFileInfo(sysfsRoot + QStringLiteral("/devices")).canonicalFilePath();
+    if (device.path().isEmpty() || devices.isEmpty())
+        return {};
+    while (!device.exists(QStringLiteral("idVendor"))) {
+        if (device.path().size() <= devices.size() || !device.cdUp())
+            return {};
+    }
+    QFile file(device.filePath(QStringLiteral("serial")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray serial = file.readLine();
+    if (serial.endsWith('\n'))
+        serial.chop(1);
+    if (std::any_of(serial.begin(), serial.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte < 0x20 || byte > 0x7f || c == ',';
+        }))
+        return {};
+    serial = serial.simplified().replace(' ', '_');
+    static const QByteArray kKept = "#+-.:=@_";
+    for (char& c : serial)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && !kKept.contains(c))
+            c = '_';
+    return QString::fromLatin1(serial);
+}
+
+QString ttyName(const QString& portName)
+{
+    return QFileInfo(QFileInfo(portFile(portName)).canonicalFilePath()).fileName();
 }
 
 QString portFile(const QString& name)

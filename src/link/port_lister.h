@@ -59,4 +59,16 @@ inline const QString kNoProbePortMessage = QStringLiteral("Can not find NUVR COM
 // text when the tty has none.
 QString usbInterfaceName(const QString& sysfsRoot, const QString& ttyName);
 
+// The serial number of the USB device a tty belongs to, read under the sysfs root, in the form the
+// system's device manager gives it (udev's ID_SERIAL_SHORT): blanks at the ends dropped, blanks
+// within made "_", and any character but letters, digits and #+-.:=@_ made "_"; empty text when the
+// tty belongs to no USB device, the device has no serial number, or the number holds a control
+// character, a comma or a character outside ASCII (which the device manager ignores too). Reads a
+// few files: no other port is looked at.
+QString usbSerialNumber(const QString& sysfsRoot, const QString& ttyName);
+
+// The name of the tty a port name leads to once links are followed ("/dev/serial/by-id/..." and
+// "ttyACM0" both give "ttyACM0"), or empty text when the port is no file.
+QString ttyName(const QString& portName);
+
 }  // namespace pellidor

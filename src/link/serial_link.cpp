@@ -139,7 +139,12 @@ std::unique_ptr<Link> SerialLinkOpener::open(const QString& portName) const
 
 QString boardKey(const QString& portName)
 {
+#ifdef Q_OS_LINUX
+    // Where QSerialPortInfo would look through every tty of the system for this one.
+    const QString serial = usbSerialNumber(QStringLiteral("/sys"), ttyName(portName));
+#else
     const QString serial = QSerialPortInfo(portName).serialNumber();
+#endif
     return serial.isEmpty() ? QStringLiteral("port:") + portName : QStringLiteral("usb:") + serial;
 }
 

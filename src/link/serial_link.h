@@ -44,6 +44,7 @@ QString portHolder(const QString& portName);
 
 // The key of the board behind a port in the recovery record (board_record_file.h): "usb:" and the
 // probe's USB serial number where the system reports one, else "port:" and the port's name as given.
+// Looks at this port alone (on Linux in sysfs, usbSerialNumber), not at every port of the system.
 QString boardKey(const QString& portName);
 
 // The system's serial ports. On Linux a port that belongs to a USB interface with a name is

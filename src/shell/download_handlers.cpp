@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QThread>
 
@@ -33,6 +34,9 @@ const QString kAnyFile;
 const QString kDownloadText = QStringLiteral("Download");
 const QString kCancelText = QStringLiteral("Cancel");
 
+// A second click this soon after the first is taken as the second half of a double click.
+constexpr qint64 kDoubleClickMs = 500;
+
 }  // namespace
 
 DownloadHandlers::DownloadHandlers(QMainWindow* window, const DownloadControls& controls, Services& services,
@@ -42,10 +46,11 @@ DownloadHandlers::DownloadHandlers(QMainWindow* window, const DownloadControls& 
     window_->installEventFilter(this);
     escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), window_);
     escape_->setEnabled(false);
-    connect(escape_, &QShortcut::activated, this, [this] { cancel(); });
+    connect(escape_, &QShortcut::activated, this, [this] { cancelAsked(); });
     acceptFileDrops(controls_.entry, kAnyFile, [this](const QString& path) { dropImage(path); });
     acceptFileDrops(controls_.entry1, kTextFiles, [this](const QString& path) { dropPassword(path); });
     usePort(services_.settings.port());
+    showWhatIsMissing();
 }
 
 void DownloadHandlers::usePort(const PortChoice& choice)
@@ -92,10 +97,37 @@ void DownloadHandlers::setActivity(Activity activity)
         control->setEnabled(idle && !held);
     controls_.clear->setEnabled(idle);
     controls_.moreOption->setEnabled(idle);
-    controls_.download->setEnabled(activity != Activity::query && !held);
-    controls_.download->setToolTip(held ? QStringLiteral("The production station holds this port.") : QString());
     controls_.download->setText(activity == Activity::download ? kCancelText : kDownloadText);
     escape_->setEnabled(activity == Activity::download);
+    showWhatIsMissing();
+}
+
+void DownloadHandlers::showWhatIsMissing()
+{
+    QStringList missing;
+    if (!state_.image)
+        missing << QStringLiteral("the application firmware file");
+    if (!state_.password)
+        missing << QStringLiteral("the password file");
+    const bool idle = activity_ == Activity::idle;
+    const bool held = idle && held_ && held_->holds(services_.UART_S.find_NUVR_COM());
+    controls_.download->setEnabled(activity_ == Activity::download || (idle && !held && missing.isEmpty()));
+    if (held)
+        controls_.download->setToolTip(QStringLiteral("The production station holds this port."));
+    else
+        controls_.download->setToolTip(
+            idle && !missing.isEmpty() ? QStringLiteral("Choose %1 first.").arg(missing.join(QStringLiteral(" and ")))
+                                       : QString());
+}
+
+bool DownloadHandlers::withinDoubleClick(const std::optional<qint64>& since) const
+{
+    return since && seams_.clock.nowMs() - *since < kDoubleClickMs;
+}
+
+HintContext DownloadHandlers::hints(const QString& passwordFile) const
+{
+    return {passwordFile, state_.status(), kWindowPortChoice};
 }
 
 BoardContext DownloadHandlers::boardContext(LogSink& log, std::stop_token stop, DownloadProgress progress)
@@ -131,8 +163,9 @@ void DownloadHandlers::Check_app()
     LogPane& pane = *controls_.textlog;
     setActivity(Activity::query);
     worker_.start(
-        [this, query, &pane](std::stop_token stop) {
-            QueuedLogSink log(pane, pane);
+        [this, query, &pane, hints = hints()](std::stop_token stop) {
+            QueuedLogSink queued(pane, pane);
+            HintingSink log(queued, hints, tag::error, tag::normal);
             reportFailures(log, tag::error, [&] { *query = queryBoard(boardContext(log, stop)); });
         },
         [this, query] {
@@ -165,23 +198,26 @@ void DownloadHandlers::chooseImage(const std::function<QString()>& pick)
 {
     if (busy())
         return;
+    const auto showMissing = qScopeGuard([this] { showWhatIsMissing(); });
     if (!state_.status()) {
         logError(QStringLiteral("Please check the app status first."));
         return;
     }
     const QString path = pick();
-    controls_.entry->setText(path);
+    // The entry shows only a file that was accepted.
+    controls_.entry->clear();
     state_.image.reset();
     if (path.isEmpty()) {
         logError(QStringLiteral("Please choose a firmware file."));
         return;
     }
     services_.settings.setLastFolder(FileEntry::image, QFileInfo(path).absolutePath());
-    guarded([&] {
+    HintingSink log(*controls_.textlog, hints(), tag::error, tag::normal);
+    reportFailures(log, tag::error, [&] {
         const AskForWord ask = [this](const BoardRecord& remembered) { return askForLayout(remembered); };
-        state_.image = prepareImage(path, state_.query->known, ask, *controls_.textlog,
-                                    services_.settings.skipsBlank());
+        state_.image = prepareImage(path, state_.query->known, ask, log, services_.settings.skipsBlank());
         state_.query.reset();
+        controls_.entry->setText(path);
     });
 }
 
@@ -222,8 +258,10 @@ void DownloadHandlers::choosePassword(const std::function<QString()>& pick)
 {
     if (busy())
         return;
+    const auto showMissing = qScopeGuard([this] { showWhatIsMissing(); });
     const QString path = pick();
-    controls_.entry1->setText(path);
+    // The entry shows only a file that was accepted.
+    controls_.entry1->clear();
     state_.password.reset();
     if (path.isEmpty()) {
         logError(QStringLiteral("Please choose a password file."));
@@ -231,16 +269,20 @@ void DownloadHandlers::choosePassword(const std::function<QString()>& pick)
         return;
     }
     services_.settings.setLastFolder(FileEntry::password, QFileInfo(path).absolutePath());
-    guarded([&] { state_.password = preparePassword(path, *controls_.textlog); });
+    guarded([&] {
+        state_.password = preparePassword(path, *controls_.textlog);
+        controls_.entry1->setText(path);
+    });
 }
 
 void DownloadHandlers::download()
 {
     if (activity_ == Activity::download) {
-        cancel();
+        cancelAsked();
         return;
     }
-    if (busy())
+    // The second click of a double click on a Download that has just ended starts nothing.
+    if (busy() || withinDoubleClick(downloadEnded_))
         return;
     if (!state_.image || !state_.password) {
         logError(QStringLiteral("please choose all files above!"));
@@ -252,11 +294,13 @@ void DownloadHandlers::download()
     const StartConfirmation confirmation{services_.settings.confirmsStart()};
     bar->setValue(0);
     bar->setVisible(true);
+    downloadStarted_ = seams_.clock.nowMs();
     setActivity(Activity::download);
     worker_.start(
-        [this, outcome, &pane, bar, confirmation, image = *state_.image,
-         password = *state_.password](std::stop_token stop) {
-            QueuedLogSink log(pane, pane);
+        [this, outcome, &pane, bar, confirmation, image = *state_.image, password = *state_.password,
+         hints = hints(state_.password->path)](std::stop_token stop) {
+            QueuedLogSink queued(pane, pane);
+            HintingSink log(queued, hints, tag::error, tag::normal);
             const DownloadProgress progress = [bar](int done, int total) {
                 QMetaObject::invokeMethod(
                     bar,
@@ -274,6 +318,7 @@ void DownloadHandlers::download()
                 controls_.entry->clear();
             }
             controls_.progress->setVisible(false);
+            downloadEnded_ = seams_.clock.nowMs();
             ended();
         });
 }
@@ -281,8 +326,19 @@ void DownloadHandlers::download()
 void DownloadHandlers::ended()
 {
     setActivity(Activity::idle);
+    // A close question about the download that has just ended closes itself; mayClose then closes
+    // the window as it closes an idle one.
+    if (askingToClose_)
+        seams_.questions.dismiss();
     if (closeWhenDone_)
         window_->close();
+}
+
+void DownloadHandlers::cancelAsked()
+{
+    // The second click of a double click on Download lands on Cancel: it stops nothing.
+    if (!withinDoubleClick(downloadStarted_))
+        cancel();
 }
 
 void DownloadHandlers::cancel()
@@ -305,12 +361,15 @@ bool DownloadHandlers::eventFilter(QObject* watched, QEvent* event)
 bool DownloadHandlers::mayClose()
 {
     if (activity_ == Activity::download && !worker_.stopRequested()) {
-        if (!seams_.questions.ask(QStringLiteral("Stop the download?"),
-                                  QStringLiteral("A download is running. Stop it and close?"),
-                                  QStringLiteral("Stop and close")))
-            return false;
-        if (!busy())  // it ended while the question was open
+        askingToClose_ = true;
+        const bool stop = seams_.questions.ask(QStringLiteral("Stop the download?"),
+                                               QStringLiteral("A download is running. Stop it and close?"),
+                                               QStringLiteral("Stop and close"));
+        askingToClose_ = false;
+        if (!busy())  // it ended while the question was open: the window closes as an idle one does
             return true;
+        if (!stop)
+            return false;
         cancel();
     }
     closeWhenDone_ = true;

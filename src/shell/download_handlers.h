@@ -5,11 +5,18 @@
 // up by an accepted image; a cancelled or refused choice leaves nothing chosen; a finished
 // download forgets the image, and the password stays.
 //
+// An entry shows only a file that was accepted, and "Download" is enabled only when both are; its
+// tooltip says which is missing. The error lines carry the hints the command line prints after them
+// (download/error_hints.h).
+//
 // The status query and the download run on a worker thread (shell/worker.h) while the window
 // stays live. Meanwhile every control is disabled but the "Download" button, which reads "Cancel"
 // during a download and stops it, as Esc does; a click on a disabled control is dropped at once,
-// so nothing clicked during the transfer is acted on afterwards. Closing the window during a
-// download asks first; the default keeps the download running.
+// so nothing clicked during the transfer is acted on afterwards. Cancel (or Esc) within half a
+// second of the start, and Download within half a second of the end, are the second click of a
+// double click and do nothing (timed on the Clock seam). Closing the window during a download asks
+// first; the default keeps the download running, and a download that ends while the question is
+// open closes the question, and the window as an idle one closes.
 
 #include "common/ui/log_pane.h"
 #include "shell/download_state.h"
@@ -19,6 +26,7 @@
 
 #include <QObject>
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 class QMainWindow;
@@ -55,6 +63,8 @@ public:
     void download();
     // Stops a running download: the session logs the interruption line at its next exchange.
     void cancel();
+    // Cancel by its button or Esc: a cancel, unless it comes within half a second of the start.
+    void cancelAsked();
     // A .txt file dropped on an entry: chosen as by that entry's button, without the chooser.
     void dropImage(const QString& path);
     void dropPassword(const QString& path);
@@ -86,6 +96,12 @@ private:
     UserWord askForLayout(const BoardRecord& remembered);
     QString askForFile(FileEntry entry, const QString& title);
     void setActivity(Activity activity);
+    // Download is enabled only when both files are chosen (or to cancel); its tooltip says which is missing.
+    void showWhatIsMissing();
+    // Whether less than half a second has passed since `since`.
+    bool withinDoubleClick(const std::optional<qint64>& since) const;
+    // What the hints after the window's error lines may name.
+    HintContext hints(const QString& passwordFile = QString()) const;
     // The work has ended and its outcome is kept: the controls come back, and a close asked for
     // meanwhile happens now.
     void ended();
@@ -108,6 +124,9 @@ private:
     Activity activity_ = Activity::idle;
     const HeldPorts* held_ = nullptr;
     bool closeWhenDone_ = false;
+    bool askingToClose_ = false;              // the close question is open
+    std::optional<qint64> downloadStarted_;  // on the Clock seam's nowMs
+    std::optional<qint64> downloadEnded_;
     QShortcut* escape_ = nullptr;
 };
 

@@ -42,7 +42,7 @@ void LinkerHandlers::generate_f()
     if (!linker_window)
         return;
     LogPane& log = *linker_window->log;
-    reportLinkerFailures(log, [&] {
+    reportFailures(log, tag::errors, [&] {
         generateLinkerFiles(services_.Linker_g, log, linker_window->deviceEntry->text(),
                             linker_window->folderEntry->text(), openWorkspace().folder);
     });

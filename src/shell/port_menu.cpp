@@ -12,7 +12,6 @@ namespace pellidor {
 namespace {
 
 const QString kAutomatic = QStringLiteral("Automatic (KELTOR probe)");
-const QString kRefresh = QStringLiteral("Refresh");
 const QString kOtherPort = QStringLiteral("Other port\u2026");
 
 }  // namespace
@@ -32,7 +31,7 @@ PortMenu::PortMenu(QMenu* menu, std::shared_ptr<const PortLister> ports, WindowS
     : QObject(menu), menu_(menu), ports_(std::move(ports)), settings_(settings), questions_(questions),
       chosen_(std::move(chosen))
 {
-    refresh();
+    connect(menu_, &QMenu::aboutToShow, this, &PortMenu::refresh);
 }
 
 void PortMenu::refresh()
@@ -77,15 +76,12 @@ void PortMenu::refresh()
     QAction* other = menu_->addAction(kOtherPort);
     other->setEnabled(!fromEnvironment);
     connect(other, &QAction::triggered, this, &PortMenu::askForPort);
-    menu_->addSeparator();
-    connect(menu_->addAction(kRefresh), &QAction::triggered, this, &PortMenu::refreshLater);
 }
 
 void PortMenu::choose(const QString& port)
 {
     settings_.setPort(port);
     chosen_(settings_.port());
-    refreshLater();
 }
 
 void PortMenu::askForPort()
@@ -97,12 +93,6 @@ void PortMenu::askForPort()
         return;
     settings_.addOtherPort(port);
     choose(port);
-}
-
-void PortMenu::refreshLater()
-{
-    // Not while the menu is still busy with the entry that was triggered.
-    QMetaObject::invokeMethod(this, &PortMenu::refresh, Qt::QueuedConnection);
 }
 
 }  // namespace pellidor

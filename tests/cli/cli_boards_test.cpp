@@ -113,7 +113,9 @@ TEST(CliBoards, EachOfThreeBoardsGetsTheImageForItsIdleSlot)
         EXPECT_EQ(own.size(), linesOf("b1", log).size());
         ASSERT_FALSE(own.isEmpty());
         EXPECT_EQ(own.first(), "Find NUVR COM port:" + port);
-        EXPECT_EQ(own.last(), "-----------Download finished!----------");
+        EXPECT_TRUE(own.contains("-----------Download finished!----------"));
+        // Confirmed by default, as the window confirms.
+        EXPECT_TRUE(own.last().startsWith("Confirmed: App")) << own.last().toStdString();
     }
     EXPECT_TRUE(linesOf("b2", log).contains("Erase application area:0x4000 to 0x4280"));
     EXPECT_TRUE(table[0].startsWith("Port")) << table[0].toStdString();
@@ -246,8 +248,19 @@ TEST(CliBoards, JsonGivesOneObjectABoard)
     }
     EXPECT_EQ(results["good"].value("result"), "ok");
     EXPECT_EQ(results["good"].value("error"), QJsonValue::Null);
+    EXPECT_EQ(results["good"].value("confirmed"), true) << "confirmed by default";
     EXPECT_EQ(results["locked"].value("result"), "failed");
     EXPECT_EQ(results["locked"].value("error"), "BSL password error!");
+    EXPECT_EQ(results["locked"].value("confirmed"), QJsonValue::Null) << "nothing to confirm";
+
+    // --no-confirm: the record says the new image was not looked for.
+    ProductionLine third;
+    third.add("good");
+    const CliRun unconfirmed = third.download({"good"}, {"--json", "--no-confirm"});
+    EXPECT_EQ(unconfirmed.exitCode, 0);
+    const QJsonObject record = jsonByPort(unconfirmed.out)["good"];
+    EXPECT_EQ(record.value("result"), "ok");
+    EXPECT_EQ(record.value("confirmed"), QJsonValue::Null);
 }
 
 TEST(CliBoards, AllProbesTakesEveryPortThatIsTheProbes)
@@ -294,7 +307,8 @@ TEST(CliBoards, QuietWritesErrorsAndTheResultVerboseAddsTheTrace)
         QString err;
     };
     const std::vector<Case> cases = {
-        {"quiet download", {"download", "-q"}, test::boardConfig(), 0, "-----------Download finished!----------\n", ""},
+        {"quiet download", {"download", "-q"}, test::boardConfig(), 0, "Confirmed: App2 is running from 0x12000\\.\n",
+         ""},
         {"quiet failure", {"download", "--quiet"}, otherPassword, 1, "",
          "Error: BSL password error!\nThe password sent was the one in PASSWORD; give the password file made for this "
          "board's configuration.\n"},

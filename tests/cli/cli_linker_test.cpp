@@ -38,10 +38,12 @@ TEST(CliLinker, GeneratesFromTheWorkingDirectoryAndExitsByTheOutcome)
          ""},
         {"unknown device", {"linker", "--device", "nope", "--output", "out"}, 1, "", "Error: Can not find device nope\n"},
         {"missing output folder is made", {"linker", "--device", "nuvrap4821", "--output", "new/out"}, 0,
-         "You have choose device:nuvrap4821\n-----Generate linker files for DRAV -----\n"
+         "You have choose device:nuvrap4821\nCreated the output folder new/out.\n"
+         "-----Generate linker files for DRAV -----\n"
          "-----Generate device.h header file -----\n",
          ""},
-        {"output folder that cannot be made", {"linker", "--device", "nuvrap4821", "--output", "a-file/out"}, 1, "",
+        {"output folder that cannot be made", {"linker", "--device", "nuvrap4821", "--output", "a-file/out"}, 1,
+         "You have choose device:nuvrap4821\n",
          "Error: cannot create the output folder a-file/out\n"},
         {"unknown device leaves no folder made", {"linker", "--device", "nope", "--output", "unmade"}, 1, "",
          "Error: Can not find device nope\n"},

@@ -34,25 +34,34 @@ TEST(CliDownload, WritesTheImageAndExitsByTheOutcome)
     struct Case {
         const char* name;
         QString image;
+        QStringList options;
         int exitCode;
-        QString lastLine;  // of the standard output
+        QString lastLines;  // of the standard output
         QString err;
     };
     const std::vector<Case> cases = {
-        {"image for the idle slot", "app2.txt", 0, "-----------Download finished!----------\n", ""},
+        // By default, as in the window, the new image is seen running.
+        {"image for the idle slot", "app2.txt", {}, 0,
+         "-----------Download finished!----------\nConfirm that the new App2 image starts (up to 10 s).\n"
+         "Confirmed: App2 is running from 0x12000.\n",
+         ""},
         // After that download App2 runs, so an App2 image is now for the running slot.
-        {"image for the running slot", "app2.txt", 1, "Choose a firmware file at:" + files.path("app2.txt") + "\n",
+        {"image for the running slot", "app2.txt", {}, 1, "Choose a firmware file at:" + files.path("app2.txt") + "\n",
          "Error: Start address not from 0x04000.\n"
          "App2 runs on this board, so the image must be built for App1, which starts at 0x4000.\n"},
-        {"image for the idle slot again", "app1.txt", 0, "-----------Download finished!----------\n", ""},
+        {"image for the idle slot again, not confirmed", "app1.txt", {"--no-confirm"}, 0,
+         "Boot reset the device to start application ...\n-----------Download finished!----------\n", ""},
+        {"--confirm, the default still accepted", "app2.txt", {"--confirm"}, 0,
+         "Confirmed: App2 is running from 0x12000.\n", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const CliRun run =
-            runCli({"download", "--image", files.path(c.image), "--password", files.path("password.txt"), "--port", device.path()});
+        const CliRun run = runCli(QStringList{"download", "--image", files.path(c.image), "--password",
+                                              files.path("password.txt"), "--port", device.path()} +
+                                  c.options);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString();
         EXPECT_TRUE(run.out.startsWith("Find NUVR COM port:" + device.path() + "\n"));
-        EXPECT_TRUE(run.out.endsWith(c.lastLine)) << run.out.toStdString();
+        EXPECT_TRUE(run.out.endsWith(c.lastLines)) << run.out.toStdString();
         EXPECT_EQ(run.err, c.err) << "errors only, and no progress on a pipe";
     }
 }
@@ -94,7 +103,8 @@ TEST(CliDownload, SkipBlankLeavesTheSlotHoldingTheImage)
         EXPECT_TRUE(run.out.contains("Skipping blank lines: 960 of the image's 1024 bytes read 0xFF after the erase and "
                                      "are not sent; program packets to send: 2.\n"))
             << run.out.toStdString();
-        EXPECT_TRUE(run.out.endsWith("-----------Download finished!----------\n"));
+        EXPECT_TRUE(run.out.contains("-----------Download finished!----------\n"));
+        EXPECT_TRUE(run.out.endsWith("Confirmed: App2 is running from 0x12000.\n")) << run.out.toStdString();
     }
     const QByteArray flash = test::readFile(flashFile);
     ASSERT_EQ(flash.size(), old.size());
@@ -148,7 +158,8 @@ TEST(CliDownload, ASignalStopsTheDownloadWithAnErrorAndTheNextOneResumes)
         EXPECT_TRUE(next.out.contains(
             "The last download to App2 on this board did not finish; writing App2 again, App1 is kept.\n"));
         EXPECT_FALSE(next.out.contains("Send 0xAA")) << next.out.toStdString();
-        EXPECT_TRUE(next.out.endsWith("-----------Download finished!----------\n"));
+        EXPECT_TRUE(next.out.contains("-----------Download finished!----------\n"));
+        EXPECT_TRUE(next.out.endsWith("Confirmed: App2 is running from 0x12000.\n")) << next.out.toStdString();
     }
 }
 

@@ -134,7 +134,9 @@ TEST(CliTerminal, ProgressNeverGluesToTheLogAndColoursFollowNoColor)
         for (int packet = 0; packet < 6; ++packet)
             expected << "Send package successfully!" << "Operation success!";
         expected << "Send firmware successfully!" << "Boot reset the device to start application ..."
-                 << "-----------Download finished!----------" << "";
+                 << "-----------Download finished!----------"
+                 << "Confirm that the new App2 image starts (up to 10 s)."
+                 << "Confirmed: App2 is running from 0x12000." << "";
         // Every line whole and alone; the progress line, drawn meanwhile, is gone at the end.
         EXPECT_EQ(screen(terminal.shown()), expected);
         EXPECT_TRUE(terminal.shown().contains("program packets sent: 6/6 (100%)"));

@@ -91,7 +91,8 @@ struct LinkerRun : test::LinkerFolders {
     // As a front end runs it: a failure becomes the log's "Error: " line.
     bool generate(const QString& device, const QString& folder)
     {
-        return reportLinkerFailures(log, [&] { generateLinkerFiles(generator, log, device, folder, base.path()); });
+        return reportFailures(log, tag::errors,
+                              [&] { generateLinkerFiles(generator, log, device, folder, base.path()); });
     }
 };
 
@@ -157,13 +158,11 @@ TEST_F(Generation, EachFailureLogsItsLineAndLeavesTheFolderUnchanged)
         return [relative](LinkerRun& g) { QFile::remove(g.basePath(relative)); };
     };
     const std::vector<Case> cases{
-        {"no device name", "", {}, {}, "Error: Please input device name first\uff01", true},
+        {"no device name", "", {}, {}, "Error: Please input device name first\uff01\n", true},
         {"unknown device, named with the folder searched", "NoSuch", {}, {},
-         "Error: Can not find device nosuch (no NUVRA_CMD_FILES/nosuch.cmd in %BASE%)", true},
+         "Error: Can not find device nosuch (no NUVRA_CMD_FILES/nosuch.cmd in %BASE%)\n", true},
         {"name leaving the folder", "../nuvra_cmd_files/nuvrap4821", {}, {}, "would leave NUVRA_CMD_FILES"},
         {"name with a backslash", "x\\nuvrap4821", {}, {}, "would leave NUVRA_CMD_FILES"},
-        {"no output folder", "nuvrap4821", [](LinkerRun& g) { g.output.remove(); }, {chose("nuvrap4821")},
-         "does not exist"},
         {"no FLASH line", "nuvrap4821", command("SRAM (RWX) : origin = 0x0, length = 0x8000\n"), {chose("nuvrap4821")},
          cmd + " has no line with FLASH and \": origin =\""},
         {"no SRAM line", "nuvrap4821", command("FLASH (RX) : origin = 0x0, length = 0x20000\n"), {chose("nuvrap4821")},
@@ -228,6 +227,28 @@ TEST_F(Generation, EachFailureLogsItsLineAndLeavesTheFolderUnchanged)
         }
         EXPECT_EQ(g.outputFiles(), before);
     }
+}
+
+// A folder that does not exist is made, with its parents, and the log says so; a generation that
+// fails takes back the folders it made, and one that cannot be made is named.
+TEST_F(Generation, AMissingOutputFolderIsMadeAndTakenBackWhenGenerationFails)
+{
+    const QString made = output.filePath("new/out");
+    ASSERT_TRUE(generate("nuvrap4821", made));
+    const std::vector<LogLine> expected{chose("nuvrap4821"),
+                                        {"Created the output folder " + QDir::toNativeSeparators(made) + ".\n", ""},
+                                        kGenerated1, kGenerated2};
+    EXPECT_EQ(log.lines(), expected);
+    EXPECT_EQ(QDir(made).entryList(QDir::Files), (QStringList{"device.h", "nuvrap4821_App1.cmd", "nuvrap4821_App2.cmd"}));
+
+    QFile::remove(basePath("Linker_template/template_device_header.tmpl"));
+    EXPECT_FALSE(generate("nuvrap4821", output.filePath("other/out")));
+    EXPECT_FALSE(QFileInfo::exists(output.filePath("other")));
+
+    test::writeFile(output.filePath("a-file"), "in the way of a folder");
+    EXPECT_FALSE(generate("nuvrap4821", output.filePath("a-file/out")));
+    EXPECT_EQ(log.lines().back().text,
+              "Error: cannot create the output folder " + QDir::toNativeSeparators(output.filePath("a-file/out")) + "\n");
 }
 
 TEST_F(Generation, EmptyOutputFolderIsReportedAfterTheDevice)

@@ -100,9 +100,12 @@ struct DownloadWindow {
     }
     QString path(const QString& name) const { return dir.filePath(name); }
     // Clicks the button, waits until the window is idle and returns what the click added to the log.
+    // A second passes on the clock first, as between two clicks of a user who means each (not a
+    // double click).
     QString click(const QString& text, int nth = 0)
     {
         const QString before = f.app->textlog->toPlainText();
+        f.clock.pass(1000);
         QTest::mouseClick(buttonNamed(f.window, text, nth), Qt::LeftButton);
         f.waitUntilIdle();
         return f.app->textlog->toPlainText().mid(before.size());
@@ -126,6 +129,7 @@ struct DownloadWindow {
         choosePassword(path("password.txt"));
     }
     DownloadState& state() { return f.app->state(); }
+    QPushButton* downloadButton() { return buttonNamed(f.window, "Download"); }
     QByteArray received() const { return probe.device.received(); }
 
     QTemporaryDir dir;

@@ -48,7 +48,7 @@ TEST(DownloadWindow, RunsTheWholeDownloadWithControlsHeldAndProgressShown)
     EXPECT_EQ(progressSeen, progress->maximum()) << "every program packet counted before the start packet";
     EXPECT_TRUE(log.startsWith("Find NUVR COM port:devsim0\n"));
     EXPECT_TRUE(log.contains("-----------Download finished!----------\n"));
-    // The start confirmation follows, as the command line's --confirm.
+    // The start confirmation follows, as on the command line.
     EXPECT_TRUE(log.endsWith("-----------Download finished!----------\nConfirm that the new App2 image starts (up to "
                              "10 s).\nConfirmed: App2 is running from 0x12000.\n"))
         << log.toStdString();
@@ -56,13 +56,14 @@ TEST(DownloadWindow, RunsTheWholeDownloadWithControlsHeldAndProgressShown)
     EXPECT_TRUE(w.f.app->entry->text().isEmpty());
     EXPECT_EQ(w.f.app->entry1->text(), w.path("password.txt"));
     EXPECT_FALSE(progress->isVisible());
-    EXPECT_TRUE(buttonNamed(w.f.window, "Download")->isEnabled());
+    EXPECT_FALSE(w.downloadButton()->isEnabled()) << "the image is used up";
     EXPECT_FALSE(w.state().image);
     EXPECT_TRUE(w.state().password) << "the password stays chosen";
 
     // A new download needs a new status query and image choice.
     EXPECT_EQ(w.chooseImage(w.path("app1.txt")), "Error: Please check the app status first.\n");
-    EXPECT_EQ(w.click("Download"), "Error: please choose all files above!\n");
+    EXPECT_FALSE(w.downloadButton()->isEnabled());
+    EXPECT_EQ(w.downloadButton()->toolTip(), "Choose the application firmware file first.");
 }
 
 TEST(DownloadWindow, AFailedDownloadKeepsBothChoicesSoDownloadCanBePressedAgain)
@@ -73,7 +74,9 @@ TEST(DownloadWindow, AFailedDownloadKeepsBothChoicesSoDownloadCanBePressedAgain)
     w.checkStatus();
     w.chooseImage(w.path("app2.txt"));
     w.choosePassword(w.path("password.txt"));
-    EXPECT_TRUE(w.click("Download").endsWith("Send package successfully!\nError: BSL password error!\n"));
+    EXPECT_TRUE(w.click("Download").endsWith(
+        "Send package successfully!\nError: BSL password error!\nThe password sent was the one in " +
+        w.path("password.txt") + "; give the password file made for this board's configuration.\n"));
     EXPECT_TRUE(w.state().image);
     EXPECT_EQ(w.f.app->entry->text(), w.path("app2.txt"));
 
@@ -117,7 +120,7 @@ TEST(DownloadWindow, ABoardSwappedBeforeDownloadGetsNothingButTheStatusQuery)
     EXPECT_EQ(other.flash().read(0x12000, 16), QByteArray(16, '\xff'));
     EXPECT_FALSE(w.state().image) << "the image is chosen no more";
     EXPECT_TRUE(w.f.app->entry->text().isEmpty());
-    EXPECT_EQ(w.click("Download"), "Error: please choose all files above!\n");
+    EXPECT_FALSE(w.downloadButton()->isEnabled());
 }
 
 // A board met for the first time in its bootloader reports no slots: only the user can say where its
@@ -175,7 +178,9 @@ TEST(DownloadWindow, TypedPathsAreIgnored)
     DownloadWindow w;
     w.f.app->entry->setText(w.path("app2.txt"));
     w.f.app->entry1->setText(w.path("password.txt"));
-    EXPECT_EQ(w.click("Download"), "Error: please choose all files above!\n");
+    EXPECT_FALSE(w.downloadButton()->isEnabled());
+    w.f.app->download();
+    EXPECT_TRUE(w.f.app->textlog->toPlainText().endsWith("Error: please choose all files above!\n"));
 }
 
 TEST(StatusQuery, EachQueryReportsAndTheLatestStaysUnlessNoPortIsFound)
@@ -189,7 +194,8 @@ TEST(StatusQuery, EachQueryReportsAndTheLatestStaysUnlessNoPortIsFound)
     EXPECT_EQ(w.received().toHex(), "5555");
 
     w.f.services.UART_S.setPortLister(std::make_shared<FixedPortLister>(QList<SerialPortEntry>{{"COM1", "Communications Port"}}));
-    EXPECT_EQ(w.checkStatus(), "Error: Can not find NUVR COM port!\n");
+    EXPECT_EQ(w.checkStatus(), "Error: Can not find NUVR COM port!\nConnect the probe, or choose the port under "
+                               "MoreOption > Serial port.\n");
     ASSERT_TRUE(w.state().status()) << "a query that finds no port leaves the status alone";
     EXPECT_EQ(w.state().status()->app_flag(), "5102004000012000");
 }
@@ -211,7 +217,9 @@ TEST(ImageChoice, FollowsTheStatusAndTheIdleSlot)
         {"no status yet", false, 0x01, {}, "app2.txt", {"Error: Please check the app status first.\n"}, false, false},
         {"App1 runs, image for App2", true, 0x01, {}, "app2.txt", {"Choose a firmware file at:%1\n"}, true, false},
         {"App1 runs, image for App1", true, 0x01, {}, "app1.txt",
-         {"Choose a firmware file at:%1\n", "Error: Start address not from 0x12000.\n"}, false, true},
+         {"Choose a firmware file at:%1\n", "Error: Start address not from 0x12000.\n",
+          "App1 runs on this board, so the image must be built for App2, which starts at 0x12000.\n"},
+         false, true},
         {"App2 runs, image for App1", true, 0x02, {}, "app1.txt", {"Choose a firmware file at:%1\n"}, true, false},
         {"no application runs", true, 0x00, {}, "app1.txt", {"Choose a firmware file at:%1\n"}, true, false},
         {"no status reply", true, 0x01, {{Fault::Kind::Silent}}, "app2.txt",
@@ -236,7 +244,7 @@ TEST(ImageChoice, FollowsTheStatusAndTheIdleSlot)
         EXPECT_EQ(w.state().image.has_value(), c.chosen);
         EXPECT_EQ(w.state().status().has_value(), c.statusKept);
         EXPECT_EQ(chooserShown, c.lines.first().startsWith("Choose")) << "no chooser without a status";
-        EXPECT_EQ(w.f.app->entry->text(), chooserShown ? path : QString());
+        EXPECT_EQ(w.f.app->entry->text(), c.chosen ? path : QString()) << "the entry shows an accepted image alone";
         EXPECT_EQ(w.received().toHex(), c.queried ? "55" : "");
     }
 }
@@ -245,7 +253,7 @@ TEST(ImageChoice, AnotherChoiceNeedsAnotherQueryOnlyAfterAnAcceptedImage)
 {
     DownloadWindow w;
     w.checkStatus();
-    EXPECT_TRUE(w.chooseImage(w.path("app1.txt")).endsWith("Error: Start address not from 0x12000.\n"));
+    EXPECT_TRUE(w.chooseImage(w.path("app1.txt")).contains("Error: Start address not from 0x12000.\n"));
     EXPECT_EQ(w.chooseImage(""), "Error: Please choose a firmware file.\n");
     EXPECT_FALSE(w.state().image);
     EXPECT_EQ(w.chooseImage(w.path("app2.txt")), "Choose a firmware file at:" + w.path("app2.txt") + "\n");
@@ -297,7 +305,7 @@ TEST(PasswordChoice, ReadsThePasswordOrSaysWhyNot)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer.toStdString());
         const QString log = w.choosePassword(c.answer);
-        EXPECT_EQ(w.f.app->entry1->text(), c.answer);
+        EXPECT_EQ(w.f.app->entry1->text(), c.chosen ? c.answer : QString()) << "the entry shows an accepted file alone";
         if (c.whole)
             EXPECT_EQ(log, c.log);
         else
@@ -315,11 +323,12 @@ TEST(DownloadWindow, NeedsBothFilesAndAProbe)
         const char* name;
         bool image;
         bool password;
+        QString tooltip;  // Download's, which says what is missing
     };
     const std::vector<Case> cases = {
-        {"neither file", false, false},
-        {"only the image", true, false},
-        {"only the password", false, true},
+        {"neither file", false, false, "Choose the application firmware file and the password file first."},
+        {"only the image", true, false, "Choose the password file first."},
+        {"only the password", false, true, "Choose the application firmware file first."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -329,7 +338,10 @@ TEST(DownloadWindow, NeedsBothFilesAndAProbe)
             w.chooseImage(w.path("app2.txt"));
         if (c.password)
             w.choosePassword(w.path("password.txt"));
-        EXPECT_EQ(w.click("Download"), "Error: please choose all files above!\n");
+        EXPECT_FALSE(w.downloadButton()->isEnabled());
+        EXPECT_EQ(w.downloadButton()->toolTip(), c.tooltip);
+        w.f.app->download();  // the handler refuses on its own too
+        EXPECT_TRUE(w.f.app->textlog->toPlainText().endsWith("Error: please choose all files above!\n"));
         EXPECT_EQ(w.received().toHex(), "55");
     }
 
@@ -338,7 +350,10 @@ TEST(DownloadWindow, NeedsBothFilesAndAProbe)
     w.chooseImage(w.path("app2.txt"));
     w.choosePassword(w.path("password.txt"));
     w.f.services.UART_S.setPortLister(std::make_shared<FixedPortLister>(QList<SerialPortEntry>{{"COM1", "Communications Port"}}));
-    EXPECT_EQ(w.click("Download"), "Error: Can not find NUVR COM port!\n");
+    EXPECT_TRUE(w.downloadButton()->isEnabled());
+    EXPECT_TRUE(w.downloadButton()->toolTip().isEmpty());
+    EXPECT_EQ(w.click("Download"),
+              "Error: Can not find NUVR COM port!\nConnect the probe, or choose the port under MoreOption > Serial port.\n");
     EXPECT_EQ(w.received().toHex(), "55");
     EXPECT_TRUE(w.state().image);
 }

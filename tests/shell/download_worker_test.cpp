@@ -243,3 +243,89 @@ TEST(DownloadWorker, TheStartConfirmationFollowsAFinishedDownloadUnlessTurnedOff
 
 }  // namespace
 }  // namespace pellidor
+
+namespace pellidor {
+namespace {
+
+// Runs `atStart` once on the window's thread when the download sends its first bytes (the status
+// query before it), and waits there until it has run: no time of the download has passed yet.
+void atFirstBytes(DownloadWindow& w, std::function<void()> atStart)
+{
+    auto done = std::make_shared<bool>(false);
+    w.f.services.UART_S.setLinkOpener(std::make_shared<test::WatchedPorts>(w.probe.ports, [&w, atStart, done](const QByteArray&) {
+        if (!*done)
+            *done = test::onWindowThread(&w.f.window, atStart);
+    }));
+}
+
+// A double click on Download: its second click lands on Cancel (or the hand goes to Esc), which
+// takes nothing for the first half second of the download; and a second click on Download within
+// half a second of one that ended starts nothing. The time is the window's clock, which passes only
+// as the test says (and by the download's own pauses, which come after these clicks).
+TEST(DownloadWorker, ADoubleClickNeitherCancelsTheDownloadNorStartsASecond)
+{
+    struct Case {
+        int gapMs;      // between the two clicks
+        bool stops;     // whether the second click stops the download
+    };
+    const std::vector<Case> cases = {{50, false}, {120, false}, {400, false}, {600, true}};
+    for (const Case& c : cases) {
+        for (const bool escape : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.gapMs) + (escape ? " ms, then Esc" : " ms, then a click on Cancel"));
+            DownloadWindow w;
+            w.chooseAll();
+            atFirstBytes(w, [&] {
+                w.f.clock.pass(c.gapMs);
+                if (escape) {
+                    w.f.window.activateWindow();
+                    QTest::keyClick(&w.f.window, Qt::Key_Escape);
+                } else {
+                    QTest::mouseClick(buttonNamed(w.f.window, "Cancel"), Qt::LeftButton);
+                }
+            });
+            const QString log = w.click("Download");
+            EXPECT_EQ(log.endsWith(kInterrupted), c.stops) << log.toStdString();
+            EXPECT_EQ(log.endsWith("Confirmed: App2 is running from 0x12000.\n"), !c.stops) << log.toStdString();
+        }
+    }
+
+    // A download that fails keeps both files chosen, so Download is enabled again at once.
+    devsim::DeviceConfig wrongPassword;
+    wrongPassword.password = QByteArray(32, '\x01');
+    DownloadWindow w(wrongPassword);
+    w.chooseAll();
+    EXPECT_TRUE(w.click("Download").contains("Error: BSL password error!\n"));
+    const qint64 ended = w.f.clock.nowMs();
+    const qsizetype sent = w.received().size();
+    for (const int afterMs : {50, 120, 400, 600}) {
+        SCOPED_TRACE(std::to_string(afterMs) + " ms after the end");
+        w.f.clock.pass(int(ended + afterMs - w.f.clock.nowMs()));
+        QTest::mouseClick(w.downloadButton(), Qt::LeftButton);
+        const bool started = w.f.app->busy();
+        w.f.waitUntilIdle();
+        EXPECT_EQ(started, afterMs >= 500);
+        EXPECT_EQ(w.received().size() > sent, afterMs >= 500) << "a second download only after half a second";
+    }
+}
+
+// The user closes the window during a download and has not answered when the download ends: the
+// question closes itself, and the window closes as an idle one does, at once.
+TEST(DownloadWorker, AnOpenCloseQuestionClosesItselfWhenTheDownloadEnds)
+{
+    DownloadWindow w;
+    w.chooseAll();
+    w.f.questions.answers = {false};  // what the user would have answered: keep the download running
+    w.f.questions.whileOpen = [&] { w.f.waitUntilIdle(); };
+    w.f.clock.pass(1000);
+    QTest::mouseClick(w.downloadButton(), Qt::LeftButton);
+    ASSERT_TRUE(w.f.app->busy());
+    w.f.window.close();
+    EXPECT_EQ(w.f.questions.asked, QStringList{"A download is running. Stop it and close?"});
+    EXPECT_EQ(w.f.questions.dismissed, 1);
+    EXPECT_FALSE(w.f.window.isVisible());
+    EXPECT_TRUE(w.f.app->textlog->toPlainText().endsWith("Confirmed: App2 is running from 0x12000.\n"))
+        << "the download ran to its end";
+}
+
+}  // namespace
+}  // namespace pellidor

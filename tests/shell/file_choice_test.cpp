@@ -78,7 +78,9 @@ TEST(FileChoice, ADroppedTextFileIsChosenAsTheEntrysButtonChoosesIt)
     w.checkStatus();
     const QString log1 = w.f.app->textlog->toPlainText();
     EXPECT_TRUE(drop(image, {w.path("app1.txt")}));
-    EXPECT_EQ(added(log1), "Choose a firmware file at:" + w.path("app1.txt") + "\nError: Start address not from 0x12000.\n");
+    EXPECT_EQ(added(log1), "Choose a firmware file at:" + w.path("app1.txt") + "\nError: Start address not from 0x12000.\n"
+                           "App1 runs on this board, so the image must be built for App2, which starts at 0x12000.\n");
+    EXPECT_TRUE(image->text().isEmpty()) << "a refused drop empties the entry, as a refused choice does";
     const QString log2 = w.f.app->textlog->toPlainText();
     EXPECT_TRUE(drop(image, {w.path("app2.txt")}));
     EXPECT_EQ(added(log2), "Choose a firmware file at:" + w.path("app2.txt") + "\n");

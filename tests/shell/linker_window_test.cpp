@@ -92,7 +92,7 @@ TEST_F(LinkerWindowTest, ScanFillsOrClearsTheFolderEntry)
 
 TEST_F(LinkerWindowTest, GenerateWritesTheFilesAndReportsInTheWindow)
 {
-    // Two failures whose messages end without a line break, then a generation.
+    // Two failures, each on a line of its own, then a generation.
     click(window->generateButton);
     QTest::keyClicks(window->deviceEntry, "NUVRAP9999");
     click(window->generateButton);
@@ -103,7 +103,7 @@ TEST_F(LinkerWindowTest, GenerateWritesTheFilesAndReportsInTheWindow)
     click(window->generateButton);
 
     const std::vector<LogLine> expected{
-        {"Error: Please input device name first\uff01Error: Can not find device nuvrap9999", tag::errors},
+        {"Error: Please input device name first\uff01\nError: Can not find device nuvrap9999\n", tag::errors},
         {"Choose a output folder:" + output.path() + "\nYou have choose device:nuvrap4821\n", ""},
         {"-----Generate linker files for DRAV -----\n-----Generate device.h header file -----\n", tag::pass_s},
     };
@@ -116,19 +116,25 @@ TEST_F(LinkerWindowTest, GenerateWritesTheFilesAndReportsInTheWindow)
 
 TEST_F(LinkerWindowTest, FailureIsOneErrorLineAndTheWindowStaysUsable)
 {
+    test::writeFile(output.filePath("a-file"), "in the way of a folder");
     QTest::keyClicks(window->deviceEntry, "nuvrap4821");
-    QTest::keyClicks(window->folderEntry, output.filePath("missing"));
+    QTest::keyClicks(window->folderEntry, output.filePath("a-file/out"));
     click(window->generateButton);
     const std::vector<LogLine> runs = window->log->taggedRuns();
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0].text, "You have choose device:nuvrap4821\n");
     EXPECT_EQ(runs[1].tag, tag::errors);
-    EXPECT_TRUE(runs[1].text.startsWith("Error: ") && runs[1].text.endsWith("does not exist\n"))
-        << runs[1].text.toStdString();
+    EXPECT_EQ(runs[1].text, "Error: cannot create the output folder " + output.filePath("a-file/out") + "\n");
 
-    window->folderEntry->setText(output.path());
+    // A folder that does not exist is made, as pellidor-cli linker --output makes it.
+    window->folderEntry->setText(output.filePath("new/out"));
     click(window->generateButton);
-    EXPECT_TRUE(window->log->toPlainText().endsWith("-----Generate device.h header file -----\n"));
+    EXPECT_TRUE(window->log->toPlainText().endsWith("You have choose device:nuvrap4821\nCreated the output folder " +
+                                                    output.filePath("new/out") +
+                                                    ".\n-----Generate linker files for DRAV -----\n"
+                                                    "-----Generate device.h header file -----\n"));
+    EXPECT_EQ(QDir(output.filePath("new/out")).entryList(QDir::Files),
+              (QStringList{"device.h", "nuvrap4821_App1.cmd", "nuvrap4821_App2.cmd"}));
 }
 
 TEST_F(LinkerWindowTest, LogIsNeverScrolledToItsEnd)

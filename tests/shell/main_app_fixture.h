@@ -7,6 +7,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QLabel>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +16,24 @@
 #include <optional>
 
 namespace pellidor::test {
+
+// A dialog whose OK keeps it open says so on its first line, and is that line taller than its
+// size: its size without the line, after checking the line.
+inline QSize sizeBelowOkNote(QWidget* dialog)
+{
+    QCoreApplication::processEvents();  // the window lays itself out for its size
+    auto* line = dialog->findChild<QLabel*>(QStringLiteral("firstLine"));
+    EXPECT_NE(line, nullptr);
+    if (!line)
+        return dialog->size();
+    EXPECT_EQ(line->text(), QStringLiteral("OK applies; the window stays open."));
+    for (QWidget* other : dialog->findChildren<QWidget*>())
+        if (other->isVisible() && other != line && !other->isAncestorOf(line)) {
+            EXPECT_GE(other->mapTo(dialog, QPoint()).y(), line->mapTo(dialog, QPoint(0, line->height())).y())
+                << other->metaObject()->className();
+        }
+    return dialog->size() - QSize(0, line->height());
+}
 
 struct MainAppFixture {
     // settingsFile: the window's Pellidor.ini; by default one of this window's own. systemPorts:

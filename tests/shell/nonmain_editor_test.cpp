@@ -14,6 +14,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -105,8 +108,12 @@ TEST_F(EditorTest, OpensWithTheStartUpRecordItsBandsAndAFreshLog)
                                  "PWDFACTORYRESET FLASHSWP0 FLASHSWP1 BOOTCFG4 APPCRCSTART APPCRCLEN APPCRC");
     EXPECT_EQ(rows[1].join(' '), "BSLCONFIGID BSLPINCFG0 BSLPINCFG1 BSLCONFIG0 BSLPW BSLPLUGINCFG BSLPLUGINHOOK "
                                  "PATCHHOOKID SBLADDRESS BSLAPPVER BSLCONFIG1");
-    // The grid's columns fit the window.
-    EXPECT_LE(editor->wordButton("APPCRC")->mapTo(editor, QPoint(editor->wordButton("APPCRC")->width(), 0)).x(), 1230);
+    // The word buttons and value entries keep the window's font, however wide that makes the grid.
+    for (QWidget* control : editor->findChildren<QWidget*>()) {
+        if (control->objectName().startsWith(QLatin1String("button_")) || qobject_cast<QLineEdit*>(control)) {
+            EXPECT_EQ(control->font(), editor->font()) << control->objectName().toStdString();
+        }
+    }
 
     EXPECT_EQ(editor->familyEntry()->text(), "NUVRAJxxxx");
     EXPECT_TRUE(editor->familyEntry()->isReadOnly());
@@ -116,6 +123,32 @@ TEST_F(EditorTest, OpensWithTheStartUpRecordItsBandsAndAFreshLog)
     EXPECT_EQ(editor->generateButton()->text(), "-----Generate-----");
     EXPECT_TRUE(editor->logPane()->isReadOnly());
     EXPECT_EQ(editor->logPane()->taggedRuns(), (std::vector<LogLine>{{kOpening, tag::none}}));
+}
+
+// In a font large enough (a quarter larger than the tests' own), the word grid is wider than the window: it scrolls sideways in its band,
+// at the window's font, and the other bands stay centred in the window, which keeps its size.
+TEST_F(EditorTest, AGridWiderThanTheWindowScrollsInItsBand)
+{
+    const QFont font = QApplication::font();
+    QFont large = font;
+    large.setPointSizeF(font.pointSizeF() * 1.25);
+    QApplication::setFont(large);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(font); });
+    NonMainEditor* editor = openEditor();
+    editor->show();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(editor->size(), QSize(1230, 280));
+    auto* band = editor->findChild<QScrollArea*>("wordGrid");
+    ASSERT_NE(band, nullptr);
+    EXPECT_GT(band->horizontalScrollBar()->maximum(), 0) << "the grid scrolls";
+    EXPECT_EQ(editor->wordButton("APPCRC")->font(), editor->font());
+    EXPECT_EQ(editor->font().pointSizeF(), large.pointSizeF());
+    auto* window = editor->findChild<QScrollArea*>();  // the window's own area, the outermost
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->horizontalScrollBar()->isVisible()) << "the window does not scroll sideways";
+    const int change = editor->changeButton()->mapTo(editor, QPoint(editor->changeButton()->width(), 0)).x();
+    EXPECT_LE(change, 1230) << "the family row stays in the window";
 }
 
 TEST_F(EditorTest, WordButtonsNeverCrashEvenWithoutTheirDialogs)
@@ -143,7 +176,7 @@ TEST_F(EditorTest, FamilyChangeAppliesPresetsRefreshesTheEntriesAndLogs)
     FamilyDialog* dialog = f_->app->family_dialog;
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), "Choose other device");
-    EXPECT_EQ(dialog->size(), QSize(250, 130));
+    EXPECT_EQ(test::sizeBelowOkNote(dialog), QSize(250, 130));
     EXPECT_EQ(dialog->pos(), QPoint(400, 500));
     EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
     EXPECT_FALSE(dialog->familyList()->isEditable());

@@ -14,8 +14,9 @@ namespace pellidor {
 namespace {
 
 // The lines of a download from the check before it on (the lines before differ: the window names
-// the port's reason), its errors (which the command line writes to stderr) or the others.
-QStringList downloadLines(const QString& log, bool errors)
+// the port's reason), its errors and their hints (which the command line writes to stderr) or the
+// others.
+QStringList downloadLines(const QString& log, bool errors, const HintContext& hints)
 {
     QStringList lines = log.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const auto from = std::find_if(lines.begin(), lines.end(),
@@ -24,8 +25,13 @@ QStringList downloadLines(const QString& log, bool errors)
     const auto isError = [](const QString& line) {
         return line.startsWith("Error: ") || line.startsWith("Warning: ");
     };
-    lines.removeIf([&](const QString& line) { return isError(line) != errors; });
-    return lines;
+    QStringList kept;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const bool hint = i > 0 && isError(lines[i - 1]) && hintFor(lines[i - 1], hints) == lines[i] + "\n";
+        if ((isError(lines[i]) || hint) == errors)
+            kept << lines[i];
+    }
+    return kept;
 }
 
 struct CommandLineBoard {
@@ -83,9 +89,15 @@ TEST(OneFlow, TheWindowAndTheCommandLineSendTheSameBytesAndLogTheSameLines)
         // The command line asks the status once before it prepares the files, as the window's
         // "Check Application satus" did before its download.
         EXPECT_EQ(board.device.received().toHex().toStdString(), window.received().toHex().toStdString());
-        EXPECT_EQ(downloadLines(board.output, false), downloadLines(windowLog, false)) << board.output.toStdString();
-        const QStringList windowErrors = downloadLines(windowLog, true);
+        const HintContext hints{window.path("password.txt"), {}, kWindowPortChoice};
+        EXPECT_EQ(downloadLines(board.output, false, hints), downloadLines(windowLog, false, hints))
+            << board.output.toStdString();
+        // The window's error lines, each with the hint the command line prints after it.
+        const QStringList windowErrors = downloadLines(windowLog, true, hints);
         EXPECT_EQ(windowErrors.isEmpty(), c.finishes);
+        if (!c.finishes) {
+            EXPECT_TRUE(windowErrors.last().startsWith("The password sent was the one in ")) << "the hint follows";
+        }
         for (const QString& error : windowErrors)
             EXPECT_TRUE(board.errors.contains(error)) << error.toStdString() << " not in " << board.errors.toStdString();
     }

@@ -61,11 +61,16 @@ namespace {
 const QList<SerialPortEntry> kSystemPorts = {
     {"ttyS0", "Communications Port"}, {"devsim0", kProbePortDescription}, {"devsim1", kProbePortDescription}};
 
-// The system's list of ports, as it changes while the program runs.
+// The system's list of ports, as it changes while the program runs, and how often it was asked for.
 struct ListedPorts : PortLister {
     explicit ListedPorts(QList<SerialPortEntry> entries) : entries(std::move(entries)) {}
-    QList<SerialPortEntry> ports() const override { return entries; }
+    QList<SerialPortEntry> ports() const override
+    {
+        ++listings;
+        return entries;
+    }
     QList<SerialPortEntry> entries;
+    mutable int listings = 0;
 };
 
 // A main window with two boards in this process, devsim0 and devsim1, at ports the system lists.
@@ -78,19 +83,23 @@ struct TwoBoards {
         f->services.UART_S.setLinkOpener(ports);
         f->window.show();
     }
+    // The menu's entries as it shows them when it opens.
     QStringList entries() const
     {
+        open();
         QStringList texts;
         for (QAction* action : f->app->serialPortMenu->actions())
             texts << (action->isSeparator() ? QStringLiteral("-") : (action->isChecked() ? "* " : "  ") + action->text());
         return texts;
     }
+    void open() const { emit f->app->serialPortMenu->aboutToShow(); }
+    // Opens the menu and chooses the entry.
     void choose(const QString& text)
     {
+        open();
         for (QAction* action : f->app->serialPortMenu->actions())
             if (action->text() == text)
                 action->trigger();
-        QCoreApplication::processEvents();  // the menu lists again once the entry is done with
     }
     QString check()
     {
@@ -113,18 +122,21 @@ TEST(PortMenu, ListsTheSystemsPortsTheProbesMarkedAndAChoiceTalksToThatPortInThi
     const QString settingsFile = settings.filePath("Pellidor.ini");
     {
         TwoBoards boards(settingsFile);
+        // The window shows without listing the ports; the menu lists them each time it opens.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boards.listed->listings, 0);
         EXPECT_EQ(boards.entries(), (QStringList{"* Automatic (KELTOR probe)", "-", "  ttyS0  (Communications Port)",
                                                  "  devsim0  (KELTOR probe)", "  devsim1  (KELTOR probe)",
-                                                 "  Other port\u2026", "-", "  Refresh"}));
+                                                 "  Other port\u2026"}));
+        EXPECT_EQ(boards.listed->listings, 1);
         // Automatic: the first port whose description names the probe.
         EXPECT_TRUE(boards.check().startsWith("Find NUVR COM port:devsim0\nThe port was found automatically: its "
                                               "description names the KELTOR probe.\n"));
 
-        // Refresh lists the ports as the system lists them now.
+        // Opened again, it lists the ports as the system lists them now.
         boards.listed->entries.removeFirst();
-        boards.choose("Refresh");
         EXPECT_EQ(boards.entries(), (QStringList{"* Automatic (KELTOR probe)", "-", "  devsim0  (KELTOR probe)",
-                                                 "  devsim1  (KELTOR probe)", "  Other port\u2026", "-", "  Refresh"}));
+                                                 "  devsim1  (KELTOR probe)", "  Other port\u2026"}));
 
         boards.choose("devsim1  (KELTOR probe)");
         EXPECT_TRUE(boards.entries().contains("* devsim1  (KELTOR probe)"));
@@ -144,18 +156,21 @@ TEST(PortMenu, ListsTheSystemsPortsTheProbesMarkedAndAChoiceTalksToThatPortInThi
             << boards.entries().join('|').toStdString();
 
         // PELLIDOR_PORT wins for one run; the menu shows it and takes no choice meanwhile.
-        const test::ScopedEnvironment variable("PELLIDOR_PORT", "devsim0");
-        TwoBoards overridden(settingsFile, {});
-        EXPECT_TRUE(overridden.check().startsWith(
-            "Find NUVR COM port:devsim0\nThe port is the one PELLIDOR_PORT names, for this run.\n"));
-        EXPECT_EQ(overridden.first.received().toHex(), "55");
-        const QList<QAction*> actions = overridden.f->app->serialPortMenu->actions();
-        ASSERT_FALSE(actions.isEmpty());
-        EXPECT_EQ(actions.first()->text(), "devsim0  (PELLIDOR_PORT, this run)");
-        EXPECT_TRUE(actions.first()->isChecked());
-        for (QAction* action : actions) {
-            if (action->isCheckable()) {
-                EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+        {
+            const test::ScopedEnvironment variable("PELLIDOR_PORT", "devsim0");
+            TwoBoards overridden(settingsFile, {});
+            EXPECT_TRUE(overridden.check().startsWith(
+                "Find NUVR COM port:devsim0\nThe port is the one PELLIDOR_PORT names, for this run.\n"));
+            EXPECT_EQ(overridden.first.received().toHex(), "55");
+            overridden.open();
+            const QList<QAction*> actions = overridden.f->app->serialPortMenu->actions();
+            ASSERT_FALSE(actions.isEmpty());
+            EXPECT_EQ(actions.first()->text(), "devsim0  (PELLIDOR_PORT, this run)");
+            EXPECT_TRUE(actions.first()->isChecked());
+            for (QAction* action : actions) {
+                if (action->isCheckable()) {
+                    EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+                }
             }
         }
 
@@ -177,12 +192,12 @@ TEST(PortMenu, PortsNamedByHandStayListedAndAChoiceTalksToThatPort)
         boards.choose(QString::fromUtf8("Other port\u2026"));
         boards.choose(QString::fromUtf8("Other port\u2026"));  // cancelled: nothing changes
         EXPECT_EQ(boards.entries(), (QStringList{"  Automatic (KELTOR probe)", "-", "* devsim0  (not listed by the system)",
-                                                 QString::fromUtf8("  Other port\u2026"), "-", "  Refresh"}));
+                                                 QString::fromUtf8("  Other port\u2026")}));
         EXPECT_TRUE(boards.check().startsWith("Find NUVR COM port:devsim0\n"));
         boards.choose(QString::fromUtf8("Other port\u2026"));
         EXPECT_EQ(boards.entries(), (QStringList{"  Automatic (KELTOR probe)", "-", "* devsim1  (not listed by the system)",
                                                  "  devsim0  (not listed by the system)",
-                                                 QString::fromUtf8("  Other port\u2026"), "-", "  Refresh"}));
+                                                 QString::fromUtf8("  Other port\u2026")}));
         EXPECT_TRUE(boards.check().startsWith("Find NUVR COM port:devsim1\n"));
         EXPECT_EQ(boards.second.received().toHex(), "55");
     }

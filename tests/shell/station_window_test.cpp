@@ -108,6 +108,7 @@ TEST(StationWindow, TwoBoardsPassOnTwoPortsAndOneFailsOnAThird)
             download = b;
     ASSERT_NE(download, nullptr);
     EXPECT_FALSE(download->isEnabled());
+    EXPECT_EQ(download->toolTip(), "The production station holds this port.");
     EXPECT_FALSE(f.app->entry->isEnabled());
 
     // The selected tile's log is its board's full log.
@@ -122,7 +123,9 @@ TEST(StationWindow, TwoBoardsPassOnTwoPortsAndOneFailsOnAThird)
     EXPECT_TRUE(w.countsLabel->text().startsWith("Passed: 2    Failed: 1")) << w.countsLabel->text().toStdString();
     EXPECT_TRUE(w.countsLabel->text().endsWith("(stopped)"));
     EXPECT_TRUE(f.app->heldPorts().ports().isEmpty());
-    EXPECT_TRUE(download->isEnabled());
+    // Free again: only the files the main window has not been given keep its Download off.
+    EXPECT_TRUE(f.app->entry->isEnabled());
+    EXPECT_TRUE(download->toolTip().startsWith("Choose ")) << download->toolTip().toStdString();
 
     // What the boards were written with is kept for the next time.
     QSettings settings(f.state.filePath("Pellidor.ini"), QSettings::IniFormat);

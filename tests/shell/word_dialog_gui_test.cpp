@@ -58,7 +58,7 @@ TEST_F(WordDialogTest, OpensFilledFromTheRecordAsAModalChildWindow)
     app().config().BSLIVK_LVL = "low";
     WordDialog* dialog = open("BSLCONFIG0");
     EXPECT_EQ(dialog->windowTitle(), "BSLCONFIG0");
-    EXPECT_EQ(dialog->size(), QSize(800, 300));
+    EXPECT_EQ(test::sizeBelowOkNote(dialog), QSize(800, 300));
     EXPECT_EQ(dialog->pos(), QPoint(400, 500));
     EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
     EXPECT_EQ(dialog->parentWidget(), &f_->window);

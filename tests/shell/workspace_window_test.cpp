@@ -51,7 +51,7 @@ TEST(WorkspaceWindows, AwayFromTheProgramFolderTheWindowsUseTheWorkspaceAndTheSh
     window.generateButton->click();
     const std::vector<LogLine> linkerLog{
         {"Error: Can not find device nosuch (no NUVRA_CMD_FILES/nosuch.cmd in " + QDir::toNativeSeparators(workspace)
-             + ")",
+             + ")\n",
          tag::errors},
         {"You have choose device:mine\n", ""},
         {"-----Generate linker files for DRAV -----\n-----Generate device.h header file -----\n", tag::pass_s},

@@ -89,24 +89,44 @@ QString ScriptedFileChooser::chooseFolder(const QString& title)
     return take(folders);
 }
 
+bool ScriptedQuestions::dismissedWhileOpen()
+{
+    open_ = true;
+    dismissedNow_ = false;
+    if (whileOpen)
+        whileOpen();
+    open_ = false;
+    return dismissedNow_;
+}
+
 bool ScriptedQuestions::ask(const QString&, const QString& question, const QString&)
 {
     asked.append(question);
+    const bool dismissedMeanwhile = dismissedWhileOpen();
     if (answers.empty())
         return false;
     const bool answer = answers.front();
     answers.pop_front();
-    return answer;
+    return !dismissedMeanwhile && answer;
 }
 
 QString ScriptedQuestions::askText(const QString&, const QString& label)
 {
     asked.append(label);
+    const bool dismissedMeanwhile = dismissedWhileOpen();
     if (texts.empty())
         return {};
     const QString text = texts.front();
     texts.pop_front();
-    return text;
+    return dismissedMeanwhile ? QString() : text;
+}
+
+void ScriptedQuestions::dismiss()
+{
+    if (!open_)
+        return;
+    dismissedNow_ = true;
+    ++dismissed;
 }
 
 }  // namespace pellidor::test

@@ -9,8 +9,10 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdio>
 #include <deque>
+#include <functional>
 
 #include <ostream>
 
@@ -78,24 +80,41 @@ public:
     QString chooseFolder(const QString& title) override;
 };
 
-// Answers questions from a queue; an empty queue answers Cancel.
+// Answers questions from a queue; an empty queue answers Cancel. While a question is open,
+// `whileOpen` runs, if set (the time the user takes to answer); a question dismissed meanwhile
+// answers Cancel.
 class ScriptedQuestions : public Questions {
 public:
     std::deque<bool> answers;
     std::deque<QString> texts;  // the answers to askText; empty text (cancelled) when none is left
     QStringList asked;  // every question, in order
+    std::function<void()> whileOpen;
+    int dismissed = 0;  // questions closed by the program while open
     bool ask(const QString& title, const QString& question, const QString& yes) override;
     QString askText(const QString& title, const QString& label) override;
+    void dismiss() override;
+
+private:
+    // Runs whileOpen; whether the question was dismissed meanwhile.
+    bool dismissedWhileOpen();
+    bool open_ = false;
+    bool dismissedNow_ = false;
 };
 
-// A clock whose date the test sets, and whose sleeps only add up.
+// A clock whose date the test sets, and whose sleeps only add up: its time passes by its sleeps
+// alone (a sleep on a worker's thread counts too), and by what the test lets pass.
 class FakeClock : public Clock {
 public:
     QDate date{2026, 1, 2};
-    int sleptMs = 0;
+    std::atomic<int> sleptMs = 0;
     QDate today() const override { return date; }
     void sleepMs(int ms) override { sleptMs += ms; }
-    qint64 nowMs() const override { return sleptMs; }
+    qint64 nowMs() const override { return sleptMs + passedMs_; }
+    // Lets time pass without a sleep of the program's.
+    void pass(int ms) { passedMs_ += ms; }
+
+private:
+    std::atomic<int> passedMs_ = 0;
 };
 
 // A clock whose sleeps take no time and count nothing, so that threads may share it.

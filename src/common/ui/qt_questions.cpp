@@ -7,22 +7,49 @@
 
 namespace pellidor {
 
+namespace {
+
+// Over the window that holds the application's input (a child window such as the editor), else the
+// parent.
+QWidget* over(QWidget* parent)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal ? modal : parent;
+}
+
+}  // namespace
+
+int QtQuestions::exec(QDialog& dialog)
+{
+    open_ = &dialog;
+    const int result = dialog.exec();
+    open_ = nullptr;
+    return result;
+}
+
 bool QtQuestions::ask(const QString& title, const QString& question, const QString& yes)
 {
-    QWidget* over = QApplication::activeModalWidget();
-    QMessageBox box(QMessageBox::Question, title, question, QMessageBox::NoButton, over ? over : parent_);
+    QMessageBox box(QMessageBox::Question, title, question, QMessageBox::NoButton, over(parent_));
     QPushButton* accept = box.addButton(yes, QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
-    box.exec();
+    exec(box);
     return box.clickedButton() == accept;
 }
 
 QString QtQuestions::askText(const QString& title, const QString& label)
 {
-    QWidget* over = QApplication::activeModalWidget();
-    return QInputDialog::getText(over ? over : parent_, title, label);
+    QInputDialog dialog(over(parent_));
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    return exec(dialog) == QDialog::Accepted ? dialog.textValue() : QString();
+}
+
+void QtQuestions::dismiss()
+{
+    if (open_)
+        open_->reject();
 }
 
 }  // namespace pellidor

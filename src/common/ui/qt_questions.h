@@ -5,6 +5,9 @@
 
 #include "common/questions.h"
 
+#include <QPointer>
+
+class QDialog;
 class QWidget;
 
 namespace pellidor {
@@ -14,9 +17,15 @@ public:
     explicit QtQuestions(QWidget* parent) : parent_(parent) {}
     bool ask(const QString& title, const QString& question, const QString& yes) override;
     QString askText(const QString& title, const QString& label) override;
+    void dismiss() override;
 
 private:
+    // Shows the dialog until it is answered or dismissed; returns its result.
+    int exec(QDialog& dialog);
+
     QWidget* parent_;
+    QPointer<QDialog> open_;  // the question being asked
+
 };
 
 }  // namespace pellidor

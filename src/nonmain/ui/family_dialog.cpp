@@ -1,8 +1,9 @@
 #include "nonmain/ui/family_dialog.h"
 
-#include "nonmain/device_family.h"
-
 #include "common/ui/child_window.h"
+#include "nonmain/device_family.h"
+#include "nonmain/ui/ok_note.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -12,7 +13,8 @@ namespace pellidor {
 
 FamilyDialog::FamilyDialog(const QString& family, QWidget* parent) : QWidget(parent, Qt::Window)
 {
-    QVBoxLayout* bands = setUpChildWindow(this, QStringLiteral("Choose other device"), {250, 130}, {400, 500});
+    QVBoxLayout* bands =
+        setUpChildWindow(this, QStringLiteral("Choose other device"), {250, 130}, {400, 500}, kOkNote);
 
     auto* upper = new QHBoxLayout;
     upper->setContentsMargins(10, 10, 10, 10);

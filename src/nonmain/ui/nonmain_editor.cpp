@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace pellidor {
@@ -116,8 +118,16 @@ QWidget* NonMainEditor::buildWordGrid()
         ++column[pair];
     }
     layout->setColumnStretch(std::max(column[0], column[1]), 1);
-    fitFontToWidth(grid, kSize.width());
-    return grid;
+    // At the window's font the grid is wider than the window: it scrolls sideways in its band,
+    // and the other bands stay centred in the window.
+    auto* band = new QScrollArea(this);
+    band->setObjectName(QStringLiteral("wordGrid"));
+    band->setFrameShape(QFrame::NoFrame);
+    band->setWidgetResizable(true);
+    band->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    band->setWidget(grid);
+    band->setFixedHeight(grid->sizeHint().height() + band->horizontalScrollBar()->sizeHint().height());
+    return band;
 }
 
 QWidget* NonMainEditor::buildVersionRow()

@@ -3,9 +3,10 @@
 // read-only value entry under each single word, the version row, the generate button and the
 // editor's own log pane. It is a view on the record; the handlers change the record and ask the
 // editor to refresh. The word grid is the dialog table's (nonmain/word_dialogs.h): one button per
-// row, in its order. A value entry's tooltip shows its word's sub-fields as its dialog reads them;
-// an entry whose word closes a way back into the device is marked in kLockOutColour, with the
-// warning in its tooltip.
+// row, in its order, in the window's font; where that makes it wider than the window it scrolls
+// sideways in its band. A value entry's tooltip shows its word's sub-fields as its dialog reads
+// them; an entry whose word closes a way back into the device is marked in kLockOutColour, with
+// the warning in its tooltip.
 
 #include "common/log_sink.h"
 #include "nonmain/nonmain_config.h"

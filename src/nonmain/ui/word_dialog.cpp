@@ -1,8 +1,9 @@
 #include "nonmain/ui/word_dialog.h"
 
 #include "common/ui/char_width.h"
-
 #include "common/ui/child_window.h"
+#include "nonmain/ui/ok_note.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -40,7 +41,7 @@ QLabel* helpLabel(const DialogInput& input, QWidget* parent)
 WordDialog::WordDialog(const WordDialogRow& row, const QStringList& texts, QWidget* parent)
     : QWidget(parent, Qt::Window), row_(row)
 {
-    QVBoxLayout* bands = setUpChildWindow(this, row.title, row.size, {400, 500});
+    QVBoxLayout* bands = setUpChildWindow(this, row.title, row.size, {400, 500}, kOkNote);
     QWidget* fields = buildFieldBand(texts);
     // The longest help texts are wider than their window: the band's font shrinks until every
     // input is in view.

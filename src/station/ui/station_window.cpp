@@ -28,7 +28,7 @@ QPushButton* chooseButton(QWidget* parent)
 
 StationWindow::StationWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
-    QVBoxLayout* bands = setUpChildWindow(this, QStringLiteral("Production station"), kSize, kPosition, Qt::NonModal);
+    QVBoxLayout* bands = setUpChildWindow(this, QStringLiteral("Production station"), kSize, kPosition, {}, Qt::NonModal);
     auto* frame = new QVBoxLayout;
     frame->setContentsMargins(10, 10, 10, 10);
     frame->setSpacing(8);

@@ -1,11 +1,11 @@
-#include "cli/error_hints.h"
+#include "download/error_hints.h"
 
 #include "txt_image/hex_text.h"
 #include "link/port_lister.h"
 
 #include <functional>
 
-namespace pellidor::cli {
+namespace pellidor {
 
 namespace {
 
@@ -35,8 +35,9 @@ QString passwordHint(const HintContext& context)
 
 const Hint kHints[] = {
     {QStringLiteral("Error: ") + kNoProbePortMessage,
-     [](const HintContext&) {
-         return QStringLiteral("Connect the probe, or give --port (pellidor-cli ports lists the serial ports).");
+     [](const HintContext& context) {
+         return context.portChoice.isEmpty() ? QStringLiteral("Connect the probe.")
+                                             : QStringLiteral("Connect the probe, or %1.").arg(context.portChoice);
      }},
     {QStringLiteral("Error: No UART data received, please check the UART connection!"),
      [](const HintContext&) {
@@ -70,4 +71,13 @@ QString hintFor(const QString& errorLine, const HintContext& context)
     return {};
 }
 
-}  // namespace pellidor::cli
+void HintingSink::log(const QString& text, const QString& tag)
+{
+    to_.log(text, tag);
+    if (tag != errorTag_)
+        return;
+    if (const QString hint = hintFor(text, context_); !hint.isEmpty())
+        to_.log(hint, hintTag_);
+}
+
+}  // namespace pellidor
