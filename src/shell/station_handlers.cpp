@@ -1,7 +1,6 @@
 #include "shell/station_handlers.h"
 
 #include "common/error.h"
-#include "download/download_preparation.h"
 #include "shell/station_settings.h"
 
 #include <QCheckBox>
