@@ -4,7 +4,8 @@
 # `pellidor-cli status --port P` takes, against `pellidor-cli --version` and the status exchange
 # alone (one 0x55 and its 8-byte reply, bench/start/start_time.cpp). Each pair is run in turns,
 # ROUNDS times; the figures are medians with min-max. Goals: the window within 1.2 x the empty
-# window; status within 1.1 x of --version plus the exchange.
+# window (and, for what any window that shows text pays for its fonts, against a window with one
+# line of text); status within 1.1 x of --version plus the exchange.
 #
 # The display is a fresh Xvfb at 1366x768 with openbox; the board is devsim on a pseudo-terminal,
 # answering at 9600 baud. The programs run with an empty settings folder, workspace and state folder.
@@ -56,6 +57,8 @@ window() {
   program=$(realpath "$1/pellidor")
   echo "== the window ($1/pellidor) against an empty Qt window: A = empty, B = pellidor"
   (cd "$1/.." && "$measure" window "$rounds" -- "$empty" -- "$program")
+  echo "== the window ($1/pellidor) against a Qt window with one line of text: A = text, B = pellidor"
+  (cd "$1/.." && "$measure" window "$rounds" -- "$empty" --text -- "$program")
 }
 status() {
   echo "== pellidor-cli ($1): A = --version, B = status --port (the exchange alone below)"
