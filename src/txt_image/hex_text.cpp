@@ -147,6 +147,30 @@ __m128i digitValues(__m128i x)
     return _mm_add_epi8(_mm_and_si128(x, _mm_set1_epi8(0x0F)), nine);
 }
 
+// Sixteen (or, with `half`, eight) hexadecimal digits in a row, of either case, as the bytes they
+// make; false, and nothing stored, when any of them is no digit.
+bool readDigitRun(const char* text, bool half, quint8* out)
+{
+    const __m128i x = half ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text))
+                           : _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(x, _mm_set1_epi8('9' + 1)));
+    const __m128i lower = _mm_or_si128(x, _mm_set1_epi8(0x20));
+    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(lower, _mm_set1_epi8('f' + 1)));
+    const int wanted = half ? 0x00FF : 0xFFFF;
+    if ((_mm_movemask_epi8(_mm_or_si128(digit, letter)) & wanted) != wanted)
+        return false;
+    // Each 16-bit lane holds a pair: its high digit's value in the low byte, its low digit's above.
+    const __m128i values = digitValues(x);
+    const __m128i pairs = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(values, _mm_set1_epi16(0x00FF)), 4),
+                                       _mm_srli_epi16(values, 8));
+    const __m128i bytes = _mm_packus_epi16(pairs, pairs);
+    if (half)
+        std::memcpy(out, &bytes, 4);
+    else
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+    return true;
+}
+
 #ifdef PELLIDOR_SSSE3
 
 // For byte k of a full line, where its high and low digits lie in each of the three 16-character
@@ -338,7 +362,23 @@ Scan spacedBytesToBreak(QByteArrayView text, quint8* out, qsizetype room)
 
 Scan digitPairs(QByteArrayView text, quint8* out, qsizetype room)
 {
-    return readBytes(text.data(), text.size(), false, false, out, room);
+    // Sixteen digits at a time while they are all digits and their bytes have room, then eight; the
+    // rest, and anything wrong with it, one pair at a time.
+    qsizetype done = 0;
+#ifdef PELLIDOR_SSE2
+    while (done + 16 <= text.size() && done / 2 + 8 <= room && readDigitRun(text.data() + done, false, out + done / 2))
+        done += 16;
+    if (done + 8 <= text.size() && done / 2 + 4 <= room && readDigitRun(text.data() + done, true, out + done / 2))
+        done += 8;
+#endif
+    Scan scan = readBytes(text.data() + done, text.size() - done, false, false, done / 2 < room ? out + done / 2 : nullptr,
+                          room - done / 2);
+    scan.count += done / 2;
+    if (scan.ok())
+        scan.end += done;
+    else
+        scan.badAt += done;
+    return scan;
 }
 
 bool isDigit(char16_t c)
