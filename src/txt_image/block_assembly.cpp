@@ -4,6 +4,7 @@
 #include "common/error.h"
 #include "txt_image/hex_text.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace pellidor {
@@ -24,9 +25,15 @@ BlockAssembler::BlockAssembler(BlockLines& lines, std::function<QString(Origin)>
 
 void BlockAssembler::piece(quint32 address, const quint8* bytes, qsizetype count, Origin origin)
 {
+    const quint64 at = address;
+    // The usual piece: it goes on where the open block ends, and its line stays below the limit.
+    if (open_ && at == next_ && lineEnd(start_, at + static_cast<quint64>(count)) <= limit_) {
+        next_ = at + static_cast<quint64>(count);
+        handOn(at, bytes, count);
+        return;
+    }
     if (count == 0)
         return;
-    const quint64 at = address;
     if (open_ && at >= next_ && (at == next_ || at < lineEnd(start_, next_))) {
         grow(at, at + static_cast<quint64>(count), origin);
         if (at > next_) {
@@ -42,11 +49,6 @@ void BlockAssembler::piece(quint32 address, const quint8* bytes, qsizetype count
     handOn(at, bytes, count);
 }
 
-void BlockAssembler::handOn(quint64 address, const quint8* bytes, qsizetype count)
-{
-    lines_.add(static_cast<quint32>(address), QByteArrayView(bytes, count));
-}
-
 void BlockAssembler::begin(quint64 address, quint64 end, Origin origin)
 {
     const auto above = closed_.lower_bound(address);
@@ -59,6 +61,8 @@ void BlockAssembler::begin(quint64 address, quint64 end, Origin origin)
     start_ = next_ = address;
     origin_ = origin;
     above_ = above;
+    const auto spaceEnd = static_cast<quint64>(kAddressSpaceEnd);
+    limit_ = above == closed_.end() ? spaceEnd : std::min(above->first, spaceEnd);
     grow(address, end, origin);
 }
 

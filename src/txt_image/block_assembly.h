@@ -46,7 +46,10 @@ private:
         Origin origin;
     };
     void begin(quint64 address, quint64 end, Origin origin);
-    void handOn(quint64 address, const quint8* bytes, qsizetype count);
+    void handOn(quint64 address, const quint8* bytes, qsizetype count)
+    {
+        lines_.add(static_cast<quint32>(address), QByteArrayView(bytes, count));
+    }
     // The open block is to take the piece [from, next): refused when its extent would meet the
     // block above it or leave the address space.
     void grow(quint64 from, quint64 next, Origin origin);
@@ -62,6 +65,9 @@ private:
     // The closed block the open one may grow up to; none (end of the address space) when no block
     // lies above it.
     std::map<quint64, Extent>::const_iterator above_;
+    // Where the open block's extent may grow to without a look: the block above it, or the end of
+    // the address space.
+    quint64 limit_ = 0;
 };
 
 // A format of bytes read into `out`: `read` hands its pieces to a BlockAssembler, whose blocks go

@@ -5,7 +5,7 @@
 
 namespace pellidor {
 
-void BlockLines::add(quint32 address, QByteArrayView bytes)
+void BlockLines::addPiece(quint32 address, QByteArrayView bytes)
 {
     if (bytes.isEmpty())
         return;

@@ -22,12 +22,22 @@ public:
     // `bytes` at `address`: they go on with the open block when they begin where its bytes end,
     // else they begin a new block at address. The caller refuses overlaps and data past
     // 0xffffffff before it hands bytes on.
-    void add(quint32 address, QByteArrayView bytes);
+    void add(quint32 address, QByteArrayView bytes)
+    {
+        // The usual piece, a whole line that goes on with the block, straight on.
+        if (open_ && held_ == 0 && address == next_ && bytes.size() == kLineBytes) {
+            next_ += kLineBytes;
+            out_.data(reinterpret_cast<const quint8*>(bytes.data()), kLineBytes, 0);
+            return;
+        }
+        addPiece(address, bytes);
+    }
 
     // Hands on the open block's last line and the end line.
     void finish();
 
 private:
+    void addPiece(quint32 address, QByteArrayView bytes);
     void closeLine();
 
     FirmwareOrder& out_;

@@ -1,7 +1,5 @@
 #include "txt_image/file_chunks.h"
 
-#include <QByteArray>
-
 #include <cstring>
 
 namespace pellidor {
@@ -19,34 +17,26 @@ void forEachChunk(ImageFile& file, const std::function<void(QByteArrayView chunk
         chunk(QByteArrayView(buffer.constData(), got));
 }
 
-void forEachLine(ImageFile& file, const std::function<void(QByteArrayView line, qsizetype number)>& line)
+namespace file_lines {
+
+bool Buffer::fill(ImageFile& file)
 {
-    // The line a chunk cuts waits at the buffer's start for the rest of it.
-    QByteArray buffer;
-    qsizetype number = 1;
-    const auto walk = [&](bool last) {
-        const char* p = buffer.constData();
-        const char* const end = p + buffer.size();
-        while (p < end) {
-            const auto* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
-            const char* stop = lf ? lf : end;
-            if (const auto* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(stop - p))))
-                stop = cr;
-            // A line is whole once its line break is here; a CR at the very end may be half a CR LF.
-            if (!last && (stop == end || (*stop == '\r' && stop + 1 == end)))
-                break;
-            line(QByteArrayView(p, stop - p), number++);
-            p = stop;
-            if (p < end)
-                p += *p == '\r' && p + 1 < end && p[1] == '\n' ? 2 : 1;
-        }
-        buffer.remove(0, p - buffer.constData());
-    };
-    forEachChunk(file, [&](QByteArrayView chunk) {
-        buffer.append(chunk);
-        walk(false);
-    });
-    walk(true);
+    // Reads into the room after what is kept; a line that fills the buffer makes it grow.
+    if (bytes_.isEmpty())
+        bytes_.resize(kChunkSize);
+    else if (held_ == bytes_.size())
+        bytes_.resize(2 * bytes_.size());
+    const qint64 got = file.read(bytes_.data() + held_, bytes_.size() - held_);
+    held_ += got;
+    return got > 0;
 }
+
+void Buffer::take(qsizetype taken)
+{
+    std::memmove(bytes_.data(), bytes_.constData() + taken, size_t(held_ - taken));
+    held_ -= taken;
+}
+
+}  // namespace file_lines
 
 }  // namespace pellidor

@@ -147,27 +147,26 @@ __m128i digitValues(__m128i x)
     return _mm_add_epi8(_mm_and_si128(x, _mm_set1_epi8(0x0F)), nine);
 }
 
-// Sixteen (or, with `half`, eight) hexadecimal digits in a row, of either case, as the bytes they
-// make; false, and nothing stored, when any of them is no digit.
-bool readDigitRun(const char* text, bool half, quint8* out)
+// Sixteen hexadecimal digits in a row, of either case, as the eight bytes they make, stored at out
+// and kept in the low half of `bytes` (the high half zero); false, and nothing stored, when any of
+// them is no digit.
+bool readDigitRun(const char* text, quint8* out, __m128i& bytes)
 {
-    const __m128i x = half ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text))
-                           : _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(x, _mm_set1_epi8('9' + 1)));
-    const __m128i lower = _mm_or_si128(x, _mm_set1_epi8(0x20));
-    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(lower, _mm_set1_epi8('f' + 1)));
-    const int wanted = half ? 0x00FF : 0xFFFF;
-    if ((_mm_movemask_epi8(_mm_or_si128(digit, letter)) & wanted) != wanted)
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    // A digit is at most 9 above '0', a letter at most 5 above 'a' once lower case.
+    const __m128i fromZero = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+    const __m128i fromA = _mm_sub_epi8(_mm_or_si128(x, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+    const __m128i digit = _mm_cmpeq_epi8(_mm_subs_epu8(fromZero, _mm_set1_epi8(9)), _mm_setzero_si128());
+    const __m128i letter = _mm_cmpeq_epi8(_mm_subs_epu8(fromA, _mm_set1_epi8(5)), _mm_setzero_si128());
+    if (_mm_movemask_epi8(_mm_or_si128(digit, letter)) != 0xFFFF)
         return false;
+    // A digit's value is its distance from '0', a letter's from 'a' plus 10: the smaller of the two.
+    const __m128i values = _mm_min_epu8(fromZero, _mm_add_epi8(fromA, _mm_set1_epi8(10)));
     // Each 16-bit lane holds a pair: its high digit's value in the low byte, its low digit's above.
-    const __m128i values = digitValues(x);
     const __m128i pairs = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(values, _mm_set1_epi16(0x00FF)), 4),
                                        _mm_srli_epi16(values, 8));
-    const __m128i bytes = _mm_packus_epi16(pairs, pairs);
-    if (half)
-        std::memcpy(out, &bytes, 4);
-    else
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+    bytes = _mm_packus_epi16(pairs, _mm_setzero_si128());
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
     return true;
 }
 
@@ -362,14 +361,13 @@ Scan spacedBytesToBreak(QByteArrayView text, quint8* out, qsizetype room)
 
 Scan digitPairs(QByteArrayView text, quint8* out, qsizetype room)
 {
-    // Sixteen digits at a time while they are all digits and their bytes have room, then eight; the
-    // rest, and anything wrong with it, one pair at a time.
+    // Sixteen digits at a time while they are all digits and their bytes have room; the rest, and
+    // anything wrong with it, one pair at a time.
     qsizetype done = 0;
 #ifdef PELLIDOR_SSE2
-    while (done + 16 <= text.size() && done / 2 + 8 <= room && readDigitRun(text.data() + done, false, out + done / 2))
+    __m128i bytes;
+    while (done + 16 <= text.size() && done / 2 + 8 <= room && readDigitRun(text.data() + done, out + done / 2, bytes))
         done += 16;
-    if (done + 8 <= text.size() && done / 2 + 4 <= room && readDigitRun(text.data() + done, true, out + done / 2))
-        done += 8;
 #endif
     Scan scan = readBytes(text.data() + done, text.size() - done, false, false, done / 2 < room ? out + done / 2 : nullptr,
                           room - done / 2);
@@ -379,6 +377,51 @@ Scan digitPairs(QByteArrayView text, quint8* out, qsizetype room)
     else
         scan.badAt += done;
     return scan;
+}
+
+bool pairsOnly(QByteArrayView text, quint8* out, quint8& sum)
+{
+    const qsizetype size = text.size();
+    if (size % 2 != 0)
+        return false;
+    const char* const p = text.data();
+#ifdef PELLIDOR_SSE2
+    if (size >= 16) {
+        // The bytes' sums in the low half (sums of absolute differences from zero).
+        __m128i sums = _mm_setzero_si128();
+        __m128i bytes;
+        qsizetype done = 0;
+        for (; done + 16 <= size; done += 16) {
+            if (!readDigitRun(p + done, out + done / 2, bytes))
+                return false;
+            sums = _mm_add_epi64(sums, _mm_sad_epu8(bytes, _mm_setzero_si128()));
+        }
+        // The rest as the last sixteen digits, whose first bytes were read already: those are
+        // left out of the sum.
+        if (done < size) {
+            if (!readDigitRun(p + size - 16, out + (size - 16) / 2, bytes))
+                return false;
+            static constexpr quint8 kFrom[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+            const qsizetype overlap = (done - (size - 16)) / 2;
+            const __m128i fresh = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kFrom + 8 - overlap));
+            sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_and_si128(bytes, fresh), _mm_setzero_si128()));
+        }
+        sum = static_cast<quint8>(_mm_cvtsi128_si32(sums));
+        return true;
+    }
+#endif
+    // Every class above a digit's has bit 4 set.
+    quint8 classes = 0;
+    quint8 total = 0;
+    for (qsizetype i = 0; i < size; i += 2) {
+        const quint8 high = classOf(p[i]);
+        const quint8 low = classOf(p[i + 1]);
+        classes |= high | low;
+        out[i / 2] = static_cast<quint8>(high << 4 | (low & 0xF));
+        total = static_cast<quint8>(total + out[i / 2]);
+    }
+    sum = total;
+    return (classes & 0x10) == 0;
 }
 
 bool isDigit(char16_t c)
@@ -393,7 +436,7 @@ bool isSpace(char16_t c)
 
 QByteArrayView trimmedEnd(QByteArrayView text)
 {
-    while (!text.isEmpty() && isSpace(static_cast<quint8>(text.back())))
+    while (!text.isEmpty() && (classOf(text.back()) == kSpace || classOf(text.back()) == kBreak))
         text.chop(1);
     return text;
 }

@@ -49,6 +49,12 @@ void spacedUpperBytes(const quint8* bytes, qsizetype count, char* out);
 // "001fA0", " 00 1f A0 ". A pair split by white space or a lone digit is refused.
 Scan digitPairs(QByteArrayView text, quint8* out, qsizetype room);
 
+// Hexadecimal digit pairs and nothing else, "001fA0", the way records write their bytes, read on a
+// fast path: whether every character of the text is a digit, in pairs; then their bytes are stored
+// at out, which has room for them, and their sum modulo 256 (what records' checksums are made
+// from) at sum. Where this reads a text, digitPairs reads the same bytes.
+bool pairsOnly(QByteArrayView text, quint8* out, quint8& sum);
+
 // Whether the character is a hexadecimal digit; white space in these files (blank, tab, line
 // break, vertical tab, form feed; ASCII only).
 bool isDigit(char16_t c);

@@ -36,10 +36,7 @@ QByteArray recordLine(quint8 type, quint16 offset, QByteArrayView data)
 {
     QByteArray record;
     record.append(char(data.size())).append(char(offset >> 8)).append(char(offset)).append(char(type)).append(data);
-    quint8 sum = 0;
-    for (const char byte : record)
-        sum = static_cast<quint8>(sum + static_cast<quint8>(byte));
-    record.append(char(-sum));
+    record.append(char(-text_record::byteSum(reinterpret_cast<const quint8*>(record.constData()), record.size())));
     return text_record::line(":", record);
 }
 
@@ -64,7 +61,8 @@ void readIntelHex(ImageFile& file, PieceSink& sink)
         if (record.text[0] != ':')
             throw refuse(QStringLiteral("not an Intel HEX record, which begins with \":\""));
         quint8 bytes[text_record::kMaxBytes];
-        const qsizetype count = text_record::readBytes(record.path, record.line, record.text, record.text.sliced(1), bytes);
+        quint8 sum = 0;
+        const qsizetype count = text_record::readBytes(record.path, record.line, record.text, record.text.sliced(1), bytes, sum);
         if (count < 5)
             throw refuse(QStringLiteral("the record is cut short: %1 bytes, and a record has at least 5").arg(count));
         const qsizetype length = bytes[0];
@@ -73,13 +71,12 @@ void readIntelHex(ImageFile& file, PieceSink& sink)
                              .arg(length)
                              .arg(count - 5)
                              .arg(count < length + 5 ? QStringLiteral(": the record is cut short") : QString()));
-        quint8 sum = 0;
-        for (qsizetype i = 0; i + 1 < count; ++i)
-            sum = static_cast<quint8>(sum + bytes[i]);
-        const quint8 expected = static_cast<quint8>(-sum);
-        if (bytes[count - 1] != expected)
+        // The checksum makes the sum of the record's bytes 0.
+        if (sum != 0) {
+            const quint8 expected = static_cast<quint8>(bytes[count - 1] - sum);
             throw refuse(QStringLiteral("checksum %1 does not match the record, which needs %2")
                              .arg(text_record::byteText(bytes[count - 1]), text_record::byteText(expected)));
+        }
         const quint32 offset = quint32(bytes[1]) << 8 | bytes[2];
         const quint8 type = bytes[3];
         const quint8* data = bytes + 4;

@@ -28,10 +28,7 @@ bool isEnd(int type)
 
 quint8 checksumOf(const quint8* bytes, qsizetype count)
 {
-    quint8 sum = 0;
-    for (qsizetype i = 0; i < count; ++i)
-        sum = static_cast<quint8>(sum + bytes[i]);
-    return static_cast<quint8>(~sum);
+    return static_cast<quint8>(~text_record::byteSum(bytes, count));
 }
 
 // One record's line: its type, count, address, data and checksum.
@@ -76,7 +73,8 @@ void readSRecord(ImageFile& file, PieceSink& sink)
         if (addressBytes == 0)
             throw refuse(QStringLiteral("S%1 is not a record type of S-record").arg(type));
         quint8 bytes[text_record::kMaxBytes];
-        const qsizetype count = text_record::readBytes(line.path, line.line, record, record.sliced(2), bytes);
+        quint8 sum = 0;
+        const qsizetype count = text_record::readBytes(line.path, line.line, record, record.sliced(2), bytes, sum);
         if (count < 1)
             throw refuse(QStringLiteral("the record is cut short: it has no byte count"));
         const qsizetype length = bytes[0];
@@ -90,10 +88,12 @@ void readSRecord(ImageFile& file, PieceSink& sink)
                              .arg(type)
                              .arg(addressBytes)
                              .arg(length));
-        const quint8 expected = checksumOf(bytes, count - 1);
-        if (bytes[count - 1] != expected)
+        // The checksum makes the sum of the record's bytes 0xFF.
+        if (sum != 0xFF) {
+            const quint8 expected = checksumOf(bytes, count - 1);
             throw refuse(QStringLiteral("checksum %1 does not match the record, which needs %2")
                              .arg(text_record::byteText(bytes[count - 1]), text_record::byteText(expected)));
+        }
         quint32 address = 0;
         for (int i = 1; i <= addressBytes; ++i)
             address = address << 8 | bytes[i];

@@ -13,6 +13,14 @@ QString byteText(quint8 byte)
     return QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
 }
 
+quint8 byteSum(const quint8* bytes, qsizetype count)
+{
+    quint8 sum = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        sum = static_cast<quint8>(sum + bytes[i]);
+    return sum;
+}
+
 QString place(const QString& path, qsizetype line)
 {
     return QStringLiteral("%1 line %2").arg(path).arg(line);
@@ -23,8 +31,8 @@ Error refusal(const QString& path, qsizetype line, QByteArrayView record, const 
     return Error(QStringLiteral("%1: %2 (the record: %3)").arg(place(path, line), what, quoted(record)));
 }
 
-qsizetype readBytes(const QString& path, qsizetype line, QByteArrayView record, QByteArrayView digits,
-                    quint8 (&bytes)[kMaxBytes])
+qsizetype readSpacedBytes(const QString& path, qsizetype line, QByteArrayView record, QByteArrayView digits,
+                          quint8 (&bytes)[kMaxBytes])
 {
     const hex::Scan scan = hex::digitPairs(digits, bytes, kMaxBytes);
     if (!scan.ok())
@@ -47,21 +55,15 @@ QByteArray line(QByteArrayView mark, QByteArrayView bytes)
     return text;
 }
 
-void forEachRecord(ImageFile& file, const EndRecord& end, const std::function<bool(const Record& record)>& record)
+Error afterEnd(const Record& record, const EndRecord& end, qsizetype endLine)
 {
-    qsizetype endLine = 0;
-    forEachLine(file, [&](QByteArrayView text, qsizetype number) {
-        const Record current{file.path(), hex::trimmedEnd(text), number};
-        if (current.text.isEmpty())
-            return;
-        if (endLine != 0)
-            throw current.refused(QStringLiteral("a record after the %1 of line %2").arg(QLatin1String(end.name)).arg(endLine));
-        if (record(current))
-            endLine = number;
-    });
-    if (endLine == 0)
-        throw Error(QStringLiteral("%1 has no %2 (%3): it may be cut short")
-                        .arg(file.path(), QLatin1String(end.name), QLatin1String(end.records)));
+    return record.refused(QStringLiteral("a record after the %1 of line %2").arg(QLatin1String(end.name)).arg(endLine));
+}
+
+Error noEnd(const ImageFile& file, const EndRecord& end)
+{
+    return Error(QStringLiteral("%1 has no %2 (%3): it may be cut short")
+                     .arg(file.path(), QLatin1String(end.name), QLatin1String(end.records)));
 }
 
 void readRecordImage(ImageFile& file, FirmwareOrder& out, void (*read)(ImageFile& file, PieceSink& pieces))

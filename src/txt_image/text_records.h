@@ -4,6 +4,8 @@
 // line that writers build from bytes.
 
 #include "common/error.h"
+#include "txt_image/file_chunks.h"
+#include "txt_image/hex_text.h"
 #include "txt_image/image_data.h"
 #include "txt_image/image_file.h"
 #include "txt_image/image_sink.h"
@@ -22,6 +24,13 @@ inline constexpr qsizetype kMaxBytes = 256 + 4;
 // A byte as records write it: "3C".
 QString byteText(quint8 byte);
 
+// The sum of the bytes, modulo 256: what both formats' checksums are made from.
+quint8 byteSum(const quint8* bytes, qsizetype count);
+
+// The bytes of digit pairs with white space around them, as readBytes reads them.
+qsizetype readSpacedBytes(const QString& path, qsizetype line, QByteArrayView record, QByteArrayView digits,
+                          quint8 (&bytes)[kMaxBytes]);
+
 // "app.hex line 12"
 QString place(const QString& path, qsizetype line);
 
@@ -29,11 +38,19 @@ QString place(const QString& path, qsizetype line);
 // quoted short and escaped.
 Error refusal(const QString& path, qsizetype line, QByteArrayView record, const QString& what);
 
-// The bytes of a record's digit pairs (what follows its mark, ":" or "S" and the type); the
+// The bytes of a record's digit pairs (what follows its mark, ":" or "S" and the type), white
+// space allowed around the pairs, and their sum modulo 256 (what checksums are made from): the
 // number read, or a refusal of the line when the text is not digit pairs or holds more than a
-// record can.
-qsizetype readBytes(const QString& path, qsizetype line, QByteArrayView record, QByteArrayView digits,
-                    quint8 (&bytes)[kMaxBytes]);
+// record can. The usual record, digit pairs alone, is read on a fast path.
+inline qsizetype readBytes(const QString& path, qsizetype line, QByteArrayView record, QByteArrayView digits,
+                           quint8 (&bytes)[kMaxBytes], quint8& sum)
+{
+    if (digits.size() <= 2 * kMaxBytes && hex::pairsOnly(digits, bytes, sum))
+        return digits.size() / 2;
+    const qsizetype count = readSpacedBytes(path, line, record, digits, bytes);
+    sum = byteSum(bytes, count);
+    return count;
+}
 
 // A record written: `mark` followed by the bytes as upper-case digit pairs, and the line break.
 QByteArray line(QByteArrayView mark, QByteArrayView bytes);
@@ -53,9 +70,32 @@ struct Record {
     Error refused(const QString& what) const { return refusal(path, line, text, what); }
 };
 
+// The refusals of forEachRecord: a record after the end record of line `endLine`, and a file
+// without one.
+Error afterEnd(const Record& record, const EndRecord& end, qsizetype endLine);
+Error noEnd(const ImageFile& file, const EndRecord& end);
+
 // Walks the records of the file, blank lines passed over; `record` says whether a record ends the
-// file. A record after the end record, and a file without one (cut short), are refused.
-void forEachRecord(ImageFile& file, const EndRecord& end, const std::function<bool(const Record& record)>& record);
+// file. A record after the end record, and a file without one (cut short), are refused. The
+// visitor's type is the walk's, so that it is called directly, record by record.
+template <class Visit>
+void forEachRecord(ImageFile& file, const EndRecord& end, Visit&& record)
+{
+    qsizetype endLine = 0;
+    forEachLine(file, [&](QByteArrayView text, qsizetype number) {
+        // A record that ends in a digit, as records do, has nothing to trim.
+        const bool trimmed = !text.isEmpty() && static_cast<quint8>(text.back()) > ' ';
+        const Record current{file.path(), trimmed ? text : hex::trimmedEnd(text), number};
+        if (current.text.isEmpty())
+            return;
+        if (endLine != 0)
+            throw afterEnd(current, end, endLine);
+        if (record(current))
+            endLine = number;
+    });
+    if (endLine == 0)
+        throw noEnd(file, end);
+}
 
 // The table's row of a record format: the pieces that `read` hands on put together into blocks
 // (txt_image/block_assembly.h), each named by its line, and handed on as the TXT image of the same

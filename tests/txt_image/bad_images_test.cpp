@@ -34,6 +34,12 @@ TEST(BadImages, RecordsThatDoNotReadAreRefusedWithTheirLine)
     const BadImage cases[] = {
         {"Intel HEX, wrong checksum", hexStart + ":0400000001020304F3\n:00000001FF\n",
          " line 2: checksum F3 does not match the record, which needs F2 (the record: \":0400000001020304F3\")"},
+        {"Intel HEX, a full record with a wrong checksum", hexStart + ":10000000000102030405060708090A0B0C0D0E0F77\n:00000001FF\n",
+         " line 2: checksum 77 does not match the record, which needs 78 (the record: "
+         "\":10000000000102030405060708090A0B0C0D0E0F77\")"},
+        {"Intel HEX, a full record with a stray character", hexStart + ":10000000000102030405060708090A0B0C0D0:0F78\n:00000001FF\n",
+         " line 2: character 38 is not part of a hexadecimal digit pair (the record: "
+         "\":10000000000102030405060708090A0B0C0D0:0F78\")"},
         {"Intel HEX, a record cut short", hexStart + ":04000000010203\n:00000001FF\n",
          " line 2: its byte count says 4 data bytes, it holds 2: the record is cut short (the record: \":04000000010203\")"},
         {"Intel HEX, an odd digit", hexStart + ":0400000001020304F\n:00000001FF\n",
@@ -58,6 +64,9 @@ TEST(BadImages, RecordsThatDoNotReadAreRefusedWithTheirLine)
         {"Intel HEX, no data", hexStart + ":00000001FF\n", " holds no data record"},
         {"S-record, wrong checksum", srecStart + "S1070000010203046F\nS9030000FC\n",
          " line 2: checksum 6F does not match the record, which needs EE (the record: \"S1070000010203046F\")"},
+        {"S-record, a full record with a wrong checksum", srecStart + "S1130000000102030405060708090A0B0C0D0E0F75\nS9030000FC\n",
+         " line 2: checksum 75 does not match the record, which needs 74 (the record: "
+         "\"S1130000000102030405060708090A0B0C0D0E0F75\")"},
         {"S-record, a record cut short", srecStart + "S107000001020304\nS9030000FC\n",
          " line 2: its byte count says 7 bytes follow, 6 do: the record is cut short (the record: \"S107000001020304\")"},
         {"S-record, a count that does not match", srecStart + "S107000001020304EE\nS5030002FA\nS9030000FC\n",

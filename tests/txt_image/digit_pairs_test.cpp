@@ -1,6 +1,7 @@
-// Digit pairs, as the records of Intel HEX and S-record images hold their bytes: the decoder reads
-// sixteen digits at a time where it can, and must find what reading pair by pair finds, for every
-// character in every place, at every length and whatever room the bytes have.
+// Digit pairs, as the records of Intel HEX and S-record images hold their bytes: the decoders read
+// sixteen digits at a time where they can (pairs alone: the last sixteen overlapping), and must find
+// what reading pair by pair finds, for every character in every place, at every length and whatever
+// room the bytes have; pairs alone also give the sum of their bytes.
 #include "txt_image/hex_text.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,21 @@ void expectSame(QByteArrayView text, qsizetype room)
         ASSERT_EQ(a.badAt, b.badAt) << text.toByteArray().toStdString() << " room " << room;
     const qsizetype stored = std::min(a.count, room);
     ASSERT_EQ(QByteArray(reinterpret_cast<const char*>(fast), stored), QByteArray(reinterpret_cast<const char*>(plain), stored));
+
+    // Pairs alone: read where the text is nothing but pairs, with the sum of their bytes.
+    quint8 only[64] = {};
+    quint8 sum = 0;
+    const bool pairsAlone = b.ok() && b.count * 2 == text.size();
+    ASSERT_EQ(hex::pairsOnly(text, only, sum), pairsAlone) << text.toByteArray().toStdString();
+    if (pairsAlone) {
+        quint8 plainSum = 0;
+        quint8 all[64] = {};
+        pairByPair(text, all, 64);
+        for (qsizetype i = 0; i < b.count; ++i)
+            plainSum = static_cast<quint8>(plainSum + all[i]);
+        ASSERT_EQ(QByteArray(reinterpret_cast<const char*>(only), b.count), QByteArray(reinterpret_cast<const char*>(all), b.count));
+        ASSERT_EQ(sum, plainSum) << text.toByteArray().toStdString();
+    }
 }
 
 TEST(DigitPairs, EveryCharacterInEveryPlaceReadsAsPairByPair)

@@ -108,6 +108,35 @@ TEST(ImageFormats, ARecordInsideTheLastLineOfABlockContinuesIt)
     EXPECT_EQ(outlineLine(read.outline).toStdString(), "Intel HEX image: 2 blocks, 0x0–0x30, 32 bytes.");
 }
 
+// Records end with CR LF, LF or a lone CR; white space after a record and blank lines are passed
+// over, a blank line longer than the reader's buffer included; every way gives the same blocks.
+TEST(ImageFormats, RecordsReadTheSameWhateverEndsTheirLines)
+{
+    test::ScratchFiles files;
+    const std::vector<ImageBlock> image = test::imageBlocks({{0x1FFE0, countingBytes(100, 3)}});
+    const QByteArray hex = convertImage(image, OutputFormat::IntelHex, "x", "x").content;
+    QByteArray lf = hex;
+    lf.replace("\r\n", "\n");
+    QByteArray spaced = lf;
+    spaced.replace("\n", " \t\n\n");
+    QByteArray longBlank = lf;
+    longBlank.insert(longBlank.indexOf('\n') + 1, QByteArray(600 * 1024, ' ') + "\n");
+    const struct {
+        const char* name;
+        QByteArray content;
+    } cases[] = {
+        {"CR LF", QByteArray(lf).replace("\n", "\r\n")},
+        {"LF", lf},
+        {"CR", QByteArray(lf).replace("\n", "\r")},
+        {"trailing white space and blank lines", spaced},
+        {"a blank line longer than the buffer", longBlank},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(test::blocksOf(files.write("lines.hex", c.content)), test::filled(test::plainBlocks(image)));
+    }
+}
+
 TEST(ImageFormats, TheOutlineNamesTheFormatTheBlocksTheRangeAndTheBytes)
 {
     test::ScratchFiles files;
