@@ -40,6 +40,40 @@ QByteArray recordLine(quint8 type, quint16 offset, QByteArrayView data)
     return text_record::line(":", record);
 }
 
+// The refusal of a record whose bytes make no record: fewer than a record has, a byte count that
+// does not match them, or a checksum that does not.
+Q_DECL_COLD_FUNCTION Error malformed(const text_record::Record& record, const quint8* bytes, qsizetype count, quint8 sum)
+{
+    if (count < 5)
+        return record.refused(QStringLiteral("the record is cut short: %1 bytes, and a record has at least 5").arg(count));
+    const qsizetype length = bytes[0];
+    if (count != length + 5)
+        return record.refused(QStringLiteral("its byte count says %1 data bytes, it holds %2%3")
+                                  .arg(length)
+                                  .arg(count - 5)
+                                  .arg(count < length + 5 ? QStringLiteral(": the record is cut short") : QString()));
+    const quint8 expected = static_cast<quint8>(bytes[count - 1] - sum);
+    return record.refused(QStringLiteral("checksum %1 does not match the record, which needs %2")
+                              .arg(text_record::byteText(bytes[count - 1]), text_record::byteText(expected)));
+}
+
+// A record other than data, its bytes checked: a new base address is kept in `base`. Whether it
+// ends the file.
+bool controlRecord(const text_record::Record& record, quint8 type, const quint8* data, qsizetype length, quint32& base)
+{
+    const int wanted = dataBytesOf(type);
+    if (wanted < 0)
+        throw record.refused(QStringLiteral("record type %1 is not one of Intel HEX's 00 to 05").arg(text_record::byteText(type)));
+    if (length != wanted)
+        throw record.refused(QStringLiteral("a record of type %1 holds %2 data bytes, not %3")
+                                 .arg(text_record::byteText(type))
+                                 .arg(wanted)
+                                 .arg(length));
+    if (type == SegmentBase || type == LinearBase)
+        base = (quint32(data[0]) << 8 | data[1]) << (type == SegmentBase ? 4 : 16);
+    return type == EndOfFile;
+}
+
 }  // namespace
 
 bool isIntelHex(QByteArrayView head)
@@ -57,50 +91,28 @@ void readIntelHex(ImageFile& file, PieceSink& sink)
     quint32 base = 0;
     bool anyData = false;
     text_record::forEachRecord(file, {"end-of-file record", ":00000001FF"}, [&](const text_record::Record& record) {
-        const auto refuse = [&](const QString& what) { return record.refused(what); };
         if (record.text[0] != ':')
-            throw refuse(QStringLiteral("not an Intel HEX record, which begins with \":\""));
+            throw record.refused(QStringLiteral("not an Intel HEX record, which begins with \":\""));
         quint8 bytes[text_record::kMaxBytes];
         quint8 sum = 0;
         const qsizetype count = text_record::readBytes(record.path, record.line, record.text, record.text.sliced(1), bytes, sum);
-        if (count < 5)
-            throw refuse(QStringLiteral("the record is cut short: %1 bytes, and a record has at least 5").arg(count));
-        const qsizetype length = bytes[0];
-        if (count != length + 5)
-            throw refuse(QStringLiteral("its byte count says %1 data bytes, it holds %2%3")
-                             .arg(length)
-                             .arg(count - 5)
-                             .arg(count < length + 5 ? QStringLiteral(": the record is cut short") : QString()));
         // The checksum makes the sum of the record's bytes 0.
-        if (sum != 0) {
-            const quint8 expected = static_cast<quint8>(bytes[count - 1] - sum);
-            throw refuse(QStringLiteral("checksum %1 does not match the record, which needs %2")
-                             .arg(text_record::byteText(bytes[count - 1]), text_record::byteText(expected)));
-        }
+        if (count < 5 || count != bytes[0] + 5 || sum != 0)
+            throw malformed(record, bytes, count, sum);
+        const qsizetype length = bytes[0];
         const quint32 offset = quint32(bytes[1]) << 8 | bytes[2];
         const quint8 type = bytes[3];
         const quint8* data = bytes + 4;
-        if (type == Data) {
-            if (offset + length > kSegmentSize)
-                throw refuse(QStringLiteral("%1 data bytes at offset %2 run past the end of its 64 KiB segment: the "
-                                            "16-bit address wraps")
-                                 .arg(length)
-                                 .arg(hex::addressText(offset)));
-            sink.piece(base + offset, data, length, record.line);
-            anyData = anyData || length > 0;
-            return false;
-        }
-        const int wanted = dataBytesOf(type);
-        if (wanted < 0)
-            throw refuse(QStringLiteral("record type %1 is not one of Intel HEX's 00 to 05").arg(text_record::byteText(type)));
-        if (length != wanted)
-            throw refuse(QStringLiteral("a record of type %1 holds %2 data bytes, not %3")
-                             .arg(text_record::byteText(type))
-                             .arg(wanted)
-                             .arg(length));
-        if (type == SegmentBase || type == LinearBase)
-            base = (quint32(data[0]) << 8 | data[1]) << (type == SegmentBase ? 4 : 16);
-        return type == EndOfFile;
+        if (type != Data)
+            return controlRecord(record, type, data, length, base);
+        if (offset + length > kSegmentSize)
+            throw record.refused(QStringLiteral("%1 data bytes at offset %2 run past the end of its 64 KiB segment: the "
+                                                "16-bit address wraps")
+                                     .arg(length)
+                                     .arg(hex::addressText(offset)));
+        sink.piece(base + offset, data, length, record.line);
+        anyData = anyData || length > 0;
+        return false;
     });
     if (!anyData)
         throw Error(QStringLiteral("%1 holds no data record").arg(file.path()));
