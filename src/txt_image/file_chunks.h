@@ -10,6 +10,7 @@
 
 #include <bit>
 #include <functional>
+#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -45,6 +46,13 @@ inline const char* findLineBreak(const char* from, const char* end)
 template <class Visit>
 void forEachLine(ImageFile& file, Visit&& line);
 
+// The same, with a fast path for the usual line of a format whose lines have one length: every
+// line whose line break follows its first `length` characters is offered to `usual(text, number)`
+// first, without a look for its line break, and goes to `line` only when `usual` does not take it
+// (false). So `usual` must take no text that holds a line break.
+template <class Usual, class Visit>
+void forEachLine(ImageFile& file, qsizetype length, Usual&& usual, Visit&& line);
+
 // ---------------------------------------------------------------------------------------------
 
 namespace file_lines {
@@ -66,8 +74,8 @@ private:
 
 }  // namespace file_lines
 
-template <class Visit>
-void forEachLine(ImageFile& file, Visit&& line)
+template <class Usual, class Visit>
+void forEachLine(ImageFile& file, qsizetype length, Usual&& usual, Visit&& line)
 {
     file_lines::Buffer buffer;
     qsizetype number = 1;
@@ -75,6 +83,15 @@ void forEachLine(ImageFile& file, Visit&& line)
         const char* p = buffer.begin();
         const char* const end = buffer.end();
         while (p < end) {
+            if (length > 0 && end - p > length) {
+                // A line break after `length` characters; a CR with what follows it here.
+                const char* stop = p + length;
+                if ((*stop == '\n' || (*stop == '\r' && stop + 1 < end)) && usual(QByteArrayView(p, length), number)) {
+                    ++number;
+                    p = stop + (*stop == '\r' && stop[1] == '\n' ? 2 : 1);
+                    continue;
+                }
+            }
             const char* stop = findLineBreak(p, end);
             // A line is whole once its line break is here; a CR at the very end may be half a CR LF.
             if (!last && (stop == end || (*stop == '\r' && stop + 1 == end)))
@@ -89,6 +106,12 @@ void forEachLine(ImageFile& file, Visit&& line)
     while (buffer.fill(file))
         walk(false);
     walk(true);
+}
+
+template <class Visit>
+void forEachLine(ImageFile& file, Visit&& line)
+{
+    forEachLine(file, 0, [](QByteArrayView, qsizetype) { return false; }, std::forward<Visit>(line));
 }
 
 }  // namespace pellidor

@@ -29,7 +29,11 @@ int dataBytesOf(quint8 type)
 }
 
 constexpr quint32 kSegmentSize = 0x10000;
+// The records written here and by most tools: 16 data bytes, so ":10", the offset, "00", 32 digits
+// and the checksum, 43 characters in all.
 constexpr int kBytesPerRecord = 16;
+constexpr qsizetype kUsualBytes = kBytesPerRecord + 5;
+constexpr qsizetype kUsualLength = 1 + 2 * kUsualBytes;
 
 // One record's line: its bytes and the checksum that makes their sum 0.
 QByteArray recordLine(quint8 type, quint16 offset, QByteArrayView data)
@@ -90,7 +94,26 @@ void readIntelHex(ImageFile& file, PieceSink& sink)
 {
     quint32 base = 0;
     bool anyData = false;
-    text_record::forEachRecord(file, {"end-of-file record", ":00000001FF"}, [&](const text_record::Record& record) {
+    const auto data = [&](quint32 offset, const quint8* bytes, qsizetype length, qsizetype line) {
+        sink.piece(base + offset, bytes, length, line);
+        anyData = anyData || length > 0;
+    };
+    // The usual record, 16 data bytes inside their segment, on a fast path; anything else about
+    // it leaves it to the record visitor below.
+    const auto usual = [&](QByteArrayView text, qsizetype line) {
+        quint8 bytes[kUsualBytes];
+        quint8 sum = 0;
+        if (text[0] != ':' || !hex::pairsOnly(text.sliced(1), bytes, sum) || bytes[0] != kBytesPerRecord ||
+            bytes[3] != Data || sum != 0)
+            return false;
+        const quint32 offset = quint32(bytes[1]) << 8 | bytes[2];
+        if (offset + kBytesPerRecord > kSegmentSize)
+            return false;
+        data(offset, bytes + 4, kBytesPerRecord, line);
+        return true;
+    };
+    const text_record::EndRecord end{"end-of-file record", ":00000001FF"};
+    text_record::forEachRecord(file, end, kUsualLength, usual, [&](const text_record::Record& record) {
         if (record.text[0] != ':')
             throw record.refused(QStringLiteral("not an Intel HEX record, which begins with \":\""));
         quint8 bytes[text_record::kMaxBytes];
@@ -102,16 +125,14 @@ void readIntelHex(ImageFile& file, PieceSink& sink)
         const qsizetype length = bytes[0];
         const quint32 offset = quint32(bytes[1]) << 8 | bytes[2];
         const quint8 type = bytes[3];
-        const quint8* data = bytes + 4;
         if (type != Data)
-            return controlRecord(record, type, data, length, base);
+            return controlRecord(record, type, bytes + 4, length, base);
         if (offset + length > kSegmentSize)
             throw record.refused(QStringLiteral("%1 data bytes at offset %2 run past the end of its 64 KiB segment: the "
                                                 "16-bit address wraps")
                                      .arg(length)
                                      .arg(hex::addressText(offset)));
-        sink.piece(base + offset, data, length, record.line);
-        anyData = anyData || length > 0;
+        data(offset, bytes + 4, length, record.line);
         return false;
     });
     if (!anyData)

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 namespace pellidor::text_record {
 
@@ -77,12 +78,16 @@ Error noEnd(const ImageFile& file, const EndRecord& end);
 
 // Walks the records of the file, blank lines passed over; `record` says whether a record ends the
 // file. A record after the end record, and a file without one (cut short), are refused. The
-// visitor's type is the walk's, so that it is called directly, record by record.
-template <class Visit>
-void forEachRecord(ImageFile& file, const EndRecord& end, Visit&& record)
+// visitors' types are the walk's, so that they are called directly, record by record. The format's
+// usual record, of `length` characters, goes first to `usual(text, line)` on a fast path
+// (file_chunks.h's forEachLine), which takes it or leaves it to `record` (false); no record after
+// the end record is offered to it.
+template <class Usual, class Visit>
+void forEachRecord(ImageFile& file, const EndRecord& end, qsizetype length, Usual&& usual, Visit&& record)
 {
     qsizetype endLine = 0;
-    forEachLine(file, [&](QByteArrayView text, qsizetype number) {
+    const auto usualRecord = [&](QByteArrayView text, qsizetype number) { return endLine == 0 && usual(text, number); };
+    forEachLine(file, length, usualRecord, [&](QByteArrayView text, qsizetype number) {
         // A record that ends in a digit, as records do, has nothing to trim.
         const bool trimmed = !text.isEmpty() && static_cast<quint8>(text.back()) > ' ';
         const Record current{file.path(), trimmed ? text : hex::trimmedEnd(text), number};
@@ -95,6 +100,13 @@ void forEachRecord(ImageFile& file, const EndRecord& end, Visit&& record)
     });
     if (endLine == 0)
         throw noEnd(file, end);
+}
+
+// The same without a fast path.
+template <class Visit>
+void forEachRecord(ImageFile& file, const EndRecord& end, Visit&& record)
+{
+    forEachRecord(file, end, 0, [](QByteArrayView, qsizetype) { return false; }, std::forward<Visit>(record));
 }
 
 // The table's row of a record format: the pieces that `read` hands on put together into blocks

@@ -49,6 +49,9 @@ TEST(BadImages, RecordsThatDoNotReadAreRefusedWithTheirLine)
         {"Intel HEX, a 16-bit address that wraps", hexStart + ":04FFFE0001020304F5\n:00000001FF\n",
          " line 2: 4 data bytes at offset 0xfffe run past the end of its 64 KiB segment: the 16-bit address wraps "
          "(the record: \":04FFFE0001020304F5\")"},
+        {"Intel HEX, a full record that wraps", hexStart + ":10FFF800000102030405060708090A0B0C0D0E0F81\n:00000001FF\n",
+         " line 2: 16 data bytes at offset 0xfff8 run past the end of its 64 KiB segment: the 16-bit address wraps "
+         "(the record: \":10FFF800000102030405060708090A0B0C0D0E0F81\")"},
         {"Intel HEX, overlapping records", hexStart + ":0400000001020304F2\n:0400020001020304F0\n:00000001FF\n",
          " line 3: its data at 0x10002–0x10006 overlaps the block that * line 2 begins (0x10000–0x10010, in 16-byte lines)"},
         {"Intel HEX, a record over the filled end of a block below", ":0400080001020304EA\n:0400000001020304F2\n:00000001FF\n",
@@ -61,6 +64,9 @@ TEST(BadImages, RecordsThatDoNotReadAreRefusedWithTheirLine)
          " has no end-of-file record (:00000001FF): it may be cut short"},
         {"Intel HEX, a record after the end", hexStart + ":00000001FF\n:0400000001020304F2\n",
          " line 3: a record after the end-of-file record of line 2 (the record: \":0400000001020304F2\")"},
+        {"Intel HEX, a full record after the end", hexStart + ":00000001FF\n:10000000000102030405060708090A0B0C0D0E0F78\n",
+         " line 3: a record after the end-of-file record of line 2 (the record: "
+         "\":10000000000102030405060708090A0B0C0D0E0F78\")"},
         {"Intel HEX, no data", hexStart + ":00000001FF\n", " holds no data record"},
         {"S-record, wrong checksum", srecStart + "S1070000010203046F\nS9030000FC\n",
          " line 2: checksum 6F does not match the record, which needs EE (the record: \"S1070000010203046F\")"},

@@ -109,11 +109,12 @@ TEST(ImageFormats, ARecordInsideTheLastLineOfABlockContinuesIt)
 }
 
 // Records end with CR LF, LF or a lone CR; white space after a record and blank lines are passed
-// over, a blank line longer than the reader's buffer included; every way gives the same blocks.
+// over, a blank line longer than the reader's buffer included; every way gives the same blocks. The
+// image is large enough for the reader's chunks to cut records, and line breaks, in many places.
 TEST(ImageFormats, RecordsReadTheSameWhateverEndsTheirLines)
 {
     test::ScratchFiles files;
-    const std::vector<ImageBlock> image = test::imageBlocks({{0x1FFE0, countingBytes(100, 3)}});
+    const std::vector<ImageBlock> image = test::imageBlocks({{0x1FFE0, countingBytes(100, 3)}, {0x40008, countingBytes(400000, 5)}});
     const QByteArray hex = convertImage(image, OutputFormat::IntelHex, "x", "x").content;
     QByteArray lf = hex;
     lf.replace("\r\n", "\n");
