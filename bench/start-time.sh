@@ -46,7 +46,7 @@ openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
 
-"$build/devsim" >"$work/port" 2>/dev/null &
+"$build/devsim" --pacing >"$work/port" 2>/dev/null &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
 port=$(cat "$work/port")

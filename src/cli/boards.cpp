@@ -36,7 +36,7 @@ BoardAccess systemBoardAccess()
 {
     static SystemClock clock;
     return {std::make_shared<SystemPortLister>(), std::make_shared<SerialLinkOpener>(), clock, Console::standard(),
-            defaultBoardRecordPath(), choosePort(userSettings())};
+            defaultBoardRecordPath(), [] { return choosePort(userSettings()); }};
 }
 
 void Boards::addOptions(QCommandLineParser& parser)
@@ -111,8 +111,8 @@ QStringList foundProbePorts(const BoardAccess& access)
 QStringList defaultPorts(const BoardAccess& access)
 {
     // The port chosen for this run or kept in the settings, as the window takes it.
-    if (!access.defaultPort.port.isEmpty())
-        return {access.defaultPort.port};
+    if (const PortChoice chosen = access.defaultPort(); !chosen.port.isEmpty())
+        return {chosen.port};
     const QStringList probes = foundProbePorts(access);
     return probes.mid(0, 1);  // the first, as the main window takes it
 }

@@ -33,7 +33,8 @@ struct BoardAccess {
     Console& console;
     QString recordPath = defaultBoardRecordPath();  // the boards' recovery record
     // The port taken without --port, when one is chosen (link/port_choice.h); else the probe's.
-    PortChoice defaultPort = {};
+    // Asked for only when no --port is given: reading the settings costs a start-up.
+    std::function<PortChoice()> defaultPort = [] { return PortChoice{}; };
 };
 BoardAccess systemBoardAccess();
 

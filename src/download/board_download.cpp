@@ -86,9 +86,7 @@ BoardQuery queryBoard(const BoardContext& board)
     const std::unique_ptr<BoardMemory> memory = board.memories.forPort(link.port, board.log);
     StatusReport report = queryAppStatus(*link, board.log);
     BoardQuery query{link.port, std::move(report.reply), {std::move(report.status), {}}};
-    if (query.known.status)
-        rememberStatus(*memory, *query.known.status);
-    query.known.record = memory->recall();
+    query.known.record = query.known.status ? rememberStatus(*memory, *query.known.status) : memory->recall();
     return query;
 }
 

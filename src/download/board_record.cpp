@@ -93,7 +93,7 @@ QString rememberedText(const BoardRecord& record)
     return {};
 }
 
-void rememberStatus(BoardMemory& memory, const AppStatus& status)
+BoardRecord rememberStatus(BoardMemory& memory, const AppStatus& status)
 {
     BoardRecord record = memory.recall();
     const BoardRecord before = record;
@@ -101,8 +101,10 @@ void rememberStatus(BoardMemory& memory, const AppStatus& status)
         record.layout = layout;
     if (record.unfinished && status.running != RunningApp::None && record.unfinished->slot == status.running)
         record.unfinished.reset();
-    if (record != before)
-        memory.remember(record);
+    if (record == before)
+        return record;
+    memory.remember(record);
+    return memory.recall();  // what the memory kept: a record file that could not be written has the old one
 }
 
 QJsonObject recordToJson(const BoardRecord& record)

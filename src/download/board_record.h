@@ -72,7 +72,8 @@ public:
 
 // What a status tells of the board, kept: the layout of a status that names a possible one, and an
 // unfinished download forgotten when the status shows its slot running (it finished and runs).
-void rememberStatus(BoardMemory& memory, const AppStatus& status);
+// The record as the memory now keeps it.
+BoardRecord rememberStatus(BoardMemory& memory, const AppStatus& status);
 
 // What is remembered for a port, for the user to decide whether this is that board: "App2's download
 // of /x/app2.txt (0x12000–0x12c00) did not finish at 20:31 on a board with App1 at 0x4000 and App2

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,9 +15,8 @@ namespace devsim {
 
 namespace {
 
-using namespace std::chrono_literals;
-
 constexpr int kQuietMs = 20;  // a gap this long ends an unfinished packet
+constexpr int kHangUpRetryMs = 10;  // how often a hung-up pty is tried again without news of an open
 
 void makeRaw(int fd)
 {
@@ -53,6 +53,12 @@ PtyDevice::PtyDevice(const DeviceConfig& config, Pacing pacing) : device_(config
         makeRaw(slave);
         ::close(slave);
     }
+    // A program that opens the pty is answered at once, not at the next retry.
+    opens_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (opens_ >= 0 && inotify_add_watch(opens_, name, IN_OPEN) < 0) {
+        ::close(opens_);
+        opens_ = -1;
+    }
     thread_ = std::thread([this] { serve(); });
 }
 
@@ -60,7 +66,23 @@ PtyDevice::~PtyDevice()
 {
     stop_ = true;
     thread_.join();
+    if (opens_ >= 0)
+        ::close(opens_);
     ::close(master_);
+}
+
+void PtyDevice::awaitOpener()
+{
+    if (opens_ < 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kHangUpRetryMs));
+        return;
+    }
+    pollfd watch{opens_, POLLIN, 0};
+    if (poll(&watch, 1, kHangUpRetryMs) > 0) {
+        char events[4096];
+        while (::read(opens_, events, sizeof events) > 0) {
+        }
+    }
 }
 
 QByteArray PtyDevice::received()
@@ -98,7 +120,7 @@ void PtyDevice::serve()
                 dropUnreadAnswers();
                 dropped = true;
             }
-            std::this_thread::sleep_for(10ms);
+            awaitOpener();
             continue;
         }
         dropped = false;

@@ -41,10 +41,13 @@ private:
     void serve();
     void writeAll(const QByteArray& bytes);
     void dropUnreadAnswers();
+    // While no program has the pty open: returns when one opens it, or after a short while.
+    void awaitOpener();
 
     Device device_;
     Pacing pacing_;
     int master_ = -1;
+    int opens_ = -1;  // inotify on the pty's path, told of every open; -1 without it
     QString path_;
     std::mutex mutex_;
     std::chrono::steady_clock::time_point lineFree_;  // when the paced line is next free
