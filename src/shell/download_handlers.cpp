@@ -4,6 +4,7 @@
 #include "common/ui/queued_log_sink.h"
 #include "common/quoted_text.h"
 #include "download/board_download.h"
+#include "shell/file_filters.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -23,11 +24,7 @@ namespace {
 // Where a file chooser starts before any file was chosen for its entry; where there is no such
 // drive, the chooser starts in the home folder.
 const QString kFirstFolder = QStringLiteral("c:");
-const QString kTextFiles = QStringLiteral(".txt");
-const FileFilter kTextFilter{QStringLiteral("textfile"), kTextFiles};
-// Every image the download reads, by the names toolchains give them; the content tells the format.
-const FileFilter kImageFilter{QStringLiteral("All images"),
-                              QStringLiteral("*.txt *.hex *.ihex *.ihx *.srec *.s19 *.s28 *.s37 *.mot *.elf *.axf *.out")};
+const QString kTextFiles = kTextFilter.pattern;
 // An image dropped may have any name: its content tells its format.
 const QString kAnyFile;
 
@@ -179,8 +176,7 @@ void DownloadHandlers::Check_app()
 QString DownloadHandlers::askForFile(FileEntry entry, const QString& title)
 {
     const QString last = services_.settings.lastFolder(entry);
-    const QList<FileFilter> filters = entry == FileEntry::image ? QList<FileFilter>{kTextFilter, kImageFilter}
-                                                                : QList<FileFilter>{kTextFilter};
+    const QList<FileFilter> filters = entry == FileEntry::image ? imageFilters() : passwordFilters();
     return seams_.chooser.openFile(title, last.isEmpty() ? kFirstFolder : last, filters);
 }
 

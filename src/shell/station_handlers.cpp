@@ -1,6 +1,7 @@
 #include "shell/station_handlers.h"
 
 #include "common/error.h"
+#include "shell/file_filters.h"
 #include "shell/station_settings.h"
 
 #include <QCheckBox>
@@ -86,22 +87,23 @@ void StationHandlers::open()
     w.show();
 }
 
-QString StationHandlers::askForFile(const QString& title, const QString& current)
+QString StationHandlers::askForFile(const QString& title, const QString& current, const QList<FileFilter>& filters)
 {
-    return seams_.chooser.openFile(title, QFileInfo(current).path(), QStringLiteral("textfile"),
-                                   QStringLiteral(".txt"));
+    return seams_.chooser.openFile(title, QFileInfo(current).path(), filters);
 }
 
 void StationHandlers::chooseImage(QLineEdit* entry)
 {
-    if (const QString path = askForFile(QStringLiteral("Choose a firmware file"), entry->text()); !path.isEmpty())
+    if (const QString path = askForFile(QStringLiteral("Choose a firmware file"), entry->text(), imageFilters());
+        !path.isEmpty())
         entry->setText(path);
 }
 
 void StationHandlers::choosePassword()
 {
     QLineEdit* entry = station_window->passwordEntry;
-    if (const QString path = askForFile(QStringLiteral("Choose a password file"), entry->text()); !path.isEmpty())
+    if (const QString path = askForFile(QStringLiteral("Choose a password file"), entry->text(), passwordFilters());
+        !path.isEmpty())
         entry->setText(path);
 }
 

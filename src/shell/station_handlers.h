@@ -7,6 +7,7 @@
 // written gets the interruption line. While it runs, the ports it holds are in HeldPorts, and the
 // main window's download controls are off for them.
 
+#include "common/file_chooser.h"
 #include "shell/held_ports.h"
 #include "shell/services.h"
 #include "shell/worker.h"
@@ -63,7 +64,7 @@ private:
     void showCounts();
     void ended();
     void logError(const QString& message);
-    QString askForFile(const QString& title, const QString& current);
+    QString askForFile(const QString& title, const QString& current, const QList<FileFilter>& filters);
 
     QMainWindow* window_;
     Services& services_;

@@ -81,6 +81,9 @@ TEST(StationWindow, TwoBoardsPassOnTwoPortsAndOneFailsOnAThird)
     QTest::mouseClick(w.chooseImage2, Qt::LeftButton);
     QTest::mouseClick(w.choosePassword, Qt::LeftButton);
     EXPECT_EQ(f.chooser.titles, (QStringList{"Choose a firmware file", "Choose a firmware file", "Choose a password file"}));
+    // The images' choosers show images of every format the station reads, as the main window's does.
+    const QString images = "|textfile|.txt|All images|*.txt *.hex *.ihex *.ihx *.srec *.s19 *.s28 *.s37 *.mot *.elf *.axf *.out";
+    EXPECT_EQ(f.chooser.filters, (QStringList{images, images, "|textfile|.txt"}));
     EXPECT_EQ(w.passwordEntry->text(), f.line.files.password);
     w.confirmBox->setChecked(false);
     QTest::mouseClick(w.startButton, Qt::LeftButton);
