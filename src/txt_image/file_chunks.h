@@ -49,9 +49,10 @@ void forEachLine(ImageFile& file, Visit&& line);
 // The same, with a fast path for the usual line of a format whose lines have one length: every
 // line whose line break follows its first `length` characters is offered to `usual(text, number)`
 // first, without a look for its line break, and goes to `line` only when `usual` does not take it
-// (false). So `usual` must take no text that holds a line break.
+// (false). So `usual` must take no text that holds a line break. `length` is read at every line, so
+// a visitor may learn it as it goes; 0 offers nothing.
 template <class Usual, class Visit>
-void forEachLine(ImageFile& file, qsizetype length, Usual&& usual, Visit&& line);
+void forEachLine(ImageFile& file, const qsizetype& length, Usual&& usual, Visit&& line);
 
 // ---------------------------------------------------------------------------------------------
 
@@ -75,7 +76,7 @@ private:
 }  // namespace file_lines
 
 template <class Usual, class Visit>
-void forEachLine(ImageFile& file, qsizetype length, Usual&& usual, Visit&& line)
+void forEachLine(ImageFile& file, const qsizetype& length, Usual&& usual, Visit&& line)
 {
     file_lines::Buffer buffer;
     qsizetype number = 1;

@@ -63,7 +63,34 @@ void readSRecord(ImageFile& file, PieceSink& sink)
 {
     qsizetype dataRecords = 0;
     bool anyData = false;
-    text_record::forEachRecord(file, {"end record", "S7, S8 or S9"}, [&](const text_record::Record& line) {
+    const auto data = [&](quint32 address, const quint8* bytes, qsizetype length, qsizetype line) {
+        ++dataRecords;
+        sink.piece(address, bytes, length, line);
+        anyData = anyData || length > 0;
+    };
+    // The usual record, 16 data bytes, on a fast path once the file has shown its length (its type,
+    // S1, S2 or S3, sets the length of its address); anything else about a record leaves it to the
+    // record visitor below.
+    qsizetype usualLength = 0;
+    const auto usual = [&](QByteArrayView text, qsizetype line) {
+        if (text[0] != 'S' || text[1] < '1' || text[1] > '3')
+            return false;
+        const int addressBytes = kAddressBytes[text[1] - '0'];
+        quint8 bytes[text_record::kMaxBytes];
+        quint8 sum = 0;
+        if (text.size() != 2 + 2 * (addressBytes + kBytesPerRecord + 2) || !hex::pairsOnly(text.sliced(2), bytes, sum) ||
+            bytes[0] != addressBytes + kBytesPerRecord + 1 || sum != 0xFF)
+            return false;
+        quint32 address = 0;
+        for (int i = 1; i <= addressBytes; ++i)
+            address = address << 8 | bytes[i];
+        if (quint64(address) + kBytesPerRecord > quint64(kAddressSpaceEnd))
+            return false;
+        data(address, bytes + 1 + addressBytes, kBytesPerRecord, line);
+        return true;
+    };
+    const text_record::EndRecord end{"end record", "S7, S8 or S9"};
+    text_record::forEachRecord(file, end, usualLength, usual, [&](const text_record::Record& line) {
         const QByteArrayView record = line.text;
         const auto refuse = [&](const QString& what) { return line.refused(what); };
         if (record.size() < 2 || record[0] != 'S' || record[1] < '0' || record[1] > '9')
@@ -97,16 +124,15 @@ void readSRecord(ImageFile& file, PieceSink& sink)
         quint32 address = 0;
         for (int i = 1; i <= addressBytes; ++i)
             address = address << 8 | bytes[i];
-        const quint8* data = bytes + 1 + addressBytes;
         const qsizetype dataLength = length - addressBytes - 1;
         if (isData(type)) {
             if (quint64(address) + quint64(dataLength) > quint64(kAddressSpaceEnd))
                 throw refuse(QStringLiteral("%1 data bytes at %2 run past the end of the 32-bit address space")
                                  .arg(dataLength)
                                  .arg(hex::addressText(address)));
-            ++dataRecords;
-            sink.piece(address, data, dataLength, line.line);
-            anyData = anyData || dataLength > 0;
+            data(address, bytes + 1 + addressBytes, dataLength, line.line);
+            if (dataLength == kBytesPerRecord)
+                usualLength = record.size();
         } else if (isCount(type)) {
             if (address != quint64(dataRecords))
                 throw refuse(QStringLiteral("the count record says %1 data records come before it, %2 do")

@@ -79,11 +79,11 @@ Error noEnd(const ImageFile& file, const EndRecord& end);
 // Walks the records of the file, blank lines passed over; `record` says whether a record ends the
 // file. A record after the end record, and a file without one (cut short), are refused. The
 // visitors' types are the walk's, so that they are called directly, record by record. The format's
-// usual record, of `length` characters, goes first to `usual(text, line)` on a fast path
-// (file_chunks.h's forEachLine), which takes it or leaves it to `record` (false); no record after
-// the end record is offered to it.
+// usual record, of `length` characters (read at every line: the reader may learn it as it goes),
+// goes first to `usual(text, line)` on a fast path (file_chunks.h's forEachLine), which takes it or
+// leaves it to `record` (false); no record after the end record is offered to it.
 template <class Usual, class Visit>
-void forEachRecord(ImageFile& file, const EndRecord& end, qsizetype length, Usual&& usual, Visit&& record)
+void forEachRecord(ImageFile& file, const EndRecord& end, const qsizetype& length, Usual&& usual, Visit&& record)
 {
     qsizetype endLine = 0;
     const auto usualRecord = [&](QByteArrayView text, qsizetype number) { return endLine == 0 && usual(text, number); };

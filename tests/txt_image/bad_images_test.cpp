@@ -73,6 +73,19 @@ TEST(BadImages, RecordsThatDoNotReadAreRefusedWithTheirLine)
         {"S-record, a full record with a wrong checksum", srecStart + "S1130000000102030405060708090A0B0C0D0E0F75\nS9030000FC\n",
          " line 2: checksum 75 does not match the record, which needs 74 (the record: "
          "\"S1130000000102030405060708090A0B0C0D0E0F75\")"},
+        // Once a full record has shown the file's usual length, the next ones take the fast path,
+        // which leaves anything wrong to the plain reader.
+        {"S-record, a full record with a wrong checksum after a good one",
+         srecStart + "S1130000000102030405060708090A0B0C0D0E0F74\nS1130010000102030405060708090A0B0C0D0E0F65\nS9030000FC\n",
+         " line 3: checksum 65 does not match the record, which needs 64 (the record: "
+         "\"S1130010000102030405060708090A0B0C0D0E0F65\")"},
+        {"S-record, a full S3 record past the address space after a good one",
+         srecStart + "S31500000000000102030405060708090A0B0C0D0E0F72\nS315FFFFFFF8000102030405060708090A0B0C0D0E0F7D\nS70500000000FA\n",
+         " line 3: 16 data bytes at 0xfffffff8 run past the end of the 32-bit address space (the record: "
+         "\"S315FFFFFFF8000102030405060708090A0B0C0D0E0F7D\")"},
+        {"S-record, a full record after the end",
+         srecStart + "S1130000000102030405060708090A0B0C0D0E0F74\nS9030000FC\nS1130010000102030405060708090A0B0C0D0E0F64\n",
+         " line 4: a record after the end record of line 3 (the record: \"S1130010000102030405060708090A0B0C0D0E0F64\")"},
         {"S-record, a record cut short", srecStart + "S107000001020304\nS9030000FC\n",
          " line 2: its byte count says 7 bytes follow, 6 do: the record is cut short (the record: \"S107000001020304\")"},
         {"S-record, a count that does not match", srecStart + "S107000001020304EE\nS5030002FA\nS9030000FC\n",
