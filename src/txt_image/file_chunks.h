@@ -10,7 +10,6 @@
 
 #include <bit>
 #include <functional>
-#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -42,15 +41,12 @@ inline const char* findLineBreak(const char* from, const char* end)
 
 // Every line of the file from its start, without its line break, numbered from 1: line(text,
 // number). CR LF, LF and a lone CR each end a line, and a final line break gives no empty line
-// after it. The visitor's type is the walk's, so that it is called directly, line by line.
-template <class Visit>
-void forEachLine(ImageFile& file, Visit&& line);
-
-// The same, with a fast path for the usual line of a format whose lines have one length: every
-// line whose line break follows its first `length` characters is offered to `usual(text, number)`
-// first, without a look for its line break, and goes to `line` only when `usual` does not take it
-// (false). So `usual` must take no text that holds a line break. `length` is read at every line, so
-// a visitor may learn it as it goes; 0 offers nothing.
+// after it. The visitors' types are the walk's, so that they are called directly, line by line.
+// The usual line of a format whose lines have one length takes a fast path: every line whose line
+// break follows its first `length` characters is offered to `usual(text, number)` first, without a
+// look for its line break, and goes to `line` only when `usual` does not take it (false). So
+// `usual` must take no text that holds a line break. `length` is read at every line, so a visitor
+// may learn it as it goes; 0 offers nothing.
 template <class Usual, class Visit>
 void forEachLine(ImageFile& file, const qsizetype& length, Usual&& usual, Visit&& line);
 
@@ -107,12 +103,6 @@ void forEachLine(ImageFile& file, const qsizetype& length, Usual&& usual, Visit&
     while (buffer.fill(file))
         walk(false);
     walk(true);
-}
-
-template <class Visit>
-void forEachLine(ImageFile& file, Visit&& line)
-{
-    forEachLine(file, 0, [](QByteArrayView, qsizetype) { return false; }, std::forward<Visit>(line));
 }
 
 }  // namespace pellidor

@@ -160,8 +160,7 @@ bool readDigitRun(const char* text, quint8* out, __m128i& bytes)
     const __m128i letter = _mm_cmpeq_epi8(_mm_subs_epu8(fromA, _mm_set1_epi8(5)), _mm_setzero_si128());
     if (_mm_movemask_epi8(_mm_or_si128(digit, letter)) != 0xFFFF)
         return false;
-    // A digit's value is its distance from '0', a letter's from 'a' plus 10: the smaller of the two.
-    const __m128i values = _mm_min_epu8(fromZero, _mm_add_epi8(fromA, _mm_set1_epi8(10)));
+    const __m128i values = digitValues(x);
     // Each 16-bit lane holds a pair: its high digit's value in the low byte, its low digit's above.
     const __m128i pairs = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(values, _mm_set1_epi16(0x00FF)), 4),
                                        _mm_srli_epi16(values, 8));

@@ -15,7 +15,6 @@
 #include <QString>
 
 #include <functional>
-#include <utility>
 
 namespace pellidor::text_record {
 
@@ -100,13 +99,6 @@ void forEachRecord(ImageFile& file, const EndRecord& end, const qsizetype& lengt
     });
     if (endLine == 0)
         throw noEnd(file, end);
-}
-
-// The same without a fast path.
-template <class Visit>
-void forEachRecord(ImageFile& file, const EndRecord& end, Visit&& record)
-{
-    forEachRecord(file, end, 0, [](QByteArrayView, qsizetype) { return false; }, std::forward<Visit>(record));
 }
 
 // The table's row of a record format: the pieces that `read` hands on put together into blocks
