@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config
           qt6-base-dev qt6-serialport-dev qt6-qpa-plugins
-          zlib1g-dev libelf-dev "$@")
+          zlib1g-dev libelf-dev libfontconfig-dev "$@")
 
 missing=()
 for package in "${packages[@]}"; do
