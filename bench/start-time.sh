@@ -73,3 +73,7 @@ if [ -n "${BASELINE:-}" ]; then
 fi
 echo "== the status exchange alone, on $port"
 "$measure" exchange "$rounds" "$port"
+# status takes the port's lock file, which Qt writes with fdatasync and removes again: on a disk
+# (rather than the usual tmpfs) that costs about a millisecond of status's time.
+lock_folder=$(realpath /var/lock 2>/dev/null || echo /var/lock)
+echo "== the ports' lock files are in $lock_folder, on $(stat -f -c %T "$lock_folder" 2>/dev/null || echo '(unknown)')"
