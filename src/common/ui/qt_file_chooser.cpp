@@ -1,5 +1,7 @@
 #include "common/ui/qt_file_chooser.h"
 
+#include "common/ui/dialog_parent.h"
+
 #include <QDir>
 #include <QFileDialog>
 
@@ -14,12 +16,12 @@ QString QtFileChooser::openFile(const QString& title, const QString& initialFold
         const QString wildcard = filter.pattern.startsWith(QLatin1Char('.')) ? QLatin1Char('*') + filter.pattern : filter.pattern;
         shown << QStringLiteral("%1 (%2)").arg(filter.name, wildcard);
     }
-    return QFileDialog::getOpenFileName(parent_, title, folder, shown.join(QStringLiteral(";;")));
+    return QFileDialog::getOpenFileName(dialogParent(parent_), title, folder, shown.join(QStringLiteral(";;")));
 }
 
 QString QtFileChooser::chooseFolder(const QString& title)
 {
-    return QFileDialog::getExistingDirectory(parent_, title);
+    return QFileDialog::getExistingDirectory(dialogParent(parent_), title);
 }
 
 }  // namespace pellidor

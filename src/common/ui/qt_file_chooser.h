@@ -1,5 +1,5 @@
 #pragma once
-// The real file chooser: QFileDialog over a parent window.
+// The real file chooser: QFileDialog over the window the user works in (common/ui/dialog_parent.h), else the parent.
 
 #include "common/file_chooser.h"
 

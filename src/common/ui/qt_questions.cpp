@@ -1,23 +1,12 @@
 #include "common/ui/qt_questions.h"
 
-#include <QApplication>
+#include "common/ui/dialog_parent.h"
+
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace pellidor {
-
-namespace {
-
-// Over the window that holds the application's input (a child window such as the editor), else the
-// parent.
-QWidget* over(QWidget* parent)
-{
-    QWidget* modal = QApplication::activeModalWidget();
-    return modal ? modal : parent;
-}
-
-}  // namespace
 
 int QtQuestions::exec(QDialog& dialog)
 {
@@ -29,7 +18,7 @@ int QtQuestions::exec(QDialog& dialog)
 
 bool QtQuestions::ask(const QString& title, const QString& question, const QString& yes)
 {
-    QMessageBox box(QMessageBox::Question, title, question, QMessageBox::NoButton, over(parent_));
+    QMessageBox box(QMessageBox::Question, title, question, QMessageBox::NoButton, dialogParent(parent_));
     QPushButton* accept = box.addButton(yes, QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(cancel);
@@ -40,7 +29,7 @@ bool QtQuestions::ask(const QString& title, const QString& question, const QStri
 
 QString QtQuestions::askText(const QString& title, const QString& label)
 {
-    QInputDialog dialog(over(parent_));
+    QInputDialog dialog(dialogParent(parent_));
     dialog.setWindowTitle(title);
     dialog.setLabelText(label);
     return exec(dialog) == QDialog::Accepted ? dialog.textValue() : QString();
