@@ -24,9 +24,6 @@ namespace {
 // Where a file chooser starts before any file was chosen for its entry; where there is no such
 // drive, the chooser starts in the home folder.
 const QString kFirstFolder = QStringLiteral("c:");
-const QString kTextFiles = kTextFilter.pattern;
-// An image dropped may have any name: its content tells its format.
-const QString kAnyFile;
 
 const QString kDownloadText = QStringLiteral("Download");
 const QString kCancelText = QStringLiteral("Cancel");
@@ -44,8 +41,8 @@ DownloadHandlers::DownloadHandlers(QMainWindow* window, const DownloadControls& 
     escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), window_);
     escape_->setEnabled(false);
     connect(escape_, &QShortcut::activated, this, [this] { cancelAsked(); });
-    acceptFileDrops(controls_.entry, kAnyFile, [this](const QString& path) { dropImage(path); });
-    acceptFileDrops(controls_.entry1, kTextFiles, [this](const QString& path) { dropPassword(path); });
+    acceptFileDrops(controls_.entry, kImageDropSuffix, [this](const QString& path) { dropImage(path); });
+    acceptFileDrops(controls_.entry1, kPasswordDropSuffix, [this](const QString& path) { dropPassword(path); });
     usePort(services_.settings.port());
     showWhatIsMissing();
 }

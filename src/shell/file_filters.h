@@ -1,7 +1,8 @@
 #pragma once
 // The filters of the windows' file choosers: the TXT files' one first, as the main window's
 // buttons are specified, and for an image a second one for every image format the program reads,
-// by the names toolchains give them (the content, not the name, tells the format).
+// by the names toolchains give them (the content, not the name, tells the format). And the names
+// a file dropped on an entry may have.
 
 #include "common/file_chooser.h"
 
@@ -22,5 +23,10 @@ inline QList<FileFilter> passwordFilters()
 {
     return {kTextFilter};
 }
+
+// The suffix of a file dropped on an image entry (none: any name, its content tells its format)
+// and on a password entry.
+inline const QString kImageDropSuffix;
+inline const QString kPasswordDropSuffix = kTextFilter.pattern;
 
 }  // namespace pellidor

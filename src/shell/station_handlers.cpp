@@ -1,6 +1,7 @@
 #include "shell/station_handlers.h"
 
 #include "common/error.h"
+#include "common/ui/file_drop.h"
 #include "shell/file_filters.h"
 #include "shell/station_settings.h"
 
@@ -76,6 +77,11 @@ void StationHandlers::open()
     w.portsEntry->setText(settings.ports);
     w.layoutEntry->setText(settings.layout);
     w.confirmBox->setChecked(settings.confirm);
+    // A file dropped on an entry is chosen as its button chooses it.
+    const auto choose = [](QLineEdit* entry) { return [entry](const QString& path) { entry->setText(path); }; };
+    acceptFileDrops(w.image1Entry, kImageDropSuffix, choose(w.image1Entry));
+    acceptFileDrops(w.image2Entry, kImageDropSuffix, choose(w.image2Entry));
+    acceptFileDrops(w.passwordEntry, kPasswordDropSuffix, choose(w.passwordEntry));
     connect(w.chooseImage1, &QPushButton::clicked, this, [this] { chooseImage(station_window->image1Entry); });
     connect(w.chooseImage2, &QPushButton::clicked, this, [this] { chooseImage(station_window->image2Entry); });
     connect(w.choosePassword, &QPushButton::clicked, this, [this] { choosePassword(); });

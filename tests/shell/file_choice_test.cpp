@@ -1,37 +1,16 @@
 // The two file entries of the main window: where their choosers start, and a file dropped on them.
 #include "download_window.h"
+#include "drop_files.h"
 #include "txt_image/image_contents.h"
 #include "txt_image/image_conversion.h"
 
 #include <QDir>
-#include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace pellidor {
 namespace {
 
 using test::DownloadWindow;
-
-// Drops the files on the widget as a user's drag and drop does; returns whether the drag was
-// taken (the widget offered to take it, and took the drop).
-bool drop(QWidget* widget, const QStringList& paths)
-{
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls << QUrl::fromLocalFile(path);
-    data.setUrls(urls);
-    const QPointF at(widget->rect().center());
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &dropped);
-    return dropped.isAccepted();
-}
 
 // The image chooser's filters: the specified one first, then one for every image format.
 const QString kImageFilters =
@@ -71,25 +50,25 @@ TEST(FileChoice, ADroppedTextFileIsChosenAsTheEntrysButtonChoosesIt)
     const auto added = [&](const QString& before) { return w.f.app->textlog->toPlainText().mid(before.size()); };
 
     // Like the button: no status, no image.
-    EXPECT_TRUE(drop(image, {w.path("app2.txt")}));
+    EXPECT_TRUE(test::dropFiles(image, {w.path("app2.txt")}));
     EXPECT_EQ(added(log0), "Error: Please check the app status first.\n");
     EXPECT_FALSE(w.state().image);
 
     w.checkStatus();
     const QString log1 = w.f.app->textlog->toPlainText();
-    EXPECT_TRUE(drop(image, {w.path("app1.txt")}));
+    EXPECT_TRUE(test::dropFiles(image, {w.path("app1.txt")}));
     EXPECT_EQ(added(log1), "Choose a firmware file at:" + w.path("app1.txt") + "\nError: Start address not from 0x12000.\n"
                            "App1 runs on this board, so the image must be built for App2, which starts at 0x12000.\n");
     EXPECT_TRUE(image->text().isEmpty()) << "a refused drop empties the entry, as a refused choice does";
     const QString log2 = w.f.app->textlog->toPlainText();
-    EXPECT_TRUE(drop(image, {w.path("app2.txt")}));
+    EXPECT_TRUE(test::dropFiles(image, {w.path("app2.txt")}));
     EXPECT_EQ(added(log2), "Choose a firmware file at:" + w.path("app2.txt") + "\n");
     EXPECT_TRUE(w.state().image);
     EXPECT_EQ(image->text(), w.path("app2.txt"));
 
     const QString log3 = w.f.app->textlog->toPlainText();
-    EXPECT_TRUE(drop(password, {w.path("short.txt")}));
-    EXPECT_TRUE(drop(password, {w.path("password.txt")}));
+    EXPECT_TRUE(test::dropFiles(password, {w.path("short.txt")}));
+    EXPECT_TRUE(test::dropFiles(password, {w.path("password.txt")}));
     EXPECT_EQ(added(log3), "Choose a password file at:" + w.path("short.txt") + "\nError: Password format is not correct!\n"
                            "Choose a password file at:" + w.path("password.txt") + "\n");
     EXPECT_TRUE(w.state().password);
@@ -99,8 +78,8 @@ TEST(FileChoice, ADroppedTextFileIsChosenAsTheEntrysButtonChoosesIt)
     // Only one file, and a text file, is taken: the drag of anything else is refused.
     test::writeFile(w.path("image.hex"), "@12000\nq\n");
     const QString log4 = w.f.app->textlog->toPlainText();
-    EXPECT_FALSE(drop(password, {w.path("image.hex")}));
-    EXPECT_FALSE(drop(password, {w.path("password.txt"), w.path("short.txt")}));
+    EXPECT_FALSE(test::dropFiles(password, {w.path("image.hex")}));
+    EXPECT_FALSE(test::dropFiles(password, {w.path("password.txt"), w.path("short.txt")}));
     EXPECT_EQ(added(log4), "");
     EXPECT_EQ(password->text(), w.path("password.txt"));
 
@@ -118,7 +97,7 @@ TEST(FileChoice, ADroppedImageOfAnyFormatIsChosenAndTheLogNamesItsFormat)
     test::writeFile(w.path("app2.ihx"), convertImage(blocks, OutputFormat::IntelHex, "app2", "app2").content);
     w.checkStatus();
     const QString before = w.f.app->textlog->toPlainText();
-    EXPECT_TRUE(drop(w.f.app->entry, {w.path("app2.ihx")}));
+    EXPECT_TRUE(test::dropFiles(w.f.app->entry, {w.path("app2.ihx")}));
     EXPECT_EQ(w.f.app->textlog->toPlainText().mid(before.size()),
               "Choose a firmware file at:" + w.path("app2.ihx") + "\nIntel HEX image: 1 block, 0x12000–0x121e0, 480 bytes.\n");
     EXPECT_TRUE(w.state().image);

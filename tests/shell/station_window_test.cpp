@@ -1,6 +1,7 @@
 // The production station's window against fixtures in the same process: started, two boards pass
 // on two ports and one fails on a third, the tiles, counts and log show it, the main window's
 // download controls are off for the ports while it runs, and Stop ends it.
+#include "drop_files.h"
 #include "shell/main_window_setup.h"
 #include "shell/mainapp.h"
 #include "support/fixture_line.h"
@@ -134,6 +135,28 @@ TEST(StationWindow, TwoBoardsPassOnTwoPortsAndOneFailsOnAThird)
     QSettings settings(f.state.filePath("Pellidor.ini"), QSettings::IniFormat);
     EXPECT_EQ(settings.value("Station/Image2").toString(), f.line.files.app2);
     EXPECT_EQ(settings.value("Station/Confirm").toBool(), false);
+}
+
+TEST(StationWindow, AFileDroppedOnAnEntryIsChosenAsItsButtonChoosesIt)
+{
+    StationWindowFixture f;
+    StationWindow& w = f.open();
+    const QString hexImage = f.state.filePath("app2.hex");
+    test::writeFile(hexImage, ":00000001FF\n");
+
+    EXPECT_TRUE(test::dropFiles(w.image1Entry, {f.line.files.app1}));
+    EXPECT_TRUE(test::dropFiles(w.image2Entry, {hexImage})) << "an image of any name: its content tells its format";
+    EXPECT_TRUE(test::dropFiles(w.passwordEntry, {f.line.files.password}));
+    EXPECT_EQ(w.image1Entry->text(), f.line.files.app1);
+    EXPECT_EQ(w.image2Entry->text(), hexImage);
+    EXPECT_EQ(w.passwordEntry->text(), f.line.files.password);
+
+    // A password file is a TXT file, and an entry takes one file.
+    EXPECT_FALSE(test::dropFiles(w.passwordEntry, {hexImage}));
+    EXPECT_FALSE(test::dropFiles(w.image1Entry, {f.line.files.app1, f.line.files.app2}));
+    EXPECT_EQ(w.passwordEntry->text(), f.line.files.password);
+    EXPECT_EQ(w.image1Entry->text(), f.line.files.app1);
+    EXPECT_TRUE(f.chooser.titles.isEmpty()) << "no chooser was shown";
 }
 
 TEST(StationWindow, RefusesToStartWithoutItsFilesOrWithALayoutItCannotRead)
