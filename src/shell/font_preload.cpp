@@ -10,7 +10,7 @@ FontPreload::FontPreload()
 {
 #ifdef PELLIDOR_FONTCONFIG
     // FcInit is thread-safe; the configuration it loads is the one Qt's font database then uses.
-    thread_ = std::thread([] { FcInit(); });
+    thread_.emplace([] { FcInit(); });
 #endif
 }
 
@@ -21,8 +21,8 @@ FontPreload::~FontPreload()
 
 void FontPreload::finish()
 {
-    if (thread_.joinable())
-        thread_.join();
+    if (thread_)
+        thread_->join();
 }
 
 }  // namespace pellidor

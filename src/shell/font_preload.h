@@ -2,10 +2,14 @@
 // up its display connection. Fontconfig reads its configuration (dozens of XML files) the first
 // time any font is needed, which in the main window is when its first control lays out its text;
 // begun at the start of main, that reading overlaps the display set-up instead of following it.
+// The thread runs on another CPU than the window's (common/thread_apart.h): sharing one, the two
+// would take turns and the display set-up would take as much longer as the reading takes.
 // Where Qt does not use fontconfig, there is nothing to load and this does nothing.
 #pragma once
 
-#include <thread>
+#include "common/thread_apart.h"
+
+#include <optional>
 
 namespace pellidor {
 
@@ -21,7 +25,7 @@ public:
     void finish();
 
 private:
-    std::thread thread_;
+    std::optional<ThreadApart> thread_;
 };
 
 }  // namespace pellidor
