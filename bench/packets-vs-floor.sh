@@ -16,7 +16,8 @@
 #
 # Usage: bench/packets-vs-floor.sh [runs at 1 MiB] [runs at 16 and 64 MiB]     (default 21 and 5;
 # Release build in $BUILD_DIR, default build/; the images go to a scratch folder under $TMPDIR,
-# about 0.5 GB at the end)
+# about 0.5 GB at the end; BASELINE=DIR measures the pellidor-cli of another build folder against
+# the same floor too, for a before-and-after)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C
@@ -188,9 +189,14 @@ if [ "$only" = hex ]; then
   exit 0
 fi
 
-compare 65536 "$small_runs"
-compare 1048576 "$large_runs"
-compare 4194304 "$large_runs"
+for sized in "65536 $small_runs" "1048576 $large_runs" "4194304 $large_runs"; do
+  read -r lines runs <<<"$sized"
+  compare "$lines" "$runs"
+  if [ -n "${BASELINE:-}" ]; then
+    echo "(the same against $BASELINE/pellidor-cli)"
+    cli=$BASELINE/pellidor-cli compare "$lines" "$runs"
+  fi
+done
 
 # Near the file limit: pellidor-cli alone, its memory.
 near_limit=$work/near-limit.txt
