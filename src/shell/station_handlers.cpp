@@ -22,6 +22,8 @@ namespace {
 constexpr int kBoardsLogged = 20;  // of each port, the last boards' logs are kept for its tile
 constexpr int kCountsEveryMs = 1000;
 const QString kTitle = QStringLiteral("Production station");
+const QString kRunning = QStringLiteral("The station is running; a board being written is interrupted. ");
+const QString kStopAndClose = QStringLiteral("Stop and close");
 
 }  // namespace
 
@@ -57,6 +59,10 @@ StationHandlers::StationHandlers(QMainWindow* window, Services& services, Seams 
     countsTimer_ = new QTimer(this);
     countsTimer_->setInterval(kCountsEveryMs);
     connect(countsTimer_, &QTimer::timeout, this, [this] { showCounts(); });
+    // Installed after the download handlers' filter, so it is asked first: the station's question
+    // comes before the main window goes, and a download's question, if one runs, after the station
+    // has stopped.
+    window_->installEventFilter(this);
 }
 
 StationHandlers::~StationHandlers() = default;
@@ -186,13 +192,18 @@ void StationHandlers::ended()
     station_.reset();
     held_.set({});
     showCounts();
-    if (!station_window)
-        return;
-    station_window->setRunning(false);
-    station_window->stopButton->setText(QStringLiteral("Stop"));
-    if (closeWhenDone_) {
-        closeWhenDone_ = false;
-        station_window->close();
+    if (station_window) {
+        station_window->setRunning(false);
+        station_window->stopButton->setText(QStringLiteral("Stop"));
+        if (closeWhenDone_) {
+            closeWhenDone_ = false;
+            station_window->close();
+        }
+    }
+    // The main window closes as it closes when no station runs, and with it the program.
+    if (closeProgramWhenDone_) {
+        closeProgramWhenDone_ = false;
+        window_->close();
     }
 }
 
@@ -263,19 +274,23 @@ void StationHandlers::showCounts()
 
 bool StationHandlers::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == station_window && event->type() == QEvent::Close && running()) {
-        event->ignore();
-        if (!closeWhenDone_ &&
-            seams_.questions.ask(kTitle,
-                                 QStringLiteral("The station is running; a board being written is interrupted. Stop "
-                                                "the station and close its window?"),
-                                 QStringLiteral("Stop and close"))) {
-            closeWhenDone_ = true;
-            stop();
-        }
+    if (event->type() != QEvent::Close || !running() || (watched != station_window && watched != window_))
+        return QObject::eventFilter(watched, event);
+    // Either window stays as it is until the station has stopped; then ended() closes it.
+    event->ignore();
+    const bool program = watched == window_;
+    bool& closeWhenDone = program ? closeProgramWhenDone_ : closeWhenDone_;
+    if (closeWhenDone)
         return true;
+    if (worker_.stopRequested() ||
+        seams_.questions.ask(kTitle,
+                             kRunning + (program ? QStringLiteral("Stop the station and close Pellidor?")
+                                                 : QStringLiteral("Stop the station and close its window?")),
+                             kStopAndClose)) {
+        closeWhenDone = true;
+        stop();
     }
-    return QObject::eventFilter(watched, event);
+    return true;
 }
 
 }  // namespace pellidor

@@ -4,8 +4,10 @@
 // (station/station.h) on a worker thread while the window stays live; each port's changes reach
 // its tile, the counts and boards per hour are shown every second, and the selected tile's boards'
 // logs fill the log pane. Stop, or closing the window after a question, stops it: a board being
-// written gets the interruption line. While it runs, the ports it holds are in HeldPorts, and the
-// main window's download controls are off for them.
+// written gets the interruption line. Closing the main window while it runs asks the same way, and
+// the main window stays until the answer: Cancel keeps both windows, "Stop and close" stops the
+// station and then closes the main window, which ends the program. While it runs, the ports it
+// holds are in HeldPorts, and the main window's download controls are off for them.
 
 #include "common/file_chooser.h"
 #include "shell/held_ports.h"
@@ -75,7 +77,8 @@ private:
     StationTotals lastTotals_;
     QHash<QString, std::deque<BoardLines>> logs_;  // each port's last boards
     QTimer* countsTimer_ = nullptr;
-    bool closeWhenDone_ = false;
+    bool closeWhenDone_ = false;         // the station's window closes once the station has stopped
+    bool closeProgramWhenDone_ = false;  // the main window, and so the program
     Worker worker_;  // last: it ends the station's run before the station goes
 };
 

@@ -6,6 +6,7 @@
 #include "shell/mainapp.h"
 #include "support/fixture_line.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QLabel>
@@ -14,9 +15,11 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace pellidor {
@@ -172,6 +175,53 @@ TEST(StationWindow, RefusesToStartWithoutItsFilesOrWithALayoutItCannotRead)
     EXPECT_EQ(w.log->toPlainText(),
               "Error: The slot starts are App1's and App2's, App1's below, such as 0x4000,0x12000.\n");
     EXPECT_FALSE(f.app->station().running());
+}
+
+// Closing the main window while the station runs asks first, both windows still shown: Cancel
+// keeps them as they were; "Stop and close" stops the station, and the main window then closes as
+// it always does, which ends the program's event loop.
+TEST(StationWindow, ClosingTheMainWindowWhileItRunsAsksFirstAndStopAndCloseEndsTheProgram)
+{
+    StationWindowFixture f;
+    f.line.addFixture("p1");
+    f.window.show();
+    StationWindow& w = f.open();
+    const QPointer<StationWindow> station = &w;
+    w.image1Entry->setText(f.line.files.app1);
+    w.passwordEntry->setText(f.line.files.password);
+    QTest::mouseClick(w.startButton, Qt::LeftButton);
+    ASSERT_TRUE(f.app->station().running());
+    const QString question = "The station is running; a board being written is interrupted. Stop the station and "
+                             "close Pellidor?";
+    bool bothShownWhileAsked = false;
+    f.questions.whileOpen = [&] { bothShownWhileAsked = f.window.isVisible() && station && station->isVisible(); };
+
+    f.questions.answers = {false};
+    f.window.close();
+    EXPECT_EQ(f.questions.asked, QStringList{question});
+    EXPECT_TRUE(bothShownWhileAsked);
+    EXPECT_TRUE(f.window.isVisible());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(f.app->station().running());
+
+    f.questions.answers = {true};
+    bothShownWhileAsked = false;
+    bool timedOut = false;
+    QTimer guard;  // a program that no longer ends would otherwise keep the test waiting
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    guard.start(60000);
+    QTimer::singleShot(0, &f.window, [&] { f.window.close(); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(timedOut) << "the program's event loop did not end";
+    EXPECT_EQ(f.questions.asked, (QStringList{question, question}));
+    EXPECT_TRUE(bothShownWhileAsked);
+    EXPECT_FALSE(f.app->station().running());
+    EXPECT_FALSE(f.window.isVisible());
+    EXPECT_TRUE(!station || !station->isVisible());
 }
 
 }  // namespace
