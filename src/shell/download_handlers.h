@@ -5,8 +5,9 @@
 // up by an accepted image; a cancelled or refused choice leaves nothing chosen; a finished
 // download forgets the image, and the password stays.
 //
-// An entry shows only a file that was accepted, and "Download" is enabled only when both are; its
-// tooltip says which is missing. The error lines carry the hints the command line prints after them
+// An entry shows only a file that was accepted and takes no typing (read-only: its path can be
+// selected and copied), and "Download" is enabled only when both are; its tooltip says which is
+// missing. The error lines carry the hints the command line prints after them
 // (download/error_hints.h).
 //
 // The status query and the download run on a worker thread (shell/worker.h) while the window

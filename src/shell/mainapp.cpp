@@ -125,7 +125,10 @@ DownloadControls MainApp::buildControls()
         row->setContentsMargins(0, verticalMargin, 50, verticalMargin);
         row->addStretch();
         row->addWidget(new QLabel(text, central));
+        // It shows the file chosen and takes no typing (its path can be selected and copied); a
+        // file is chosen by the button or dropped on the entry.
         pathEntry = new QLineEdit(central);
+        pathEntry->setReadOnly(true);
         setWidthInChars(pathEntry, 50);
         row->addWidget(pathEntry);
         chooseButton = button(QStringLiteral("Choose .txt file"), central, this, std::move(handler));

@@ -62,7 +62,7 @@ public:
     // ---- Shell ----------------------------------------------------------------------------
     void clear_text();
     LogPane* textlog = nullptr;
-    QLineEdit* entry = nullptr;   // chosen image path; written by the program, never read
+    QLineEdit* entry = nullptr;   // chosen image path; read-only, written by the program, never read
     QLineEdit* entry1 = nullptr;  // chosen password file path; likewise
     QMenu* moreOption = nullptr;
     QMenu* serialPortMenu = nullptr;      // "Serial port"

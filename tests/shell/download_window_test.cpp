@@ -3,7 +3,11 @@
 // state the window keeps between the clicks.
 #include "download_window.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace pellidor {
@@ -181,6 +185,31 @@ TEST(DownloadWindow, TypedPathsAreIgnored)
     EXPECT_FALSE(w.downloadButton()->isEnabled());
     w.f.app->download();
     EXPECT_TRUE(w.f.app->textlog->toPlainText().endsWith("Error: please choose all files above!\n"));
+}
+
+// An entry takes no typing, so it never shows a path other than the file chosen; that path can
+// still be selected and copied.
+TEST(DownloadWindow, AnEntryTakesNoTypedTextAndItsPathCanBeCopied)
+{
+    DownloadWindow w;
+    w.chooseAll();
+    for (QLineEdit* entry : {w.f.app->entry, w.f.app->entry1}) {
+        const QString chosen = entry->text();
+        ASSERT_FALSE(chosen.isEmpty());
+        entry->setFocus();
+        QTest::keyClick(entry, Qt::Key_End);
+        QTest::keyClicks(entry, "/../other.txt");
+        QTest::keyClick(entry, Qt::Key_Backspace);
+        QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(entry, Qt::Key_X, Qt::ControlModifier);
+        QTest::keyClick(entry, Qt::Key_Delete);
+        EXPECT_EQ(entry->text(), chosen);
+        QGuiApplication::clipboard()->clear();
+        entry->selectAll();
+        QTest::keyClick(entry, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), chosen);
+    }
+    EXPECT_TRUE(w.downloadButton()->isEnabled());
 }
 
 TEST(StatusQuery, EachQueryReportsAndTheLatestStaysUnlessNoPortIsFound)
