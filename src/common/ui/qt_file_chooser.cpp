@@ -1,11 +1,25 @@
 #include "common/ui/qt_file_chooser.h"
 
 #include "common/ui/dialog_parent.h"
+#include "common/ui/window_placement.h"
 
 #include <QDir>
 #include <QFileDialog>
 
 namespace pellidor {
+
+namespace {
+
+// Shows the chooser, placed inside the screen as every window is; the path chosen, or empty text.
+QString chosen(QFileDialog& dialog)
+{
+    placeDialogWhenShown(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
+}  // namespace
 
 QString QtFileChooser::openFile(const QString& title, const QString& initialFolder, const QList<FileFilter>& filters)
 {
@@ -16,12 +30,18 @@ QString QtFileChooser::openFile(const QString& title, const QString& initialFold
         const QString wildcard = filter.pattern.startsWith(QLatin1Char('.')) ? QLatin1Char('*') + filter.pattern : filter.pattern;
         shown << QStringLiteral("%1 (%2)").arg(filter.name, wildcard);
     }
-    return QFileDialog::getOpenFileName(dialogParent(parent_), title, folder, shown.join(QStringLiteral(";;")));
+    QFileDialog dialog(dialogParent(parent_), title, folder, shown.join(QStringLiteral(";;")));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return chosen(dialog);
 }
 
 QString QtFileChooser::chooseFolder(const QString& title)
 {
-    return QFileDialog::getExistingDirectory(dialogParent(parent_), title);
+    QFileDialog dialog(dialogParent(parent_), title);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return chosen(dialog);
 }
 
 }  // namespace pellidor

@@ -1,5 +1,6 @@
 #pragma once
-// The real file chooser: QFileDialog over the window the user works in (common/ui/dialog_parent.h), else the parent.
+// The real file chooser: QFileDialog over the window the user works in (common/ui/dialog_parent.h),
+// else the parent, placed inside the screen as every window is (common/ui/window_placement.h).
 
 #include "common/file_chooser.h"
 

@@ -1,8 +1,10 @@
 #include "common/ui/qt_questions.h"
 
 #include "common/ui/dialog_parent.h"
+#include "common/ui/window_placement.h"
 
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -32,6 +34,11 @@ QString QtQuestions::askText(const QString& title, const QString& label)
     QInputDialog dialog(dialogParent(parent_));
     dialog.setWindowTitle(title);
     dialog.setLabelText(label);
+    dialog.sizeHint();  // makes the dialog's label
+    // A long question wraps rather than widening the box past the screen.
+    for (QLabel* text : dialog.findChildren<QLabel*>())
+        text->setWordWrap(true);
+    placeDialogWhenShown(&dialog);
     return exec(dialog) == QDialog::Accepted ? dialog.textValue() : QString();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The real questions: a modal QMessageBox, Cancel its default, over the window that holds the
-// application's input when it is asked (a child window such as the editor), else over the parent
-// window.
+// The real questions: a modal QMessageBox, Cancel its default, or an input box, over the window
+// that holds the application's input when it is asked (a child window such as the editor), else
+// over the parent window. An input box lies inside the screen, its question wrapped to fit.
 
 #include "common/questions.h"
 

@@ -1,5 +1,6 @@
 #include "common/ui/window_placement.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -60,10 +61,14 @@ void apply(QWidget* window, const Placement& placement)
 // of the available area; then it leaves the window to the user.
 class PlaceAgainWhenFramed : public QObject {
 public:
-    PlaceAgainWhenFramed(QWidget* window, QSize size, QPoint position)
+    // Waits for the window to be shown, or with `shown`, checks the window it has just shown.
+    PlaceAgainWhenFramed(QWidget* window, QSize size, QPoint position, bool shown = false)
         : QObject(window), window_(window), size_(size), position_(position)
     {
-        window->installEventFilter(this);
+        if (shown)
+            checkWhenFramed();
+        else
+            window->installEventFilter(this);
     }
 
 protected:
@@ -71,17 +76,22 @@ protected:
     {
         if (watched == window_ && event->type() == QEvent::Show) {
             window_->removeEventFilter(this);
-            // The window manager frames a window after it is mapped.
-            QTimer::singleShot(kFramingMs, this, [this] {
-                check();
-                deleteLater();
-            });
+            checkWhenFramed();
         }
         return false;
     }
 
 private:
     static constexpr int kFramingMs = 150;
+
+    // The window manager frames a window after it is mapped.
+    void checkWhenFramed()
+    {
+        QTimer::singleShot(kFramingMs, this, [this] {
+            check();
+            deleteLater();
+        });
+    }
 
     void check()
     {
@@ -96,6 +106,47 @@ private:
     QPointer<QWidget> window_;
     QSize size_;
     QPoint position_;
+};
+
+// Places a dialog as it is shown: by then the toolkit has made it as large as its contents ask.
+class PlaceWhenShown : public QObject {
+public:
+    explicit PlaceWhenShown(QWidget* dialog) : QObject(dialog), dialog_(dialog) { dialog->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Before the dialog's own handling of its first showing, which would centre it over its parent.
+        if (watched == dialog_ && event->type() == QEvent::Show) {
+            dialog_->removeEventFilter(this);
+            place();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    void place()
+    {
+        QWidget* over = dialog_->parentWidget() ? dialog_->parentWidget()->window() : nullptr;
+        const QPoint centre = over ? over->frameGeometry().center() : screenFor(QCursor::pos())->availableGeometry().center();
+        const QRect available = screenFor(centre)->availableGeometry();
+        const QMargins frame = estimatedFrame(dialog_);
+        QSize size = dialog_->size();
+        // Narrower than the screen; a dialog whose lines wrap is then as high as they need.
+        const int widest = available.width() - frame.left() - frame.right();
+        if (size.width() > widest) {
+            size.setWidth(widest);
+            if (dialog_->hasHeightForWidth())
+                size.setHeight(std::max(size.height(), dialog_->heightForWidth(widest)));
+        }
+        const QSize framed = size.grownBy(frame);
+        const QPoint position = centre - QPoint(framed.width() / 2, framed.height() / 2);
+        apply(dialog_, placeInside(position, size, frame, available));
+        new PlaceAgainWhenFramed(dialog_, size, position, true);
+    }
+
+    QWidget* dialog_;
 };
 
 }  // namespace
@@ -113,6 +164,11 @@ void placeWindow(QWidget* window, QSize size, QPoint position)
     const QRect available = screenFor(position)->availableGeometry();
     apply(window, placeInside(position, size, estimatedFrame(window), available));
     new PlaceAgainWhenFramed(window, size, position);
+}
+
+void placeDialogWhenShown(QWidget* dialog)
+{
+    new PlaceWhenShown(dialog);
 }
 
 }  // namespace pellidor

@@ -2,7 +2,8 @@
 // Where a window opens: at the size and screen position it asks for wherever that fits; on a
 // smaller screen it is moved, and only where it is larger than the screen also shrunk, so that it
 // lies wholly inside the screen's available area (without the panels and docks of the desktop).
-// Every window of the program is placed through placeWindow.
+// Every window of the program is placed through placeWindow, every dialog through
+// placeDialogWhenShown.
 
 #include <QMargins>
 #include <QPoint>
@@ -29,5 +30,11 @@ Placement placeInside(QPoint position, QSize size, QMargins frame, QRect availab
 // estimated; once the window manager has framed it, the window is placed again if its frame
 // does not lie inside the area.
 void placeWindow(QWidget* window, QSize size, QPoint position);
+
+// Places a dialog (a file chooser, a question) when it is shown: at the size the toolkit has given it
+// for its contents, centred over the window it opens over, where that fits the screen's available
+// area, else moved and, only where larger than the area, shrunk as placeWindow does. A dialog
+// whose text wraps is made narrower than the area and as high as its lines then need.
+void placeDialogWhenShown(QWidget* dialog);
 
 }  // namespace pellidor
