@@ -1,6 +1,7 @@
 // The production station's window against fixtures in the same process: started, two boards pass
 // on two ports and one fails on a third, the tiles, counts and log show it, the main window's
 // download controls are off for the ports while it runs, and Stop ends it.
+#include "common/ui/fitted_label.h"
 #include "drop_files.h"
 #include "shell/main_window_setup.h"
 #include "shell/mainapp.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -20,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace pellidor {
@@ -175,6 +178,57 @@ TEST(StationWindow, RefusesToStartWithoutItsFilesOrWithALayoutItCannotRead)
     EXPECT_EQ(w.log->toPlainText(),
               "Error: The slot starts are App1's and App2's, App1's below, such as 0x4000,0x12000.\n");
     EXPECT_FALSE(f.app->station().running());
+}
+
+// A board's error line too long for its tile is cut at the tile's last line with an ellipsis, and
+// the tile's tooltip holds it whole; a short one shows whole. Every tile stays as high as the others.
+TEST(StationWindow, ATileCutsALongErrorLineWithAnEllipsisAndItsTooltipHoldsItWhole)
+{
+    const QString longError = "Error: The device reports no slots (it waits in its bootloader). Remembered for this "
+                              "port: App2's download of /tmp/line/app2.txt (0x12000–0x12c00) did not finish at 00:22 on "
+                              "a board with App1 at 0x4000 and App2 at 0x12000; give its slot starts with --layout "
+                              "APP1,APP2.";
+    struct Case {
+        PortState state;
+        QString error, shown, tip;
+        bool cut;
+    };
+    const QString longShown = "Board 4 failed: " + longError.mid(7);
+    const std::vector<Case> cases = {
+        {PortState::failed, longError, longShown, longShown, true},
+        {PortState::interrupted, longError, "Board 4: " + longError.mid(7), "Board 4: " + longError.mid(7), true},
+        {PortState::failed, "Error: BSL password error!", "Board 4 failed: BSL password error!",
+         "Board 4 failed: BSL password error!", false},
+        {PortState::passed, "", "Board 4 passed (App2). Take it out.", "", false},
+    };
+    std::optional<int> height;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        StationTile tile("p1");
+        tile.resize(290, tile.sizeHint().height());
+        tile.setVisible(true);
+        tile.show(PortView{"p1", c.state, 4, 0, 0, "App2", c.error, 0, 1});
+        tile.layout()->activate();
+        EXPECT_EQ(tile.detail->text(), c.shown);
+        EXPECT_EQ(tile.toolTip(), c.tip);
+        const QStringList lines = tile.detail->shownLines();
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_LE(lines.size(), 3);
+        for (const QString& line : lines)
+            EXPECT_LE(tile.detail->fontMetrics().horizontalAdvance(line), tile.detail->contentsRect().width())
+                << line.toStdString();
+        EXPECT_EQ(lines.last().endsWith(QChar(0x2026)), c.cut) << lines.join('|').toStdString();
+        if (c.cut) {
+            EXPECT_EQ(lines.size(), 3);
+            EXPECT_TRUE(c.shown.startsWith(lines.join(' ').chopped(1))) << lines.join('|').toStdString();
+        } else {
+            EXPECT_EQ(lines.join(' '), c.shown);
+        }
+        EXPECT_GE(tile.detail->height(), tile.detail->fontMetrics().lineSpacing() * int(lines.size()));
+        if (!height)
+            height = tile.sizeHint().height();
+        EXPECT_EQ(tile.sizeHint().height(), *height);
+    }
 }
 
 // Closing the main window while the station runs asks first, both windows still shown: Cancel

@@ -1,5 +1,7 @@
 #include "station/ui/station_tile.h"
 
+#include "common/ui/fitted_label.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -17,8 +19,12 @@ QString capitalised(QString text)
 
 QString errorText(const QString& line)
 {
-    return line.startsWith(QLatin1String("Error: ")) ? line.mid(7) : line;
+    return (line.startsWith(QLatin1String("Error: ")) ? line.mid(7) : line).trimmed();
 }
+
+// The last board's result gets as many lines on every tile, so that the tiles are as high as each
+// other; a longer error line is cut there with an ellipsis.
+constexpr int kDetailLines = 3;
 
 }  // namespace
 
@@ -77,10 +83,7 @@ StationTile::StationTile(const QString& port, QWidget* parent) : QFrame(parent),
     progress->setSizePolicy(keepRoom);
     rows->addWidget(progress);
 
-    detail = new QLabel(this);
-    detail->setWordWrap(true);
-    detail->setMinimumHeight(detail->fontMetrics().lineSpacing() * 2);
-    detail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    detail = new FittedLabel(kDetailLines, this);
     rows->addWidget(detail);
 
     counts = new QLabel(this);
@@ -131,6 +134,9 @@ void StationTile::show(const PortView& view)
     }
     detail->setPalette(detailPalette);
     detail->setText(text);
+    // A board's error line in full, however much of it the tile has room for; the log below has it too.
+    const bool erred = view.state == PortState::failed || view.state == PortState::interrupted;
+    setToolTip(erred ? text : QString());
     counts->setText(QStringLiteral("%1 passed, %2 failed").arg(view.passed).arg(view.failed));
 }
 

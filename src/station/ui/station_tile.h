@@ -2,7 +2,8 @@
 // One port of the production station as a tile: the port's name, its state in words on the
 // state's colour (empty and absent grey, a board present or being written blue, passed green,
 // failed red, interrupted orange), a progress bar while a board is written, the last board's
-// result (a failed board's error line) and the port's counts. A click selects it.
+// result (a failed board's error line, cut with an ellipsis where it needs more than the tile's
+// lines, and whole in the tile's tooltip) and the port's counts. A click selects it.
 
 #include "station/station_view.h"
 
@@ -12,6 +13,8 @@ class QLabel;
 class QProgressBar;
 
 namespace pellidor {
+
+class FittedLabel;
 
 class StationTile : public QFrame {
     Q_OBJECT
@@ -24,7 +27,7 @@ public:
 
     QLabel* stateLabel = nullptr;
     QProgressBar* progress = nullptr;
-    QLabel* detail = nullptr;  // the last board's result
+    FittedLabel* detail = nullptr;  // the last board's result
     QLabel* counts = nullptr;
 
 signals:
