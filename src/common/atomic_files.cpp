@@ -48,9 +48,18 @@ QString notARegularFile(const QString& path)
 void checkTarget(const QString& path)
 {
     const QFileInfo target(path);
-    if (!target.dir().exists())
-        throw Error(QStringLiteral("%1: folder %2 does not exist")
-                        .arg(path, QDir::toNativeSeparators(target.absolutePath())));
+    if (!target.dir().exists()) {
+        // Something else may stand at the folder's name (a file named Output): it is named as what it is.
+        const QString folder = target.absolutePath();
+        const QFileInfo there(folder);
+        const QString shown = QDir::toNativeSeparators(folder);
+        if (there.exists() || there.isSymLink()) {
+            const QString kind = notARegularFile(folder);
+            throw Error(QStringLiteral("%1: %2 is %3, not a folder; remove it or choose another folder")
+                            .arg(path, shown, kind.isEmpty() ? QStringLiteral("a file") : kind));
+        }
+        throw Error(QStringLiteral("%1: folder %2 does not exist").arg(path, shown));
+    }
     const QString kind = notARegularFile(path);
     if (!kind.isEmpty())
         throw Error(QStringLiteral("%1 is %2, not a regular file; remove it or choose another folder").arg(path, kind));

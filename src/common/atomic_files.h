@@ -1,7 +1,8 @@
 #pragma once
 // All-or-nothing writing of a set of files.
 //
-// 1. Every target is checked first: its folder must exist, and whatever stands at its name must be
+// 1. Every target is checked first: its folder must exist (anything else standing at the folder's
+//    name, such as a file, is named as what it is), and whatever stands at its name must be
 //    a regular file that may be written. A symbolic link (dangling or not), a folder, a device, a
 //    fifo or a socket is refused by name and left alone; the writer never follows a link.
 // 2. Every content is written to a temporary file beside its target, each write checked (a full

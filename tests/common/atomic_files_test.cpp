@@ -189,6 +189,46 @@ TEST(WriteAllOrNothing, ALinkOrSpecialFileInTheWayIsRefusedAndLeftAlone)
     }
 }
 
+// Where the folder of a target is missing, or something else stands at its name, the message says
+// which, and nothing is written.
+TEST(WriteAllOrNothing, AFolderThatIsMissingOrIsNoFolderIsNamedAsWhatItIs)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& folder)> put;  // puts it at the folder's name
+        QString kind;                                     // what stands there; empty: nothing
+    };
+    const std::vector<Case> cases{
+        {"missing", [](const QString&) {}, ""},
+        {"a file", [](const QString& folder) { test::writeFile(folder, "not a folder"); }, "a file"},
+        {"a link to a file", [](const QString& folder) { ASSERT_TRUE(QFile::link(folder + ".txt", folder)); },
+         "a symbolic link"},
+        {"a fifo", [](const QString& folder) { ASSERT_EQ(::mkfifo(QFile::encodeName(folder), 0644), 0); }, "a fifo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("Output");
+        test::writeFile(folder + ".txt", "elsewhere");
+        c.put(folder);
+        const QStringList before = everythingIn(dir.path());
+        const QString target = folder + "/a.txt";
+        try {
+            writeAllOrNothing({{target, "new"}});
+            ADD_FAILURE() << "no failure";
+        } catch (const Error& failure) {
+            const QString shown = QDir::toNativeSeparators(folder);
+            EXPECT_EQ(failure.message().toStdString(),
+                      (c.kind.isEmpty() ? target + ": folder " + shown + " does not exist"
+                                        : target + ": " + shown + " is " + c.kind +
+                                              ", not a folder; remove it or choose another folder")
+                          .toStdString());
+        }
+        EXPECT_EQ(everythingIn(dir.path()), before);
+        EXPECT_EQ(test::readFile(folder + ".txt"), "elsewhere");
+    }
+}
+
 // A folder that another writer holds is waited for: the set is renamed only once it is let go,
 // or refused naming that process when it is not let go in time. The lock of a process that has
 // died is taken over, and no lock file stays behind.

@@ -223,6 +223,9 @@ TEST_F(GenerateFiles, AFailureWritesNothingLogsNothingAndKeepsTheOlderPair)
     const QByteArray oldImage = test::readFile(pathOf("Non_main_flash_firmware_v1.txt"));
     config.BSLPW[0] = QStringLiteral("0x00000000");
     QDir(output()).mkdir(QStringLiteral("BSL_Password_v3.txt"));  // a folder in the password file's way
+    QTemporaryDir elsewhere;
+    const QString fileAsFolder = elsewhere.filePath("Output");
+    test::writeFile(fileAsFolder, "a file where the output folder is named");
 
     struct Case {
         QString folder, version, reason;
@@ -230,6 +233,7 @@ TEST_F(GenerateFiles, AFailureWritesNothingLogsNothingAndKeepsTheOlderPair)
     };
     const std::vector<Case> cases = {
         {output() + "/missing", "v1", "does not exist"},
+        {fileAsFolder, "v1", QDir::toNativeSeparators(fileAsFolder) + " is a file, not a folder"},
         {output(), "../v1", "path separator"},
         {output(), "sub/v1", "path separator"},
         {output(), "sub\\v1", "path separator", "version \"sub\\\\v1\" must"},
