@@ -115,6 +115,14 @@ const std::vector<ConfigWord>& configWords()
     return table;
 }
 
+std::vector<QString> wordValues(const NonMainConfig& config)
+{
+    std::vector<QString> values;
+    for (const ConfigWord& word : configWords())
+        values.push_back(word.of(config));
+    return values;
+}
+
 std::vector<QString*> wordsNamed(NonMainConfig& config, const QString& registerName)
 {
     std::vector<QString*> words;

@@ -122,6 +122,9 @@ struct ConfigWord {
 // All 44 words: the 23 of BCR, then the 21 of BSL, each in flash order.
 const std::vector<ConfigWord>& configWords();
 
+// The record's 44 word texts, in the order of configWords(): what a generation writes.
+std::vector<QString> wordValues(const NonMainConfig& config);
+
 // The words under a register name: one for a single word, four or eight for a group (in order);
 // empty for an unknown name.
 std::vector<QString*> wordsNamed(NonMainConfig& config, const QString& registerName);

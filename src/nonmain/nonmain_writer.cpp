@@ -9,6 +9,7 @@
 #include "txt_image/image_layout.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <QtEndian>
 
@@ -100,6 +101,15 @@ QString imageFileName(const QString& version)
 QString passwordFileName(const QString& version)
 {
     return QStringLiteral("BSL_Password_%1.txt").arg(version);
+}
+
+QString versionOfImageFile(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QString prefix = imageFileName(QString()).chopped(4);  // "Non_main_flash_firmware_"
+    if (name.startsWith(prefix) && name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
+        return name.mid(prefix.size(), name.size() - prefix.size() - 4);
+    return QFileInfo(path).completeBaseName();
 }
 
 void generateNonMainFiles(NonMainConfig& config, const QString& version, const QString& outputFolder, LogSink& log)

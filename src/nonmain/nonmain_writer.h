@@ -30,6 +30,9 @@ QByteArray passwordFileContent(const NonMainStructures& structures);
 
 QString imageFileName(const QString& version);     // Non_main_flash_firmware_<version>.txt
 QString passwordFileName(const QString& version);  // BSL_Password_<version>.txt
+// The version a non-main image's file name carries: <version> of Non_main_flash_firmware_<version>.txt,
+// else the name without its extension.
+QString versionOfImageFile(const QString& path);
 
 // Stores version as the configuration version and writes both files into outputFolder, which must
 // exist, all or nothing; then logs the two "-----Generate ...-----" lines with the tag "pass_s".

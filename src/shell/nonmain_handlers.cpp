@@ -35,7 +35,10 @@ const QString kCancelled = QStringLiteral("Generation cancelled: nothing was wri
 
 }  // namespace
 
-NonMainHandlers::NonMainHandlers(QMainWindow* window, Seams seams) : window_(window), seams_(seams) {}
+NonMainHandlers::NonMainHandlers(QMainWindow* window, Seams seams)
+    : window_(window), seams_(seams), settledWords_(wordValues(config_))
+{
+}
 
 void NonMainHandlers::create_non_main_txt()
 {
@@ -73,8 +76,14 @@ void NonMainHandlers::open_non_main_txt()
         lines.log(QStringLiteral("Open non-main flash firmware file at: %1\n").arg(path));
         loadNonMainImage(loaded, readNonMainImage(path), path, lines);
     });
-    if (read)
+    if (read) {
+        if (!mayReplaceChanges(path))
+            return;
+        // The next generation writes the version of the file opened, not what the entry last held.
+        loaded.version = versionOfImageFile(path);
         config_ = loaded;
+        settledWords_ = wordValues(config_);
+    }
     create_non_main_txt();
     for (const LogLine& line : lines.lines())
         editor_->log().log(line.text, line.tag);
@@ -138,6 +147,17 @@ void NonMainHandlers::applyWordDialog(const WordDialogRow& row)
     });
 }
 
+bool NonMainHandlers::mayReplaceChanges(const QString& path)
+{
+    if (wordValues(config_) == settledWords_)
+        return true;
+    return seams_.questions.ask(QStringLiteral("Replace the configuration?"),
+                                QStringLiteral("The configuration holds changes applied since it was last generated "
+                                               "or opened. Replace them with those of %1?")
+                                    .arg(QFileInfo(path).fileName()),
+                                QStringLiteral("Replace"));
+}
+
 bool NonMainHandlers::mayReplace(const QString& folder, const QString& version)
 {
     QStringList present;
@@ -174,6 +194,7 @@ void NonMainHandlers::Generate_call()
         for (const QString& warning : judgement.warnings)
             editor_->log().log(warning, tag::errors);
         generateNonMainFiles(config_, version, folder, editor_->log());
+        settledWords_ = wordValues(config_);
     });
 }
 

@@ -27,6 +27,8 @@ public:
 
     void create_non_main_txt();
     // "Open non-main flash txt firmware…": a chosen non-main image into the record, then the editor.
+    // Where the record holds changes applied since it was last generated or opened, it asks first;
+    // Cancel keeps them and opens nothing. The version becomes the file's (versionOfImageFile).
     void open_non_main_txt();
     void Device_choose();
     void Device_change_OK();
@@ -49,11 +51,15 @@ private:
     // Whether the version's files may be written into folder: yes when neither is there, else
     // the user's answer.
     bool mayReplace(const QString& folder, const QString& version);
+    // Whether the record may take the file's words: yes when it holds what was last generated or
+    // opened, else the user's answer.
+    bool mayReplaceChanges(const QString& path);
 
     QMainWindow* window_;
     Seams seams_;
     DefaultPassword defaultPassword_ = readDefaultPassword();
     NonMainConfig config_{defaultPassword_.word};
+    std::vector<QString> settledWords_;  // the record's words when it was last generated or opened, or at start-up
     QPointer<NonMainEditor> editor_;
 };
 

@@ -134,6 +134,62 @@ TEST_F(OpenTest, AFileWhoseCrcDoesNotHoldIsNotLoaded)
     EXPECT_EQ(openFile(QString()), nullptr);
 }
 
+// Opening a file over changes applied in the dialogs and not generated since asks first: Cancel
+// keeps them, Replace takes the file's. The version is the file's, whatever the entry held, so
+// that the next Generate writes the file's version.
+TEST_F(OpenTest, OpeningOverChangesNotGeneratedAsksFirstAndTheVersionIsTheFiles)
+{
+    NonMainConfig file;
+    file.BOOTCFG0 = QStringLiteral("0x5566AABB");
+    const QString path = writeImage(file, "Non_main_flash_firmware_v3.txt");
+    const QString question = "The configuration holds changes applied since it was last generated or opened. "
+                             "Replace them with those of Non_main_flash_firmware_v3.txt?";
+
+    // OK in BOOTCFG2's dialog without a change rewrites its start-up word: a change.
+    app().create_non_main_txt();
+    NonMainEditor* editor = app().nonMainEditor();
+    editor->wordButton("BOOTCFG2")->click();
+    app().word_dialogs.value("BOOTCFG2")->okButton()->click();
+    ASSERT_EQ(app().config().BOOTCFG2, "0xAABB5566");
+    app().word_dialogs.value("BOOTCFG2")->close();
+    // A version that generation refuses is stored all the same, as the entry held it.
+    editor->versionEntry()->setText("../../x/evil");
+    editor->generateButton()->click();
+    ASSERT_TRUE(editor->logPane()->toPlainText().contains("path separator"));
+    closeEditor();
+
+    f_->questions.answers = {false};
+    EXPECT_EQ(openFile(path), nullptr) << "cancelled: nothing opens";
+    EXPECT_EQ(f_->questions.asked, QStringList{question});
+    EXPECT_EQ(app().config().BOOTCFG2, "0xAABB5566");
+    EXPECT_EQ(app().config().BOOTCFG0, "0xAABBAABB");
+
+    f_->questions.answers = {true};
+    editor = openFile(path);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(f_->questions.asked, (QStringList{question, question}));
+    EXPECT_EQ(editor->valueEntry("BOOTCFG0")->text(), "0x5566AABB");
+    EXPECT_EQ(editor->valueEntry("BOOTCFG2")->text(), "0xAABBFFFF");
+    EXPECT_EQ(editor->versionEntry()->text(), "v3");
+    closeEditor();
+
+    // What was opened is no change: opening again asks nothing; nor after a generation.
+    editor = openFile(path);
+    ASSERT_NE(editor, nullptr);
+    editor->wordButton("BOOTCFG2")->click();
+    app().word_dialogs.value("BOOTCFG2")->okButton()->click();
+    app().word_dialogs.value("BOOTCFG2")->close();
+    editor->versionEntry()->setText("v4");
+    editor->generateButton()->click();
+    EXPECT_TRUE(editor->logPane()->toPlainText().endsWith("-----Generate BSL_Password_v4.txt -----\n"))
+        << editor->logPane()->toPlainText().toStdString();
+    closeEditor();
+    editor = openFile(writeImage(file, "copy.txt"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(f_->questions.asked.size(), 2);
+    EXPECT_EQ(editor->versionEntry()->text(), "copy") << "a file of another name: its name";
+}
+
 // Answers the question that Generate asks, once it shows, with `answer`.
 void answerTheQuestion(std::function<void(QMessageBox*)> answer)
 {
