@@ -5,6 +5,7 @@
 #include "common/quoted_text.h"
 #include "download/board_download.h"
 #include "shell/file_filters.h"
+#include "shell/password_reason.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -74,11 +75,6 @@ void DownloadHandlers::skipBlank(bool on)
 void DownloadHandlers::logError(const QString& message)
 {
     controls_.textlog->log(QStringLiteral("Error: ") + message + QLatin1Char('\n'), tag::error);
-}
-
-void DownloadHandlers::guarded(const std::function<void()>& body)
-{
-    reportFailures(*controls_.textlog, tag::error, body);
 }
 
 void DownloadHandlers::setActivity(Activity activity)
@@ -262,8 +258,10 @@ void DownloadHandlers::choosePassword(const std::function<QString()>& pick)
         return;
     }
     services_.settings.setLastFolder(FileEntry::password, QFileInfo(path).absolutePath());
-    guarded([&] {
-        state_.password = preparePassword(path, *controls_.textlog);
+    // A file that holds no password is followed by the reason, as an image is by its refusal.
+    PasswordReasonSink log(*controls_.textlog, path, tag::normal);
+    reportFailures(log, tag::error, [&] {
+        state_.password = preparePassword(path, log);
         controls_.entry1->setText(path);
     });
 }

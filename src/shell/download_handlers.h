@@ -112,8 +112,6 @@ private:
     // The board flow's context for a run on the worker: the port as chosen, the boards' record, the clock.
     // Its questions are asked on the window's thread.
     BoardContext boardContext(LogSink& log, std::stop_token stop, DownloadProgress progress = {});
-    // Runs a handler body in the log pane: an escaping failure becomes one "Error: " line.
-    void guarded(const std::function<void()>& body);
 
     QMainWindow* window_;
     DownloadControls controls_;

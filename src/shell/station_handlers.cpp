@@ -3,6 +3,7 @@
 #include "common/error.h"
 #include "common/ui/file_drop.h"
 #include "shell/file_filters.h"
+#include "shell/password_reason.h"
 #include "shell/station_settings.h"
 
 #include <QCheckBox>
@@ -152,7 +153,8 @@ void StationHandlers::start()
             return;
         }
     }
-    if (!reportFailures(*w.log, tag::error, [&] {
+    PasswordReasonSink checks(*w.log, settings.password, tag::normal);
+    if (!reportFailures(checks, tag::error, [&] {
             plan.download.read =
                 checkDownloadFiles(plan.download.images, plan.download.password, plan.download.skipBlank);
         }))

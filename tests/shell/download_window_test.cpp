@@ -323,13 +323,25 @@ TEST(PasswordChoice, ReadsThePasswordOrSaysWhyNot)
         bool chosen;
     };
     const QString chose = QStringLiteral("Choose a password file at:");
+    const QString noPassword = QStringLiteral("Error: Password format is not correct!\n");
+    const QString which = QStringLiteral("choose the password file made for this board's configuration "
+                                         "(BSL_Password_<version>.txt, as \"-----Generate-----\" writes it).\n");
+    const QString image = w.path("app2.txt");
+    const QString notes = w.path("notes.txt");
+    test::writeFile(notes, "the password is in the other file\n");
     const std::vector<Case> cases = {
         {good, chose + good + "\n", true, true},
         {"", "Error: Please choose a password file.\nError: Password format is not correct!\n", true, false},
         {good, chose + good + "\n", true, true},
-        {tooShort, chose + tooShort + "\nError: Password format is not correct!\n", true, false},
+        {tooShort, chose + tooShort + "\n" + noPassword + "The \"@password\" line of " + tooShort +
+                       " is not followed by the 32 bytes of a password; " + which, true, false},
         {good, chose + good + "\n", true, true},
         {w.path("nothex.txt"), chose + w.path("nothex.txt") + "\nError: ", false, false},
+        // The image chosen in the password's place, as its refusal says of a password file chosen as the image.
+        {image, chose + image + "\n" + noPassword + image + " is an application image (TXT image), not a password "
+                    "file; " + which, true, false},
+        {notes, chose + notes + "\n" + noPassword + notes + " has no \"@password\" line, which a password file "
+                    "begins with; " + which, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer.toStdString());
@@ -340,6 +352,10 @@ TEST(PasswordChoice, ReadsThePasswordOrSaysWhyNot)
         else
             EXPECT_TRUE(log.startsWith(c.log)) << log.toStdString();
         EXPECT_EQ(w.state().password.has_value(), c.chosen);
+        // The error line stays red, the reason after it is as the other hints are.
+        const auto runs = w.f.app->textlog->taggedRuns();
+        if (!c.chosen && c.whole && c.answer != "")
+            EXPECT_EQ(runs.back().tag, tag::normal);
     }
     EXPECT_EQ(w.f.chooser.titles.last(), "Choose a password file");
     EXPECT_EQ(w.f.chooser.filters.first(), "c:|textfile|.txt");

@@ -70,6 +70,9 @@ TEST(FileChoice, ADroppedTextFileIsChosenAsTheEntrysButtonChoosesIt)
     EXPECT_TRUE(test::dropFiles(password, {w.path("short.txt")}));
     EXPECT_TRUE(test::dropFiles(password, {w.path("password.txt")}));
     EXPECT_EQ(added(log3), "Choose a password file at:" + w.path("short.txt") + "\nError: Password format is not correct!\n"
+                           "The \"@password\" line of " + w.path("short.txt") + " is not followed by the 32 bytes of "
+                           "a password; choose the password file made for this board's configuration "
+                           "(BSL_Password_<version>.txt, as \"-----Generate-----\" writes it).\n"
                            "Choose a password file at:" + w.path("password.txt") + "\n");
     EXPECT_TRUE(w.state().password);
     EXPECT_EQ(password->text(), w.path("password.txt"));

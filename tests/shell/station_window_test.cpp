@@ -178,6 +178,16 @@ TEST(StationWindow, RefusesToStartWithoutItsFilesOrWithALayoutItCannotRead)
     EXPECT_EQ(w.log->toPlainText(),
               "Error: The slot starts are App1's and App2's, App1's below, such as 0x4000,0x12000.\n");
     EXPECT_FALSE(f.app->station().running());
+
+    // An image given as the password file: the line after the error says so.
+    w.layoutEntry->clear();
+    w.passwordEntry->setText(f.line.files.app2);
+    QTest::mouseClick(w.startButton, Qt::LeftButton);
+    EXPECT_EQ(w.log->toPlainText(), "Error: Password format is not correct!\n" + f.line.files.app2 +
+                                        " is an application image (TXT image), not a password file; choose the "
+                                        "password file made for this board's configuration (BSL_Password_<version>.txt, "
+                                        "as \"-----Generate-----\" writes it).\n");
+    EXPECT_FALSE(f.app->station().running());
 }
 
 // A board's error line too long for its tile is cut at the tile's last line with an ellipsis, and
