@@ -181,10 +181,8 @@ void StationHandlers::stop()
     if (!running())
         return;
     worker_.requestStop();
-    if (station_window) {
-        station_window->stopButton->setEnabled(false);
-        station_window->stopButton->setText(QStringLiteral("Stopping..."));
-    }
+    if (station_window)
+        station_window->setStopping();
 }
 
 void StationHandlers::ended()
@@ -196,7 +194,6 @@ void StationHandlers::ended()
     showCounts();
     if (station_window) {
         station_window->setRunning(false);
-        station_window->stopButton->setText(QStringLiteral("Stop"));
         if (closeWhenDone_) {
             closeWhenDone_ = false;
             station_window->close();

@@ -17,6 +17,8 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -188,6 +190,40 @@ TEST(StationWindow, RefusesToStartWithoutItsFilesOrWithALayoutItCannotRead)
                                         "password file made for this board's configuration (BSL_Password_<version>.txt, "
                                         "as \"-----Generate-----\" writes it).\n");
     EXPECT_FALSE(f.app->station().running());
+}
+
+// On a screen smaller than the window it scrolls; Start and Stop, which turn themselves off, leave
+// the view where the user had it, the focus on the button beside them.
+TEST(StationWindow, StartAndStopKeepTheScrolledViewWhereItWas)
+{
+    StationWindowFixture f;
+    f.line.addFixture("p1");
+    StationWindow& w = f.open();
+    w.image1Entry->setText(f.line.files.app1);
+    w.passwordEntry->setText(f.line.files.password);
+    w.resize(500, 260);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* view = w.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(view, nullptr);
+    ASSERT_GT(view->verticalScrollBar()->maximum(), 0) << "the window scrolls";
+    const auto at = [&] { return QPoint(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value()); };
+    const QPoint where = at();
+
+    w.startButton->setFocus();
+    QTest::keyClick(w.startButton, Qt::Key_Space);
+    ASSERT_TRUE(f.app->station().running());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(at(), where);
+    EXPECT_TRUE(w.stopButton->hasFocus());
+
+    QTest::keyClick(w.stopButton, Qt::Key_Space);
+    EXPECT_EQ(w.stopButton->text(), "Stopping...");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(at(), where);
+    f.waitFor([&] { return !f.app->station().running(); }, "the station stopped");
+    EXPECT_EQ(at(), where);
+    EXPECT_EQ(w.stopButton->text(), "Stop");
 }
 
 // A board's error line too long for its tile is cut at the tile's last line with an ellipsis, and

@@ -24,6 +24,21 @@ QPushButton* chooseButton(QWidget* parent)
     return new QPushButton(QStringLiteral("Choose .txt file"), parent);
 }
 
+// Turns a control off without moving the window's view. A control that has the focus as it goes
+// off hands it on along the focus chain, and the window's scrolled area then brings the next
+// control into view wherever it lies; the focus goes to `instead` (the button beside it), or
+// leaves the control, first.
+void turnOff(QWidget* control, QWidget* instead)
+{
+    if (control->hasFocus()) {
+        if (instead && instead->isEnabled())
+            instead->setFocus();
+        else
+            control->clearFocus();
+    }
+    control->setEnabled(false);
+}
+
 }  // namespace
 
 StationWindow::StationWindow(QWidget* parent) : QWidget(parent, Qt::Window)
@@ -103,11 +118,27 @@ StationWindow::StationWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 
 void StationWindow::setRunning(bool running)
 {
+    // The button that takes over from the one pressed is on before that one goes off.
+    QPushButton* next = running ? stopButton : startButton;
+    next->setEnabled(true);
     for (QWidget* setting : std::initializer_list<QWidget*>{image1Entry, chooseImage1, image2Entry, chooseImage2,
                                                             passwordEntry, choosePassword, portsEntry, layoutEntry,
-                                                            confirmBox, startButton})
-        setting->setEnabled(!running);
-    stopButton->setEnabled(running);
+                                                            confirmBox, startButton}) {
+        if (running)
+            turnOff(setting, next);
+        else
+            setting->setEnabled(true);
+    }
+    if (!running) {
+        turnOff(stopButton, next);
+        stopButton->setText(QStringLiteral("Stop"));
+    }
+}
+
+void StationWindow::setStopping()
+{
+    stopButton->setText(QStringLiteral("Stopping..."));
+    turnOff(stopButton, nullptr);
 }
 
 void StationWindow::showPort(const PortView& view)

@@ -40,8 +40,11 @@ public:
     QLabel* countsLabel = nullptr;
     LogPane* log = nullptr;  // the selected tile's boards, or the station's own lines
 
-    // The settings can be changed only while the station is stopped; Stop only while it runs.
+    // The settings can be changed only while the station is stopped; Stop only while it runs. The
+    // view stays where it is: the focus goes from Start to Stop and back.
     void setRunning(bool running);
+    // Stop was pressed: it reads "Stopping..." and is off until the station has stopped.
+    void setStopping();
 
     // The port's tile, made when it is new, shows view.
     void showPort(const PortView& view);
