@@ -29,14 +29,16 @@ QString passwordReason(const QString& path)
     // the TXT image's row would take for an address line.
     if (!head.startsWith(kMarker)) {
         if (const QString format = formatToldBy(head); !format.isEmpty())
-            return QStringLiteral("%1 is an application image (%2), not a password file; %3\n").arg(shown, format, kWhichFile);
+            return QStringLiteral("%1 is an application image (%2), not a password file; %3\n")
+                .arg(shown, format, kWhichFile);
     }
     while (!file.atEnd()) {
         if (file.readLine().startsWith(kMarker))
             return QStringLiteral("The \"@password\" line of %1 is not followed by the 32 bytes of a password; %2\n")
                 .arg(shown, kWhichFile);
     }
-    return QStringLiteral("%1 has no \"@password\" line, which a password file begins with; %2\n").arg(shown, kWhichFile);
+    return QStringLiteral("%1 has no \"@password\" line, which a password file begins with; %2\n")
+        .arg(shown, kWhichFile);
 }
 
 void PasswordReasonSink::log(const QString& text, const QString& tag)

@@ -129,7 +129,8 @@ private:
     void place()
     {
         QWidget* over = dialog_->parentWidget() ? dialog_->parentWidget()->window() : nullptr;
-        const QPoint centre = over ? over->frameGeometry().center() : screenFor(QCursor::pos())->availableGeometry().center();
+        const QPoint centre =
+            over ? over->frameGeometry().center() : screenFor(QCursor::pos())->availableGeometry().center();
         const QRect available = screenFor(centre)->availableGeometry();
         const QMargins frame = estimatedFrame(dialog_);
         QSize size = dialog_->size();
