@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QMainWindow>
-#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -28,12 +27,8 @@ inline QSize sizeBelowOkNote(QWidget* dialog)
     if (!line)
         return dialog->size();
     EXPECT_EQ(line->text(), QStringLiteral("OK applies; the window stays open."));
-    // A window that scrolls has its scroll bars beside its bands, not below the line.
-    const auto scrollBar = [](QWidget* widget) {
-        return qobject_cast<QScrollBar*>(widget) || widget->objectName().startsWith(QLatin1String("qt_scrollarea_"));
-    };
     for (QWidget* other : dialog->findChildren<QWidget*>())
-        if (other->isVisible() && other != line && !other->isAncestorOf(line) && !scrollBar(other)) {
+        if (other->isVisible() && other != line && !other->isAncestorOf(line)) {
             EXPECT_GE(other->mapTo(dialog, QPoint()).y(), line->mapTo(dialog, QPoint(0, line->height())).y())
                 << other->metaObject()->className();
         }

@@ -10,11 +10,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -81,35 +78,6 @@ TEST_F(WordDialogTest, OpensFilledFromTheRecordAsAModalChildWindow)
     pins->close();
     EXPECT_EQ(open("BSLPINCFG0")->texts(), QStringList({"02", "21", "02", "22"}));
     EXPECT_EQ(open("BSLPW")->windowTitle(), "BSLPW Configure");
-}
-
-// Every dialog's text keeps the window's font; where its fields are wider than the dialog at that
-// font, they scroll sideways in it, and the dialog keeps its size.
-TEST_F(WordDialogTest, EveryDialogKeepsTheWindowsFontAndScrollsWhereItsFieldsAreWider)
-{
-    QStringList scrolled;
-    for (const WordDialogRow& row : wordDialogs()) {
-        SCOPED_TRACE(row.registerName.toStdString());
-        WordDialog* dialog = open(row.registerName);
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(test::sizeBelowOkNote(dialog), row.size);
-        for (QWidget* widget : dialog->findChildren<QWidget*>())
-            if (qobject_cast<QLabel*>(widget) || qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget)
-                || qobject_cast<QPushButton*>(widget)) {
-                EXPECT_EQ(widget->font().pointSizeF(), dialog->font().pointSizeF()) << widget->metaObject()->className();
-                EXPECT_EQ(widget->font().family(), dialog->font().family()) << widget->metaObject()->className();
-            }
-        auto* scroller = dialog->findChild<QScrollArea*>();
-        ASSERT_NE(scroller, nullptr);
-        const bool wider = scroller->widget()->width() > scroller->viewport()->width();
-        EXPECT_EQ(scroller->horizontalScrollBar()->isVisible(), wider);
-        if (wider)
-            scrolled << row.registerName;
-        dialog->close();
-    }
-    // The dialogs whose help texts are wider than their windows at the tests' font.
-    EXPECT_TRUE(scrolled.contains("APPCRCSTART")) << scrolled.join(' ').toStdString();
-    EXPECT_TRUE(scrolled.contains("BSLPLUGINCFG")) << scrolled.join(' ').toStdString();
 }
 
 TEST_F(WordDialogTest, OkRefreshesTheValueEntryOrNotPerItsRule)

@@ -1,6 +1,7 @@
 #include "common/ui/char_width.h"
 
 #include <QFontMetrics>
+#include <QLayout>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -81,6 +82,19 @@ void setWidthForWords(QLineEdit* entry, int minimumChars)
 {
     entry->setProperty(kWordsProperty, true);
     setWidthInChars(entry, minimumChars);
+}
+
+void fitFontToWidth(QWidget* area, int width)
+{
+    QFont font = area->font();
+    while (area->layout()->sizeHint().width() > width && font.pointSizeF() > 6) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        area->setFont(font);
+        for (QLineEdit* entry : area->findChildren<QLineEdit*>())
+            if (entry->property(kCharsProperty).toInt() > 0)
+                applyWidth(entry);
+        area->layout()->invalidate();
+    }
 }
 
 }  // namespace pellidor

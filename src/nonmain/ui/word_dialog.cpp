@@ -42,9 +42,11 @@ WordDialog::WordDialog(const WordDialogRow& row, const QStringList& texts, QWidg
     : QWidget(parent, Qt::Window), row_(row)
 {
     QVBoxLayout* bands = setUpChildWindow(this, row.title, row.size, {400, 500}, kOkNote);
-    // The band keeps the window's font: where its help texts are wider than the window, the
-    // window scrolls sideways over it, as every child window does.
-    bands->addWidget(buildFieldBand(texts), 0, Qt::AlignLeft);
+    QWidget* fields = buildFieldBand(texts);
+    // The longest help texts are wider than their window: the band's font shrinks until every
+    // input is in view.
+    fitFontToWidth(fields, row.size.width());
+    bands->addWidget(fields, 0, Qt::AlignLeft);
 
     auto* okBand = new QHBoxLayout;
     okBand->setContentsMargins(row.okMargins.x(), row.okMargins.y(), 0, row.okMargins.y());
