@@ -105,7 +105,8 @@ BoardOutcome downloadBoard(const BoardContext& board, const DownloadPlan& plan);
 // The image of those given for the board. With one image, that image (its preparation checks it).
 // With two, the one that starts at the board's target slot: the idle slot when App1 or App2 runs;
 // with none running, the slot of an unfinished download that decides it (then resumeLine is logged
-// by the preparation), as slot_target.h decides the board's situation. Throws Error naming the slot
+// by the preparation), or on a board resumed the slot that did not run last, as slot_target.h
+// decides the board's situation. Throws Error naming the slot
 // and every image's start when no image fits or two do, and when the slot to write is not known
 // (either slot may be written): then the one image to write must be given. binaryAddress as in
 // DownloadPlan.

@@ -1,7 +1,7 @@
 #pragma once
 // The recovery record on disk: one JSON file, shared by the window, the command line and every
 // board they drive, that holds each board's record under the board's key:
-//   {"schema": 1, "boards": {"usb:0123ABCD": {"layout": {"app1": "0x4000", "app2": "0x12000"},
+//   {"schema": 1, "boards": {"usb:0123ABCD": {"layout": {"app1": "0x4000", "app2": "0x12000"}, "ran": "App1",
 //                                             "unfinished": {"slot": "App2", "image": "/x/app2.txt",
 //                                                            "start": "0x12000", "started": "2026-..Z"}}}}
 // A board is keyed by its probe's USB serial number where the system reports one, else by its

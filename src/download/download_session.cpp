@@ -65,7 +65,6 @@ private:
     bool bootloaderSequence(const QString& code);
     // The entry of the download, on the disk before the erase: false (and a line) when it cannot be.
     bool noteStarted();
-    void noteFinished();
     void checkStop() const
     {
         if (context_.stop.stop_requested())
@@ -204,13 +203,6 @@ bool Conversation::noteStarted()
     return true;
 }
 
-void Conversation::noteFinished()
-{
-    BoardRecord record = context_.memory.recall();
-    record.unfinished.reset();
-    context_.memory.remember(record);
-}
-
 bool Conversation::bootloaderSequence(const QString& code)
 {
     say(QStringLiteral("Send the password..."));
@@ -251,7 +243,7 @@ bool Conversation::bootloaderSequence(const QString& code)
     result_.startAcknowledged = ack == QStringLiteral("00");
     result_.finished = true;
     if (result_.startAcknowledged)
-        noteFinished();
+        rememberStarted(context_.memory, image_.target.layout, std::nullopt);
     else if (ack.isEmpty())
         say(QStringLiteral("Warning: The device did not acknowledge the start packet; the new application may not be "
                            "running."),

@@ -431,6 +431,69 @@ TEST(CliBoards, TheBoardBehindARememberedPortNeedsTheUsersWord)
     }
 }
 
+// A board whose App1 ran comes back waiting in its bootloader, reporting no slots: --resume applies
+// what is remembered for the port only to the slot that did not run, whether a status query alone
+// saw App1 run or an App2 download stopped after the wake-up, before its erase; an image for App1,
+// the application that ran last, is refused and App1 stays as it was.
+TEST(CliBoards, ResumeNeverWritesTheSlotThatRanLast)
+{
+    enum class Before { statusQuery, passwordRefusedAfterWakeUp };
+    struct Case {
+        const char* name;
+        Before before;
+        QStringList images;   // APP1, APP2
+        int exitCode;
+        QString err;          // the start of stderr
+        quint32 written = 0;  // the slot start written on success
+    };
+    const QString ranLast = "Error: App1 ran last on the board remembered for this port, so only App2 at 0x12000 may "
+                            "be written; the image starts at 0x4000, App1's start: writing it would erase the "
+                            "application that is kept. Nothing will be written.\n";
+    const std::vector<Case> cases = {
+        {"status seen, image for App1", Before::statusQuery, {"APP1"}, 1, ranLast},
+        {"status seen, image for App2", Before::statusQuery, {"APP2"}, 0, "", 0x12000},
+        {"status seen, both images: App2's chosen", Before::statusQuery, {"APP1", "APP2"}, 0, "", 0x12000},
+        {"App2 stopped after the wake-up, image for App1", Before::passwordRefusedAfterWakeUp, {"APP1"}, 1, ranLast},
+        {"App2 stopped after the wake-up, image for App2", Before::passwordRefusedAfterWakeUp, {"APP2"}, 0, "",
+         0x12000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProductionLine line;
+        devsim::Device& board = line.add("b1");
+        QByteArray app1;
+        for (quint32 at = 0x4000; at < 0x12000; ++at)
+            app1 += char(0xA5 ^ (at & 0xFF));
+        board.flash().program(0x4000, app1);
+        if (c.before == Before::statusQuery) {
+            ASSERT_EQ(line.run({"status", "--port", "b1"}).exitCode, 0);
+            // The same board, back in its fixture in its bootloader.
+            devsim::DeviceConfig bootloader = test::boardConfig();
+            bootloader.startsIn = devsim::Program::Bootloader;
+            board.putIn(bootloader);
+            board.flash().program(0x4000, app1);
+        } else {
+            board.setFaults({{devsim::Fault::Kind::ForceAck, 1, 0x52}});
+            ASSERT_EQ(line.download({"b1"}, {"--no-confirm"}).exitCode, 1);
+            ASSERT_EQ(board.program(), devsim::Program::Bootloader);
+        }
+        const qsizetype sentBefore = board.received().size();
+        QStringList args{"download", "--port", "b1", "--password", line.files.password, "--resume"};
+        for (const QString& image : c.images)
+            args << "--image" << (image == "APP1" ? line.files.app1 : line.files.app2);
+        const CliRun run = line.run(args);
+
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_EQ(run.err.left(c.err.size()), c.err) << run.err.toStdString();
+        EXPECT_TRUE(board.flash().read(0x4000, 0x12000 - 0x4000) == app1) << "App1, which ran last, changed";
+        if (c.exitCode != 0) {
+            EXPECT_EQ(board.received().mid(sentBefore).toHex(), "55") << "only the status query";
+            continue;
+        }
+        EXPECT_EQ(board.flash().read(c.written, 640), test::boardImageBytes());
+    }
+}
+
 // A download that stopped after the erase is remembered for the board, and status shows it.
 TEST(CliBoards, StatusShowsWhatIsRememberedOfTheBoard)
 {

@@ -84,6 +84,29 @@ TEST(BoardRecordFile, FieldsThatDoNotReadAreLeftOut)
     EXPECT_EQ(recordFromJson(recordToJson(kRecord)), kRecord);
 }
 
+// Which slot ran when the layout was reported: a name, null when none ran, and not known in records
+// of older versions that have no such field (or a name that is no slot).
+TEST(BoardRecordFile, TheSlotThatRanIsKeptAndOlderRecordsStillRead)
+{
+    const struct {
+        const char* json;
+        std::optional<RunningApp> ran;
+    } cases[] = {
+        {R"({"layout": {"app1": "0x4000", "app2": "0x12000"}, "ran": "App1"})", RunningApp::App1},
+        {R"({"layout": {"app1": "0x4000", "app2": "0x12000"}, "ran": "App2"})", RunningApp::App2},
+        {R"({"layout": {"app1": "0x4000", "app2": "0x12000"}, "ran": null})", RunningApp::None},
+        {R"({"layout": {"app1": "0x4000", "app2": "0x12000"}})", std::nullopt},
+        {R"({"layout": {"app1": "0x4000", "app2": "0x12000"}, "ran": "App7"})", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        const BoardRecord record = recordFromJson(QJsonDocument::fromJson(c.json).object());
+        EXPECT_EQ(record.layout, (SlotLayout{0x4000, 0x12000}));
+        EXPECT_EQ(record.ran, c.ran);
+        EXPECT_EQ(recordFromJson(recordToJson(record)), record);
+    }
+}
+
 // Boards written at once, by threads of one program and by two programs' objects on one file, keep
 // every entry.
 TEST(BoardRecordFile, BoardsWrittenAtOnceKeepEachOthersEntries)
@@ -106,12 +129,14 @@ TEST(BoardRecordFile, BoardsWrittenAtOnceKeepEachOthersEntries)
     EXPECT_EQ(boards.size(), 40);
 }
 
-// What a status tells is kept: a possible layout, and a download that finished and runs is forgotten.
-// A status never invents an entry, and one for the other slot stays (that slot is still unfinished).
+// What a status tells is kept: a possible layout and the slot that runs in it, and a download that
+// finished and runs is forgotten. A status never invents an entry, and one for the other slot stays
+// (that slot is still unfinished).
 TEST(RememberStatus, KeepsTheLayoutAndForgetsADownloadWhoseSlotRuns)
 {
     const SlotLayout layout{0x4000, 0x12000};
     const UnfinishedDownload app2{RunningApp::App2, "app2.txt", 0x12000, 0x12280, layout, {}};
+    const RunningApp app1Ran = RunningApp::App1;
     struct Case {
         const char* name;
         const char* reply;
@@ -119,12 +144,13 @@ TEST(RememberStatus, KeepsTheLayoutAndForgetsADownloadWhoseSlotRuns)
         BoardRecord after;
     };
     const std::vector<Case> cases = {
-        {"App2 runs: its download finished", "5102004000012000", {layout, app2}, {layout, {}}},
-        {"App1 runs: App2 is still unfinished", "5101004000012000", {layout, app2}, {layout, app2}},
-        {"none runs", "5100004000012000", {layout, app2}, {layout, app2}},
-        {"a new layout", "5101004000014000", {layout, {}}, {SlotLayout{0x4000, 0x14000}, {}}},
-        {"an impossible layout is not kept", "5101004000004000", {layout, {}}, {layout, {}}},
-        {"a board in its bootloader says nothing", "51", {layout, app2}, {layout, app2}},
+        {"App2 runs: its download finished", "5102004000012000", {layout, app2}, {layout, {}, RunningApp::App2}},
+        {"App1 runs: App2 is still unfinished", "5101004000012000", {layout, app2}, {layout, app2, app1Ran}},
+        {"none runs", "5100004000012000", {layout, app2, app1Ran}, {layout, app2, RunningApp::None}},
+        {"a new layout", "5101004000014000", {layout, {}, RunningApp::App2}, {SlotLayout{0x4000, 0x14000}, {}, app1Ran}},
+        {"an impossible layout is not kept", "5101004000004000", {layout, {}, RunningApp::App2},
+         {layout, {}, RunningApp::App2}},
+        {"a board in its bootloader says nothing", "51", {layout, app2, app1Ran}, {layout, app2, app1Ran}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
