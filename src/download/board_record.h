@@ -6,11 +6,11 @@
 //
 // We know the port, not the board: on a fixture the probe stays and the boards change, so what is
 // remembered for a port is shown and offered, and never applied by itself to a board that reports
-// no layout (slot_target.h). A download writes its entry, and syncs it, before the erase packet
-// goes out (no entry, no erase); it clears the entry when the start packet is acknowledged with
-// 0x00 (both slots then hold an application, and which one runs is known again once the board says
-// so, such as by the start confirmation), and any status that shows the entry's slot running clears
-// it too. The
+// no layout (slot_target.h). A download writes its entry, and syncs it, before the first byte that
+// changes the device's state (the wake-up, or the password to a bootloader that already runs): no
+// entry, nothing sent. It clears the entry when the start packet is acknowledged with 0x00 (both
+// slots then hold an application, and which one runs is known again once the board says so, such as
+// by the start confirmation), and any status that shows the entry's slot running clears it too. The
 // window and the command line share the record (board_record_file.h), so an interruption in one is
 // recovered in the other.
 

@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QStorageInfo>
 
+#include <cerrno>
+
 namespace pellidor {
 
 namespace {
@@ -22,6 +24,12 @@ const QString kBoards = QStringLiteral("boards");
 constexpr int kSchemaVersion = 1;
 constexpr int kLockWaitMs = 5000;
 constexpr qint64 kMaxRecordSize = qint64(1) << 20;  // a record of thousands of boards is far smaller
+
+// The system's text for errno `reason`, else `otherwise`.
+QString systemReason(int reason, const QString& otherwise)
+{
+    return reason != 0 ? qt_error_string(reason) : otherwise;
+}
 
 void warn(LogSink& log, const QString& text)
 {
@@ -83,14 +91,19 @@ void BoardRecordFile::store(const QString& board, const BoardRecord& record, Log
     const std::lock_guard guard(mutex_);
     const QString folder = QFileInfo(path_).absolutePath();
     QLockFile lock(path_ + QStringLiteral(".lock"));
+    // Neither the folder nor QLockFile gives a text of its own; the system's reason is still in
+    // errno when the folder or the lock file could not be made (a read-only file system, a full disk).
+    errno = 0;
     if (!QDir().mkpath(folder))
-        throw cannotWrite(QStringLiteral("its folder cannot be made"));
+        throw cannotWrite(systemReason(errno, QStringLiteral("its folder cannot be made")));
+    errno = 0;
     if (!lock.tryLock(kLockWaitMs)) {
+        const int reason = errno;
         if (lock.error() == QLockFile::LockFailedError)
             throw cannotWrite(QStringLiteral("another program holds it"));
-        // The lock file beside the record could not be written; a full disk is the common reason.
-        throw cannotWrite(QStorageInfo(folder).bytesAvailable() == 0 ? QStringLiteral("No space left on device")
-                                                                     : QStringLiteral("its lock file cannot be made"));
+        throw cannotWrite(systemReason(reason, QStorageInfo(folder).bytesAvailable() == 0
+                                                   ? QStringLiteral("No space left on device")
+                                                   : QStringLiteral("its lock file cannot be made")));
     }
     QJsonObject boards = readBoards(problems);
     const QJsonObject entry = recordToJson(record);

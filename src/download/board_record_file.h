@@ -10,7 +10,8 @@
 //
 // A record that cannot be read is reported once (a "Warning: " line) and taken as empty. A change
 // that cannot be written is reported and the work goes on, but for the entry a download writes
-// before it erases: that one is stored, or nothing is erased (BoardMemory::store).
+// before it changes the device's state: that one is stored, or nothing more is sent
+// (BoardMemory::store).
 
 #include "common/error.h"
 #include "common/log_sink.h"

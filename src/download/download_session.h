@@ -65,10 +65,11 @@ struct DownloadContext {
 //    reports the check;
 // 2. the probe 0x11, the wake-up 0xAA when the application answers; a device that gave no status
 //    but whose application answers gets nothing more;
-// 3. the password; the record notes the download as started, on the disk, or nothing is erased
-//    ("Error: cannot write the recovery record ...; nothing was written to the device."); the erase
-//    and program packets; the finishing lines and the start packet; the record forgets the download
-//    when the start packet is acknowledged with 0x00. A start packet that no byte answers adds
+//    the record notes the download as started, on the disk, before the wake-up (or, when the
+//    bootloader answers the probe, before the password), or nothing more is sent ("Error: cannot
+//    write the recovery record ...; nothing was written to the device.");
+// 3. the password, the erase and program packets; the finishing lines and the start packet; the
+//    record forgets the download when the start packet is acknowledged with 0x00 (rememberStarted). A start packet that no byte answers adds
 //    "Warning: The device did not acknowledge the start packet; ...", one refused adds "Warning: The
 //    device refused the start packet (0x52: Checksum incorrect!); ...".
 DownloadResult runDownload(Link& link, const PreparedImage& image, const PreparedPassword& password,

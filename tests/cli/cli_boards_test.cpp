@@ -449,11 +449,15 @@ TEST(CliBoards, ResumeNeverWritesTheSlotThatRanLast)
     const QString ranLast = "Error: App1 ran last on the board remembered for this port, so only App2 at 0x12000 may "
                             "be written; the image starts at 0x4000, App1's start: writing it would erase the "
                             "application that is kept. Nothing will be written.\n";
+    // The download's entry is noted before the wake-up, and decides.
+    const QString unfinished = "Error: The last download to App2 on this board did not finish, and the image starts at "
+                               "0x4000, not at App2's start 0x12000; writing it would erase App1, the application that "
+                               "is kept. Nothing will be written.\n";
     const std::vector<Case> cases = {
         {"status seen, image for App1", Before::statusQuery, {"APP1"}, 1, ranLast},
         {"status seen, image for App2", Before::statusQuery, {"APP2"}, 0, "", 0x12000},
         {"status seen, both images: App2's chosen", Before::statusQuery, {"APP1", "APP2"}, 0, "", 0x12000},
-        {"App2 stopped after the wake-up, image for App1", Before::passwordRefusedAfterWakeUp, {"APP1"}, 1, ranLast},
+        {"App2 stopped after the wake-up, image for App1", Before::passwordRefusedAfterWakeUp, {"APP1"}, 1, unfinished},
         {"App2 stopped after the wake-up, image for App2", Before::passwordRefusedAfterWakeUp, {"APP2"}, 0, "",
          0x12000},
     };

@@ -205,8 +205,9 @@ TEST(BoardDownload, AnInterruptedDownloadIsFinishedInTheSlotItWasWriting)
 }
 
 // A record on a disk that fills up: App2's download finishes but its entry cannot be cleared, so
-// the record goes stale; then App1's downloads cannot note their entry, and nothing is erased. Both
-// slots stay whole at every step, and once the disk has room App1 is written.
+// the record goes stale; then App1's download cannot note its entry, and nothing that changes the
+// board is sent: it runs App2 on. Both slots stay whole at every step, and once the disk has room
+// App1 is written.
 TEST(BoardDownload, AStaleRecordOnAFullDiskNeverCostsAWholeSlot)
 {
     test::SmallDisk disk;
@@ -236,23 +237,18 @@ TEST(BoardDownload, AStaleRecordOnAFullDiskNeverCostsAWholeSlot)
     EXPECT_TRUE(records.read(boardKey("board"), log).unfinished) << "the entry went stale";
     EXPECT_EQ(device.runningSlot(), 0x02);
 
-    // App2 runs now: App1 is the idle slot, and its download cannot note its entry: nothing is erased.
+    // App2 runs now: App1 is the idle slot, and its download cannot note its entry: the status
+    // queries and the probe are all the board gets, and it is not woken.
     log.clear();
+    const qsizetype sentBefore = device.received().size();
     const BoardOutcome app1 = downloadBoard({uart, records, clock, log}, both);
     EXPECT_FALSE(app1.succeeded);
     EXPECT_EQ(app1.lastError, QStringLiteral("Error: cannot write the recovery record %1 (No space left on device); "
                                              "nothing was written to the device.")
                                   .arg(disk.filePath("boards.json")));
-    EXPECT_EQ(device.flash().read(0x4000, 640), app1Before);
-    EXPECT_EQ(device.flash().read(0x12000, 640), test::boardImageBytes());
-
-    // The device was left in its bootloader and reports nothing: the stale entry is shown, not applied.
-    log.clear();
-    const BoardOutcome again = downloadBoard({uart, records, clock, log}, both);
-    EXPECT_FALSE(again.succeeded);
-    EXPECT_TRUE(again.lastError.startsWith("Error: The device reports no slots (it waits in its bootloader). "
-                                           "Remembered for this port: App2's download of "))
-        << again.lastError.toStdString();
+    EXPECT_EQ(device.received().mid(sentBefore).toHex(), "555511");
+    EXPECT_EQ(device.program(), devsim::Program::UpdateApplication);
+    EXPECT_EQ(device.runningSlot(), 0x02);
     EXPECT_EQ(device.flash().read(0x4000, 640), app1Before);
     EXPECT_EQ(device.flash().read(0x12000, 640), test::boardImageBytes());
 

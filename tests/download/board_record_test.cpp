@@ -161,7 +161,7 @@ TEST(RememberStatus, KeepsTheLayoutAndForgetsADownloadWhoseSlotRuns)
     }
 }
 
-// The download's entry is written and synced before the erase, or the download stops: a full disk is
+// The download's entry is written and synced before the wake-up, or the download stops: a full disk is
 // an error that names the record and the reason, where anything else that cannot be written is a
 // warning.
 TEST(BoardRecordFile, StoringOnAFullDiskIsAnErrorThatNamesTheReason)
@@ -185,6 +185,29 @@ TEST(BoardRecordFile, StoringOnAFullDiskIsAnErrorThatNamesTheReason)
     EXPECT_EQ(log.text(), QStringLiteral("Warning: cannot write the recovery record %1 (No space left on device).\n")
                               .arg(path));
     EXPECT_EQ(file.read("port:b1", log), (BoardRecord{SlotLayout{0x4000, 0x12000}, {}})) << "the old record stays";
+}
+
+// A record that cannot be stored says why in the system's words: on a read-only file system, the
+// record's folder and its lock file cannot be made for that reason.
+TEST(BoardRecordFile, StoringOnAReadOnlyDiskGivesTheSystemsReason)
+{
+    for (const char* name : {"boards.json", "state/boards.json"}) {
+        SCOPED_TRACE(name);
+        test::SmallDisk disk;
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.problem().toStdString();
+        ASSERT_TRUE(disk.makeReadOnly());
+        const QString path = disk.filePath(name);
+        BoardRecordFile file(path);
+        RecordingLogSink log;
+        try {
+            file.store("port:b1", kRecord, log);
+            ADD_FAILURE() << "stored on a read-only disk";
+        } catch (const Error& failure) {
+            EXPECT_EQ(failure.message(),
+                      QStringLiteral("cannot write the recovery record %1 (Read-only file system)").arg(path));
+        }
+    }
 }
 
 }  // namespace

@@ -81,24 +81,25 @@ TEST(DownloadWindow, AFailedDownloadKeepsBothChoicesSoDownloadCanBePressedAgain)
     EXPECT_EQ(w.f.app->entry->text(), w.path("app2.txt"));
 
     // Still in its bootloader, the device answers the status query with 0x51 alone: the window asks
-    // whether it is the board remembered for the port, Cancel (the default) writes nothing, and
-    // "This is that board" lets the layout remembered tell the image's slot; the path without
-    // wake-up follows.
+    // whether it is the board remembered for the port, whose App2 download (noted before the
+    // wake-up) did not finish; Cancel (the default) writes nothing, and "This is that board" lets
+    // that download tell the image's slot; the path without wake-up follows.
     qsizetype sentBefore = w.received().size();
     EXPECT_TRUE(w.click("Download").endsWith(
         "Error: The device reports no slots and none were given; nothing will be written.\n"));
     EXPECT_EQ(w.received().mid(sentBefore).toHex(), "55");
     ASSERT_EQ(w.f.questions.asked.size(), 2);
     EXPECT_TRUE(w.f.questions.asked[0].startsWith(
-        "The device waits in its bootloader and reports no slots. Remembered for this port: A board with App1 at 0x4000 "
-        "and App2 at 0x12000 was met here; App1 ran on it. Is this that board?"));
+        "The device waits in its bootloader and reports no slots. Remembered for this port: App2's download of " +
+        w.path("app2.txt") + " (0x12000–0x121e0) did not finish at "))
+        << w.f.questions.asked[0].toStdString();
     EXPECT_TRUE(w.state().image) << "the image stays chosen";
 
     w.f.questions.answers = {true};
     sentBefore = w.received().size();
     EXPECT_TRUE(w.click("Download").contains(
-        "Status checked again: the device reports no slots; the image goes into App2 at 0x12000, as remembered for this "
-        "port.\nBootloader is running.\nSend the password...\n"));
+        "Status checked again: the device reports no slots; the image goes into App2 at 0x12000, where the last download "
+        "did not finish.\nBootloader is running.\nSend the password...\n"));
     EXPECT_EQ(w.received().mid(sentBefore, 3).toHex(), "551180");
 }
 
