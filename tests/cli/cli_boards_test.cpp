@@ -368,6 +368,12 @@ TEST(CliBoards, TheBoardBehindARememberedPortNeedsTheUsersWord)
          "start 0x14000; nothing will be written.\n"},
         {"another board, its layout and an image for its App2", other, bootloader, true,
          {"--image", "OTHER2", "--layout", "0x4000,0x14000"}, 0, "", 0x14000},
+        // The layout given says it is another board: the remembered download is set aside, aloud.
+        {"the remembered layout given, an image for App1", remembered, bootloader, true,
+         {"--image", "APP1", "--layout", "0x4000,0x12000"}, 0,
+         "Warning: The layout given says this is another board, so the unfinished download remembered for this port "
+         "is set aside: App2's download of ",
+         0x4000},
         {"the remembered board, resumed", remembered, bootloader, true, {"--image", "APP1", "--image", "APP2", "--resume"},
          0, "", 0x12000},
         {"nothing remembered, no word", remembered, bootloader, false, {"--image", "APP2"}, 1,
