@@ -42,15 +42,18 @@ TEST(BoardRecordFile, KeepsEachBoardsRecordAcrossFiles)
     EXPECT_TRUE(log.lines().empty());
 }
 
-TEST(BoardRecordFile, AFileThatDoesNotReadIsReportedOnceAndIgnored)
+// A file that does not read (cut short, of a newer program's schema) may hold other boards'
+// unfinished downloads: it is ignored, and the first write sets it aside whole, renamed beside it,
+// saying so with both names, before a new file takes its place.
+TEST(BoardRecordFile, AFileThatDoesNotReadIsReportedOnceIgnoredAndSetAsideBeforeAWrite)
 {
     struct Case {
         const char* name;
         QByteArray content;
     };
     const std::vector<Case> cases = {
-        {"not JSON", "{\"schema\": 1, \"boards\": {"},
-        {"another schema", "{\"schema\": 7, \"boards\": {}}"},
+        {"cut short", "{\"schema\": 1, \"boards\": {\"usb:B2\": {\"unfinished\": {\"slot\": \"App2\""},
+        {"another schema", "{\"schema\": 2, \"boards\": {\"usb:B2\": {\"unfinished\": {}}}}"},
         {"not an object", "[1, 2]"},
     };
     for (const Case& c : cases) {
@@ -64,9 +67,19 @@ TEST(BoardRecordFile, AFileThatDoesNotReadIsReportedOnceAndIgnored)
         EXPECT_EQ(file.read("usb:A1", log), BoardRecord{});
         ASSERT_EQ(log.lines().size(), 1u) << log.text().toStdString();
         EXPECT_TRUE(log.lines()[0].text.startsWith("Warning: the recovery record ")) << log.text().toStdString();
-        // Writing starts the file afresh.
+        EXPECT_EQ(test::readFile(path), c.content) << "reading changes nothing";
+
         file.write("usb:A1", kRecord, log);
         EXPECT_EQ(file.read("usb:A1", log), kRecord);
+        const QStringList aside = QDir(dir.path()).entryList({"boards.json.unreadable-*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1) << QDir(dir.path()).entryList(QDir::Files).join(' ').toStdString();
+        EXPECT_EQ(test::readFile(dir.filePath(aside[0])), c.content) << "set aside whole";
+        ASSERT_EQ(log.lines().size(), 2u) << log.text().toStdString();
+        EXPECT_TRUE(log.lines()[1].text.startsWith("Warning: the recovery record " + path + " does not read ("))
+            << log.text().toStdString();
+        EXPECT_TRUE(log.lines()[1].text.endsWith("; it is set aside as " + dir.filePath(aside[0]) +
+                                                 ", and a new one is written.\n"))
+            << log.text().toStdString();
     }
 }
 
