@@ -77,7 +77,7 @@ int download(const QStringList& args, const BoardAccess& access)
     parser.addOptions({image, password, noConfirm, confirm, confirmTimeout, layout, resume, slotStart, skipBlank, address});
     Boards::addOptions(parser);
     const QString name = QStringLiteral("download");
-    if (const auto done = parseArguments(parser, name, args))
+    if (const auto done = parseArguments(parser, name, args, false, {recoveryRecord(access)}))
         return *done;
 
     DownloadPlan plan{parser.values(image), parser.value(password), {!parser.isSet(noConfirm)}};

@@ -24,7 +24,7 @@ int status(const QStringList& args, const BoardAccess& access)
         "error, 130 after Ctrl-C and 143 after SIGTERM."));
     Boards::addOptions(parser);
     const QString name = QStringLiteral("status");
-    if (const auto done = parseArguments(parser, name, args))
+    if (const auto done = parseArguments(parser, name, args, false, {recoveryRecord(access)}))
         return *done;
     Boards boards(parser, name, access);
     boards.openTraces();
