@@ -77,6 +77,13 @@ QJsonValue imageJson(const BoardOutcome& outcome)
                        {QStringLiteral("crc32"), QStringLiteral("0x%1").arg(image.crc32, 8, 16, QLatin1Char('0'))}};
 }
 
+// The board's last error line, for the record's "error": none when a warning alone says why it is
+// no success (the result says "unconfirmed").
+QString errorLineOf(const BoardOutcome& outcome)
+{
+    return outcome.lastError.startsWith(QLatin1String("Warning: ")) ? QString() : outcome.lastError;
+}
+
 double seconds(const BoardRun& run)
 {
     return std::round(run.started.msecsTo(run.finished) / 100.0) / 10;
@@ -132,7 +139,7 @@ namespace {
 
 QJsonObject downloadObject(const DownloadRow& row)
 {
-    QJsonObject object = boardRecord(row.run, resultOf(row.outcome), row.outcome.lastError);
+    QJsonObject object = boardRecord(row.run, resultOf(row.outcome), errorLineOf(row.outcome));
     object.insert(QStringLiteral("slot"), textOrNull(row.outcome.slot));
     object.insert(QStringLiteral("image"), imageJson(row.outcome));
     object.insert(QStringLiteral("confirmed"),

@@ -123,7 +123,7 @@ void downloadAndConfirm(const BoardContext& board, const PreparedImage& image, c
     });
     outcome.interrupted = !outcome.succeeded && board.stop.stop_requested();
     if (!outcome.succeeded)
-        outcome.lastError = sink.lastError;
+        outcome.lastError = sink.reason();
 }
 
 BoardOutcome downloadBoard(const BoardContext& board, const DownloadPlan& plan)
@@ -155,7 +155,7 @@ BoardOutcome downloadBoard(const BoardContext& board, const DownloadPlan& plan)
     });
     if (!prepared) {
         outcome.interrupted = board.stop.stop_requested();
-        outcome.lastError = sink.lastError;
+        outcome.lastError = sink.reason();
     }
     return outcome;
 }

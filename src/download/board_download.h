@@ -73,7 +73,9 @@ struct BoardOutcome {
     std::optional<bool> confirmed;  // whether the new image was seen running; none when not asked
     QString slot;               // the slot the download wrote into: "App1", "App2", empty before it began
     QString image;              // the image chosen for the board; empty before one was
-    QString lastError;          // the last "Error: " line without its line break; empty on success
+    // Why the board did not succeed: its last "Error: " line, else (with no error line) its last
+    // "Warning: " line, such as a start packet refused; without the line break; empty on success.
+    QString lastError;
 };
 
 // Opens the board's port again, downloads the prepared image and password, and confirms the start

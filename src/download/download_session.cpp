@@ -281,7 +281,7 @@ DownloadResult runDownload(Link& link, const PreparedImage& image, const Prepare
     DownloadResult result;
     reportFailures(sink, tag::error,
                    [&] { Conversation(link, image, password, context, sink, result).run(); });
-    result.lastError = sink.lastError;
+    result.lastError = sink.reason();
     return result;
 }
 

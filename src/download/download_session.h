@@ -39,7 +39,8 @@ struct DownloadResult {
     bool startAcknowledged = false;  // the device acknowledged the start packet with 0x00
     bool imageRefused = false;       // the status asked before the download no longer lets the image go
                                      // where it was chosen for: nothing was sent after the query
-    QString lastError;               // the last "Error: " or "Warning: " line logged, without its line break
+    QString lastError;               // the last "Error: " line logged, else the last "Warning: " line, without
+                                     // its line break
 };
 
 // Called after each program packet that succeeded: (packets done, packets in all).

@@ -263,6 +263,32 @@ TEST(CliBoards, JsonGivesOneObjectABoard)
     EXPECT_EQ(record.value("confirmed"), QJsonValue::Null);
 }
 
+// A record's "error" is the last error line, never a warning logged after it or instead of one; the
+// summary table still says why a board is no success.
+TEST(CliBoards, TheJsonErrorIsTheLastErrorLineAndNoWarning)
+{
+    ProductionLine line;
+    line.add("silent").setFaults({{devsim::Fault::Kind::Silent}});
+    line.add("unstarted").setFaults({{devsim::Fault::Kind::ForceAck, 9, 0x52}});  // 9: the start packet
+    test::writeFile(line.files.files.path() + "/boards.json", "{\"schema\": 2}");
+    const CliRun status = line.run({"status", "--json", "--port", "silent"});
+    EXPECT_TRUE(status.err.contains("Warning: the recovery record ")) << status.err.toStdString();
+    EXPECT_EQ(jsonByPort(status.out)["silent"].value("error"),
+              "No UART data received, please check the UART connection!");
+
+    const CliRun download = line.download({"unstarted"}, {"--json", "--no-confirm"});
+    const QJsonObject record = jsonByPort(download.out)["unstarted"];
+    EXPECT_EQ(record.value("result"), "unconfirmed");
+    EXPECT_EQ(record.value("error"), QJsonValue::Null);
+    ProductionLine again;
+    again.add("unstarted").setFaults({{devsim::Fault::Kind::ForceAck, 9, 0x52}});
+    again.add("other");
+    const CliRun table = again.download({"unstarted", "other"}, {"--no-confirm"});
+    EXPECT_TRUE(table.out.contains(QRegularExpression(
+        "\nunstarted +unconfirmed +App2 .* Warning: The device refused the start packet \\(0x52")))
+        << table.out.toStdString();
+}
+
 TEST(CliBoards, AllProbesTakesEveryPortThatIsTheProbes)
 {
     ProductionLine line;
