@@ -108,6 +108,8 @@ void downloadAndConfirm(const BoardContext& board, const PreparedImage& image, c
         outcome.slot = appName(image.target.slot);
         const DownloadResult result =
             runDownload(*link, image, password, {board.clock, sink, *memory, board.progress, board.stop, board.ask});
+        if (result.status)
+            outcome.status = result.status;
         outcome.finished = result.finished;
         outcome.acknowledged = result.startAcknowledged;
         outcome.imageRefused = result.imageRefused;

@@ -65,7 +65,9 @@ struct StartConfirmation {
 struct BoardOutcome {
     bool succeeded = false;     // downloaded, the start packet acknowledged or, when asked, the start confirmed
     bool interrupted = false;   // a stop request ended the run
-    std::optional<AppStatus> status;       // the status the board gave first
+    // The status the board gave last: the one the download's own query got when it got one, else the
+    // first; the hints after an error are of this board as it answered last.
+    std::optional<AppStatus> status;
     std::optional<ImageSummary> written;   // what the download was to write, once prepared
     bool finished = false;      // every packet went out and succeeded, the start packet too
     bool acknowledged = false;  // the device answered the start packet
@@ -80,7 +82,8 @@ struct BoardOutcome {
 
 // Opens the board's port again, downloads the prepared image and password, and confirms the start
 // when asked. Fills the outcome's download fields (finished, acknowledged, imageRefused, confirmed,
-// slot, written, succeeded, interrupted, lastError); the caller's earlier fields stay.
+// slot, written, succeeded, interrupted, lastError, and status when the download's query got one);
+// the caller's earlier fields stay.
 void downloadAndConfirm(const BoardContext& board, const PreparedImage& image, const PreparedPassword& password,
                         const StartConfirmation& confirmation, BoardOutcome& outcome);
 

@@ -106,6 +106,7 @@ bool Conversation::checkStatusAgain()
     checkStop();
     UART_send::send_data(link_, protocol::kStatusQuery.bytes());
     const StatusReport report = readStatusReply(UART_send::read_bytes(link_, protocol::kStatusReplyBytes));
+    result_.status = report.status;
     // A device that waits in its bootloader gives no answer, or 0x51 alone (it refuses the byte as a
     // packet header); any other answer that is no status reply is nothing to act on.
     if (!report.status && !report.reply.isEmpty())

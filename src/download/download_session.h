@@ -39,6 +39,7 @@ struct DownloadResult {
     bool startAcknowledged = false;  // the device acknowledged the start packet with 0x00
     bool imageRefused = false;       // the status asked before the download no longer lets the image go
                                      // where it was chosen for: nothing was sent after the query
+    std::optional<AppStatus> status; // the status that query got; none when no status reply came
     QString lastError;               // the last "Error: " line logged, else the last "Warning: " line, without
                                      // its line break
 };

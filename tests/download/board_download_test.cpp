@@ -204,6 +204,45 @@ TEST(BoardDownload, AnInterruptedDownloadIsFinishedInTheSlotItWasWriting)
     }
 }
 
+// The board behind the port changes between the status query and the download's own: the outcome
+// keeps the status of the second, so the hint after the refusal names the slot start the board
+// reports now.
+TEST(BoardDownload, TheHintAfterARefusalIsOfTheBoardAsItAnsweredLast)
+{
+    const test::BoardFiles files;
+    test::FakeClock clock;
+    devsim::Device device(test::boardConfig(0x01));
+    auto ports = std::make_shared<devsim::DevicePorts>(clock);
+    ports->add("board", device);
+    // A board of another layout is behind the port once it is opened the second time.
+    class SwappingOpener : public LinkOpener {
+    public:
+        SwappingOpener(std::shared_ptr<devsim::DevicePorts> ports, devsim::Device& device)
+            : ports_(std::move(ports)), device_(device)
+        {
+        }
+        std::unique_ptr<Link> open(const QString& port) const override
+        {
+            if (++opened_ == 2)
+                device_.setStatusReply(QByteArray::fromHex("5101004000014000"));
+            return ports_->open(port);
+        }
+
+    private:
+        std::shared_ptr<devsim::DevicePorts> ports_;
+        devsim::Device& device_;
+        mutable int opened_ = 0;
+    };
+    const UART_send uart(FixedPortLister::probeAt("board"), std::make_shared<SwappingOpener>(ports, device));
+    BoardMemoryInMemory memory;
+    RecordingLogSink log;
+    const BoardOutcome outcome = downloadBoard({uart, memory, clock, log}, {{files.app2}, files.password});
+    EXPECT_EQ(outcome.lastError, "Error: Start address not from 0x14000.");
+    EXPECT_EQ(hintFor(outcome.lastError, {files.password, outcome.status, kCommandLinePortChoice}),
+              "App1 runs on this board, so the image must be built for App2, which starts at 0x14000.\n");
+    EXPECT_EQ(device.received().toHex(), "5555") << "nothing after the second query";
+}
+
 // A record on a disk that fills up: App2's download finishes but its entry cannot be cleared, so
 // the record goes stale; then App1's download cannot note its entry, and nothing that changes the
 // board is sent: it runs App2 on. Both slots stay whole at every step, and once the disk has room
