@@ -171,9 +171,11 @@ QString rememberedLine(const BoardRecord& record)
 QString statusJson(const StatusRow& row)
 {
     const StatusReport& report = row.report;
-    const QString result = report.status ? QStringLiteral("ok")
-                                         : row.interrupted ? QStringLiteral("interrupted") : QStringLiteral("failed");
-    QJsonObject object = boardRecord(row.run, result, report.status ? QString() : row.error);
+    // A status reply with an error line after it (a layout the slots cannot have) is no success.
+    const QString result = report.status && row.error.isEmpty() ? QStringLiteral("ok")
+                           : row.interrupted                    ? QStringLiteral("interrupted")
+                                                                : QStringLiteral("failed");
+    QJsonObject object = boardRecord(row.run, result, row.error);
     object.insert(QStringLiteral("reply"), textOrNull(QString::fromLatin1(report.reply.toHex())));
     QJsonValue running = QJsonValue::Null;
     QJsonValue app1 = QJsonValue::Null;

@@ -289,6 +289,27 @@ TEST(CliBoards, TheJsonErrorIsTheLastErrorLineAndNoWarning)
         << table.out.toStdString();
 }
 
+// A status reply whose layout the slots cannot have (App1 not below App2) is refused as download
+// refuses it: status fails, on the text line and in the record.
+TEST(CliBoards, StatusFailsOnALayoutTheSlotsCannotHave)
+{
+    ProductionLine line;
+    devsim::DeviceConfig impossible = test::boardConfig();
+    impossible.statusReply = QByteArray::fromHex("5101012000004000");
+    line.add("b1", impossible);
+    const QString refusal = "Error: The device reports App1 at 0x12000 and App2 at 0x4000, which is not a slot layout; "
+                            "nothing will be written.";
+    const CliRun text = line.run({"status", "--port", "b1"});
+    EXPECT_EQ(text.exitCode, 1);
+    EXPECT_EQ(text.err, refusal + "\n");
+    const CliRun json = line.run({"status", "--json", "--port", "b1"});
+    EXPECT_EQ(json.exitCode, 1);
+    const QJsonObject record = jsonByPort(json.out)["b1"];
+    EXPECT_EQ(record.value("result"), "failed");
+    EXPECT_EQ(record.value("error"), refusal.mid(7));
+    EXPECT_EQ(record.value("reply"), "5101012000004000");
+}
+
 TEST(CliBoards, AllProbesTakesEveryPortThatIsTheProbes)
 {
     ProductionLine line;
