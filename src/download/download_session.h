@@ -30,9 +30,9 @@ struct ProbeLink {
 // port is the probe's, and Error when it cannot be opened.
 ProbeLink openProbeLink(const UART_send& uart, LogSink& log, const QString& portReason = QString());
 
-// The line of a stop request during a download.
-inline const QString kInterruptedLine = QStringLiteral(
-    "Interrupted; the device may be left in its bootloader, and the next download will resume from there.");
+// The line of a stop request during a download; each front end's hint says how to finish it
+// (error_hints.h).
+inline const QString kInterruptedLine = QStringLiteral("Interrupted; the device may be left in its bootloader.");
 
 struct DownloadResult {
     bool finished = false;           // every packet succeeded and the start packet went out

@@ -183,12 +183,8 @@ Error refusalWithoutWord(const BoardRecord& remembered)
 {
     const QString text = rememberedText(remembered);
     if (text.isEmpty())
-        return Error(QStringLiteral("The device reports no slots (it waits in its bootloader), and nothing is "
-                                    "remembered for this port; give its slot starts with --layout APP1,APP2."));
-    return Error(QStringLiteral("The device reports no slots (it waits in its bootloader). Remembered for this port: "
-                                "%1 If this is that board, run again with --resume; another board needs --layout "
-                                "APP1,APP2.")
-                     .arg(text));
+        return Error(kNoSlotsNothingRemembered + QStringLiteral("; nothing will be written."));
+    return Error(kNoSlotsRemembered + text + QStringLiteral(" Nothing will be written."));
 }
 
 std::optional<RunningApp> BoardSituation::slot() const

@@ -97,9 +97,14 @@ BoardSituation situationOf(const BoardKnowledge& known, const AskForWord& ask);
 // and without the user's word is refused with refusalWithoutWord.
 SlotTarget targetFor(const ImageSpan& image, const BoardKnowledge& known, const AskForWord& ask);
 
-// The refusal of a board that reports no layout when the user gave no word, for the command line:
-// what is remembered for the port, and the options that decide.
+// The refusal of a board that reports no layout when nobody can be asked and no word was given:
+// what is remembered for the port; each front end's hint names what decides there (error_hints.h).
+// Its text begins with kNoSlotsNothingRemembered or kNoSlotsRemembered.
 Error refusalWithoutWord(const BoardRecord& remembered);
+inline const QString kNoSlotsNothingRemembered = QStringLiteral(
+    "The device reports no slots (it waits in its bootloader), and nothing is remembered for this port");
+inline const QString kNoSlotsRemembered =
+    QStringLiteral("The device reports no slots (it waits in its bootloader). Remembered for this port: ");
 
 // The line logged when an unfinished download decides the target: "The last download to App2 on
 // this board did not finish; writing App2 again, App1 is kept."

@@ -425,7 +425,7 @@ TEST(CliBoards, TheBoardBehindARememberedPortNeedsTheUsersWord)
          0, "", 0x12000},
         {"nothing remembered, no word", remembered, bootloader, false, {"--image", "APP2"}, 1,
          "Error: The device reports no slots (it waits in its bootloader), and nothing is remembered for this port; "
-         "give its slot starts with --layout APP1,APP2.\n"},
+         "nothing will be written.\nGive its slot starts with --layout APP1,APP2.\n"},
         {"nothing remembered, resumed", remembered, bootloader, false, {"--image", "APP2", "--resume"}, 1,
          "Error: Nothing is remembered for this port to go on with; nothing will be written.\n"},
         // A board that reports its layout decides; a layout given must be that one.

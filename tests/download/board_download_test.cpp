@@ -75,8 +75,8 @@ TEST(ChooseImage, RefusesWhenNoneOrBothFit)
          {app1Runs, {}}},
         // A device left in its bootloader by a stopped download names no slot, and none is remembered.
         {"no slot address, nothing remembered", {app1, app2},
-         "The device reports no slots (it waits in its bootloader), and nothing is remembered for this port; give its "
-         "slot starts with --layout APP1,APP2.",
+         "The device reports no slots (it waits in its bootloader), and nothing is remembered for this port; nothing "
+         "will be written.",
          {bootloaderAnswers, {}}},
         // Either slot is idle: which one to write is not known.
         {"no application runs, nothing remembered", {app1, app2},

@@ -240,8 +240,7 @@ TEST(Download, EndsAtTheNextExchangeOnceStopIsRequested)
             stop.request_stop();
     }, stop.get_token());
 
-    const QString interrupted = QStringLiteral(
-        "Error: Interrupted; the device may be left in its bootloader, and the next download will resume from there.");
+    const QString interrupted = QStringLiteral("Error: Interrupted; the device may be left in its bootloader.");
     EXPECT_FALSE(result.finished);
     EXPECT_EQ(result.lastError, interrupted);
     EXPECT_EQ(rig.log.lines().back(), (LogLine{interrupted + "\n", tag::error}));

@@ -92,18 +92,18 @@ TEST(TargetFor, DecidesTheSlotOrRefusesWithTheReason)
         // A device in its bootloader reports no slots: what is remembered for the port is never
         // applied by itself; only the user's word decides.
         {"no slots, nothing remembered, no word", "51", {}, kApp2Image, none,
-         "The device reports no slots (it waits in its bootloader), and nothing is remembered for this port; give "
-         "its slot starts with --layout APP1,APP2."},
+         "The device reports no slots (it waits in its bootloader), and nothing is remembered for this port; nothing "
+         "will be written."},
         {"no slots, App2 unfinished, no word", "51", unfinished(app2), kApp2Image, none,
          "The device reports no slots (it waits in its bootloader). Remembered for this port: App2's download of "
          "app.txt (0x12000–0x12280) did not finish at"},
         {"no slots, layout remembered, no word", "51", {kLayout, {}}, kApp1Image, none,
-         "Remembered for this port: A board with App1 at 0x4000 and App2 at 0x12000 was met here. If this is that "
-         "board, run again with --resume; another board needs --layout APP1,APP2."},
+         "Remembered for this port: A board with App1 at 0x4000 and App2 at 0x12000 was met here. Nothing will be "
+         "written."},
         {"no slots, App1 ran, no word", "51", ranOn(app1), kApp1Image, none,
-         "Remembered for this port: A board with App1 at 0x4000 and App2 at 0x12000 was met here; App1 ran on it. If "
-         "this is that board, run again with --resume"},
-        {"no reply, layout remembered, no word", "", {kLayout, {}}, kApp1Image, none, "--resume"},
+         "Remembered for this port: A board with App1 at 0x4000 and App2 at 0x12000 was met here; App1 ran on it. "
+         "Nothing will be written."},
+        {"no reply, layout remembered, no word", "", {kLayout, {}}, kApp1Image, none, "Remembered for this port: "},
         {"no slots, layout given, image inside its App1", "51", unfinished(app2), kApp2Image, none,
          "No application runs, and the image starts at 0x12000, which is neither App1's start 0x4000 nor App2's "
          "start 0x14000; nothing will be written.",
