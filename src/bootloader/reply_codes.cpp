@@ -85,6 +85,16 @@ bool check_reponse(const QString& status, LogSink& log, QByteArrayView sent)
     return decode(kStatusCodes, kUnknownStatus, status, log, sent);
 }
 
+bool knownAck(const QString& ack)
+{
+    return find(kAckCodes, ack) != nullptr;
+}
+
+bool knownStatus(const QString& status)
+{
+    return find(kStatusCodes, status) != nullptr;
+}
+
 QString ackMeaning(const QString& ack)
 {
     const Code* code = find(kAckCodes, ack);

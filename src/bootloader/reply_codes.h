@@ -16,6 +16,11 @@ bool check_pack(const QString& ack, LogSink& log, QByteArrayView sent = {});
 // Logs the status's line; true on success ("00"); an unknown code as check_pack shows it.
 bool check_reponse(const QString& status, LogSink& log, QByteArrayView sent = {});
 
+// Whether the text is an acknowledgement code, or a status code, of the tables (an unknown one is
+// shown masked when it is a byte of the secret).
+bool knownAck(const QString& ack);
+bool knownStatus(const QString& status);
+
 // What an acknowledgement says, without "Error: ": "Checksum incorrect!", "Unknow ack error!".
 QString ackMeaning(const QString& ack);
 

@@ -1,6 +1,7 @@
 #include "bootloader/trace_decoder.h"
 
 #include "bootloader/bsl_pack.h"
+#include "bootloader/reply_codes.h"
 #include "bootloader/serial_protocol.h"
 
 #include <QStringList>
@@ -129,9 +130,9 @@ std::vector<bool> TraceDecoder::hiddenBytes(const QByteArray& bytes, QByteArray&
     // Every byte that lies in a run of at least kMaskedRun bytes found in the password.
     std::vector<bool> hidden(static_cast<size_t>(stream.size()), false);
     for (qsizetype at = 0; at < stream.size(); ++at)
-        for (qsizetype from = 0; from < password_.size(); ++from) {
+        for (qsizetype from = 0; from < secret_.size(); ++from) {
             qsizetype run = 0;
-            while (at + run < stream.size() && from + run < password_.size() && stream[at + run] == password_[from + run])
+            while (at + run < stream.size() && from + run < secret_.size() && stream[at + run] == secret_[from + run])
                 ++run;
             if (run >= kMaskedRun)
                 std::fill(hidden.begin() + at, hidden.begin() + at + run, true);
@@ -140,8 +141,21 @@ std::vector<bool> TraceDecoder::hiddenBytes(const QByteArray& bytes, QByteArray&
     return {hidden.begin() + (stream.size() - bytes.size()), hidden.end()};
 }
 
+void TraceDecoder::hideReplyToPassword(const QByteArray& bytes, int n, std::vector<bool>& hidden) const
+{
+    // The byte the download reads as the acknowledgement, or as the core response's status.
+    const bool ack = n == protocol::kAnswerBytes;
+    const qsizetype at = ack ? 0 : protocol::kCoreStatusAt;
+    if (at >= bytes.size())
+        return;
+    const QString code = byteText(static_cast<quint8>(bytes[at]));
+    if (password_.contains(bytes[at]) && !(ack ? knownAck(code) : knownStatus(code)))
+        hidden[static_cast<size_t>(at)] = true;
+}
+
 TraceDecoder::Entry TraceDecoder::sent(const QByteArray& bytes)
 {
+    passwordSent_ = false;
     if (bytes == protocol::kStatusQuery.bytes()) {
         last_ = Question::StatusQuery;
         return {hexBytes(bytes), QStringLiteral("status query")};
@@ -158,8 +172,11 @@ TraceDecoder::Entry TraceDecoder::sent(const QByteArray& bytes)
         last_ = Question::Packet;
         const bool password = static_cast<quint8>(bytes[kCommandAt]) == BSL_Pack::CMD_PASSWORD;
         if (password) {
-            if (bytes.size() > kPayloadAt + kCrcBytes)
+            if (bytes.size() > kPayloadAt + kCrcBytes) {
                 password_ = bytes.mid(kPayloadAt, bytes.size() - kPayloadAt - kCrcBytes);
+                secret_ = bytes.mid(kPayloadAt);
+            }
+            passwordSent_ = true;
             sentTail_.clear();
             return {maskedPasswordPacket(bytes), packetMeaning(bytes)};
         }
@@ -173,7 +190,9 @@ TraceDecoder::Entry TraceDecoder::received(const QByteArray& bytes, int n, int b
 {
     if (bytes.isEmpty())
         return {QStringLiteral("(nothing)"), QStringLiteral("no reply within %1 ms").arg(budgetMs)};
-    const std::vector<bool> hidden = hiddenBytes(bytes, receivedTail_);
+    std::vector<bool> hidden = hiddenBytes(bytes, receivedTail_);
+    if (passwordSent_ && last_ == Question::Packet)
+        hideReplyToPassword(bytes, n, hidden);
     const quint8 first = static_cast<quint8>(bytes[0]);
     QString meaning;
     switch (last_) {

@@ -23,7 +23,8 @@ namespace {
 const QString kQuiet = QStringLiteral("quiet");
 
 // Another argument (an option's value or a positional argument) that names the same file as the
-// option's value: a link, a hard link or another path to it. Empty when none does.
+// option's value, or would once written: a link, a hard link or another path to it. Empty when
+// none does.
 QString fileAlsoNamed(const QCommandLineParser& parser, const QCommandLineOption& option)
 {
     const QString file = parser.value(option);
@@ -32,7 +33,7 @@ QString fileAlsoNamed(const QCommandLineParser& parser, const QCommandLineOption
         if (!option.names().contains(name))
             others += parser.values(name);
     for (const QString& other : std::as_const(others))
-        if (sameFile(file, other))
+        if (sameOutput(file, other))
             return other;
     return {};
 }
@@ -59,7 +60,7 @@ bool quiet(const QCommandLineParser& parser)
 }
 
 std::optional<int> parseArguments(QCommandLineParser& parser, const QString& subcommand, const QStringList& args,
-                                  bool allowPositional)
+                                  bool allowPositional, const QList<UsedFile>& used)
 {
     // Not addHelpOption(): it also offers --help-all with Qt's own options, which no subcommand takes.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Print this help."));
@@ -87,6 +88,11 @@ std::optional<int> parseArguments(QCommandLineParser& parser, const QString& sub
             return usageError(parser, subcommand,
                               QStringLiteral("the log file %1 is the file %2 that the command also uses")
                                   .arg(shownLine(parser.value(log)), shownLine(other)));
+        for (const UsedFile& file : used)
+            if (sameOutput(parser.value(log), file.path))
+                return usageError(parser, subcommand,
+                                  QStringLiteral("the log file %1 is %2 %3")
+                                      .arg(shownLine(parser.value(log)), file.what, shownLine(file.path)));
         if (const QString reason = Console::standard().logTo(parser.value(log)); !reason.isEmpty()) {
             Console::standard().write(
                 QStringLiteral("Error: cannot write log file %1: %2\n").arg(parser.value(log), reason), tag::error);

@@ -9,13 +9,20 @@
 
 namespace pellidor::cli {
 
+// A file that a subcommand uses and no argument names: "the recovery record" and its path.
+struct UsedFile {
+    QString what;
+    QString path;
+};
+
 // Adds -h/--help, -q/--quiet and --log FILE (every subcommand takes them; Qt's own options and
 // --help-all are not offered) and parses args (without the subcommand name); with --log, the
-// standard console writes to FILE too from now on. Returns the exit status when the subcommand
+// standard console writes to FILE too from now on. The log file may be no file that another
+// argument names, nor one of `used` (a usage error). Returns the exit status when the subcommand
 // should end at once: 0 after printing the help, 2 after a usage error, 1 when the log file cannot
 // be opened. Positional arguments are an error unless allowPositional.
 std::optional<int> parseArguments(QCommandLineParser& parser, const QString& subcommand, const QStringList& args,
-                                  bool allowPositional = false);
+                                  bool allowPositional = false, const QList<UsedFile>& used = {});
 
 // Whether -q/--quiet was given.
 bool quiet(const QCommandLineParser& parser);

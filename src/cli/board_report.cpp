@@ -77,6 +77,13 @@ QJsonValue imageJson(const BoardOutcome& outcome)
                        {QStringLiteral("crc32"), QStringLiteral("0x%1").arg(image.crc32, 8, 16, QLatin1Char('0'))}};
 }
 
+// The board's last error line, for the record's "error": none when a warning alone says why it is
+// no success (the result says "unconfirmed").
+QString errorLineOf(const BoardOutcome& outcome)
+{
+    return outcome.lastError.startsWith(QLatin1String("Warning: ")) ? QString() : outcome.lastError;
+}
+
 double seconds(const BoardRun& run)
 {
     return std::round(run.started.msecsTo(run.finished) / 100.0) / 10;
@@ -132,7 +139,7 @@ namespace {
 
 QJsonObject downloadObject(const DownloadRow& row)
 {
-    QJsonObject object = boardRecord(row.run, resultOf(row.outcome), row.outcome.lastError);
+    QJsonObject object = boardRecord(row.run, resultOf(row.outcome), errorLineOf(row.outcome));
     object.insert(QStringLiteral("slot"), textOrNull(row.outcome.slot));
     object.insert(QStringLiteral("image"), imageJson(row.outcome));
     object.insert(QStringLiteral("confirmed"),
@@ -164,9 +171,11 @@ QString rememberedLine(const BoardRecord& record)
 QString statusJson(const StatusRow& row)
 {
     const StatusReport& report = row.report;
-    const QString result = report.status ? QStringLiteral("ok")
-                                         : row.interrupted ? QStringLiteral("interrupted") : QStringLiteral("failed");
-    QJsonObject object = boardRecord(row.run, result, report.status ? QString() : row.error);
+    // A status reply with an error line after it (a layout the slots cannot have) is no success.
+    const QString result = report.status && row.error.isEmpty() ? QStringLiteral("ok")
+                           : row.interrupted                    ? QStringLiteral("interrupted")
+                                                                : QStringLiteral("failed");
+    QJsonObject object = boardRecord(row.run, result, row.error);
     object.insert(QStringLiteral("reply"), textOrNull(QString::fromLatin1(report.reply.toHex())));
     QJsonValue running = QJsonValue::Null;
     QJsonValue app1 = QJsonValue::Null;

@@ -47,8 +47,9 @@ QString summaryTable(const std::vector<DownloadRow>& rows);
 // order); confirmed (true | false | null when not asked); seconds.
 // status adds: reply (hex or null); running ("App1" | "App2" | null); app1 and app2 (slot starts or
 // null); waiting_in_bootloader (true when the device answered as its bootloader does, with 0x51 alone;
-// null without a status reply); record ({layout: {app1, app2}, unfinished: {slot, image, start,
-// started}}, each part only when remembered).
+// null without a status reply); record ({layout: {app1, app2}, ran, unfinished: {slot, image, start,
+// started}}, each part only when remembered; ran "App1" | "App2" | null, the slot that ran when the
+// layout was reported).
 // "unconfirmed": every packet went out, but the start packet was not acknowledged or, unless
 // --no-confirm, the new image was not seen running.
 QString downloadJson(const DownloadRow& row);

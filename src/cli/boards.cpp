@@ -26,6 +26,7 @@ const QString kQuiet = QStringLiteral("quiet");
 const QString kVerbose = QStringLiteral("verbose");
 const QString kJson = QStringLiteral("json");
 const QString kTrace = QStringLiteral("trace");
+const QString kLog = QStringLiteral("log");  // parseArguments's (cli/arguments.h)
 
 // How often the waiting thread looks for a caught signal.
 constexpr int kSignalCheckMs = 20;
@@ -37,6 +38,11 @@ BoardAccess systemBoardAccess()
     static SystemClock clock;
     return {std::make_shared<SystemPortLister>(), std::make_shared<SerialLinkOpener>(), clock, Console::standard(),
             defaultBoardRecordPath(), [] { return choosePort(userSettings()); }};
+}
+
+UsedFile recoveryRecord(const BoardAccess& access)
+{
+    return {QStringLiteral("the recovery record"), access.recordPath};
 }
 
 void Boards::addOptions(QCommandLineParser& parser)
@@ -150,13 +156,18 @@ void Boards::openTraces(const QStringList& inputs)
             refused_ = usageError(parser, subcommand, QStringLiteral("two ports would share the trace file %1").arg(name));
             return;
         }
-        // Writing the trace would destroy an input: refused before anything is opened.
+        // Writing the trace would destroy an input, the record or the log, or go onto a board's
+        // line: refused before anything is opened.
         for (const QString& input : inputs)
             if (sameFile(name, input)) {
                 refused_ = usageError(parser, subcommand,
                                       QStringLiteral("the trace file %1 is the input file %2").arg(name, input));
                 return;
             }
+        if (const QString other = writtenElsewhere(name); !other.isEmpty()) {
+            refused_ = usageError(parser, subcommand, QStringLiteral("the trace file %1 is %2").arg(name, other));
+            return;
+        }
         names.append(name);
     }
     for (const QString& name : names) {
@@ -170,6 +181,19 @@ void Boards::openTraces(const QStringList& inputs)
         }
         traces_.push_back(std::move(file));
     }
+}
+
+QString Boards::writtenElsewhere(const QString& trace) const
+{
+    for (const QString& port : ports_)
+        if (sameOutput(trace, port))
+            return QStringLiteral("the serial port ") + shownName(port);
+    const UsedFile record = recoveryRecord(access_);
+    if (sameOutput(trace, record.path))
+        return record.what + QLatin1Char(' ') + record.path;
+    if (parser_.isSet(kLog) && sameOutput(trace, parser_.value(kLog)))
+        return QStringLiteral("the log file ") + parser_.value(kLog);
+    return {};
 }
 
 bool Boards::tracesFailed() const

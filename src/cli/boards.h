@@ -5,6 +5,7 @@
 // With several boards every line starts with its port ("[ttyACM1] Send the firmware..."). A
 // board's failure stays in its own result and never stops the others.
 
+#include "cli/arguments.h"
 #include "cli/console.h"
 #include "cli/trace_file.h"
 #include "common/clock.h"
@@ -38,6 +39,9 @@ struct BoardAccess {
 };
 BoardAccess systemBoardAccess();
 
+// The recovery record, as parseArguments keeps the log file off it.
+UsedFile recoveryRecord(const BoardAccess& access);
+
 // One board, as its job sees it.
 struct Board {
     int index;  // in ports()
@@ -62,7 +66,8 @@ public:
     // Reads the options that addOptions added and finds the boards' ports (opening none).
     Boards(const QCommandLineParser& parser, const QString& subcommand, const BoardAccess& access);
     // Opens the trace files, if asked for. inputs are the files the job reads, read and checked
-    // before: a trace file may be none of them (refused as a usage error).
+    // before: a trace file may be none of them, nor a board's port, the recovery record or the log
+    // file, by any name (refused as a usage error).
     void openTraces(const QStringList& inputs = {});
     ~Boards();
 
@@ -87,6 +92,9 @@ public:
 private:
     void findPorts(const QCommandLineParser& parser, const QString& subcommand);
     bool tracesFailed() const;
+    // What else a trace file would write over: "the serial port ...", "the recovery record ...",
+    // "the log file ..."; empty when nothing.
+    QString writtenElsewhere(const QString& trace) const;
     void runOne(int index, const std::function<void(const Board&, std::stop_token)>& job, std::stop_token stop);
 
     const QCommandLineParser& parser_;

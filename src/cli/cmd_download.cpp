@@ -62,7 +62,8 @@ int download(const QStringList& args, const BoardAccess& access)
     const QCommandLineOption resume(
         QStringLiteral("resume"),
         QStringLiteral("For a board that reports no slots: it is the board last met on this port, so what is "
-                       "remembered for the port applies (an unfinished download is written again into its slot)."));
+                       "remembered for the port applies (an unfinished download is written again into its slot; "
+                       "else only the slot that did not run when the board last reported its layout is written)."));
     QCommandLineOption slotStart(QStringLiteral("slot-start"), QString(), QStringLiteral("ADDR"));
     slotStart.setFlags(QCommandLineOption::HiddenFromHelp);  // replaced by --layout
     const QCommandLineOption skipBlank(
@@ -76,7 +77,7 @@ int download(const QStringList& args, const BoardAccess& access)
     parser.addOptions({image, password, noConfirm, confirm, confirmTimeout, layout, resume, slotStart, skipBlank, address});
     Boards::addOptions(parser);
     const QString name = QStringLiteral("download");
-    if (const auto done = parseArguments(parser, name, args))
+    if (const auto done = parseArguments(parser, name, args, false, {recoveryRecord(access)}))
         return *done;
 
     DownloadPlan plan{parser.values(image), parser.value(password), {!parser.isSet(noConfirm)}};

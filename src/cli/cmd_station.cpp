@@ -66,7 +66,7 @@ int station(const QStringList& args, const BoardAccess& access)
                        "flash reads 0xFF."));
     parser.addOptions({image, password, port, allProbes, layout, confirm, count, json, skipBlank});
     const QString name = QStringLiteral("station");
-    if (const auto done = parseArguments(parser, name, args))
+    if (const auto done = parseArguments(parser, name, args, false, {recoveryRecord(access)}))
         return *done;
 
     StationPlan plan;

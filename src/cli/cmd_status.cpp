@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "download/board_download.h"
 #include "download/last_error_sink.h"
+#include "download/slot_target.h"
 
 #include <QDateTime>
 
@@ -20,11 +21,11 @@ int status(const QStringList& args, const BoardAccess& access)
         "remembered of the board: the last slot layout it reported and a download that did not finish.\n"
         "Several boards (--port repeated, or --all-probes) are asked at once; every line then starts with\n"
         "its port.\n"
-        "Exit status: 0 when every board gave a status reply, 1 when a failure was reported, 2 for a usage\n"
-        "error, 130 after Ctrl-C and 143 after SIGTERM."));
+        "Exit status: 0 when every board gave a status reply of a possible layout, 1 when a failure was\n"
+        "reported, 2 for a usage error, 130 after Ctrl-C and 143 after SIGTERM."));
     Boards::addOptions(parser);
     const QString name = QStringLiteral("status");
-    if (const auto done = parseArguments(parser, name, args))
+    if (const auto done = parseArguments(parser, name, args, false, {recoveryRecord(access)}))
         return *done;
     Boards boards(parser, name, access);
     boards.openTraces();
@@ -42,6 +43,10 @@ int status(const QStringList& args, const BoardAccess& access)
         if (!status) {
             allKnown = false;
             log.log(hintFor(log.lastError, {{}, {}, kCommandLinePortChoice}), kHintTag);
+        } else if (const std::optional<SlotLayout> layout = status->layout(); layout && !layout->possible()) {
+            // A layout the slots cannot have is no status to act on, as download refuses it.
+            allKnown = false;
+            log.log(QStringLiteral("Error: ") + impossibleLayout(*layout).message() + QLatin1Char('\n'), tag::error);
         }
         const BoardRecord& record = query.known.record;
         // The remembered layout is news only when the reply did not give one.

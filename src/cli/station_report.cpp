@@ -158,15 +158,19 @@ void StationReport::boardDone(const StationBoard& board)
 {
     const BoardOutcome& outcome = board.outcome;
     const QString key = QStringLiteral("[%1 #%2] ").arg(boardLabel(board.port)).arg(board.number);
-    if (const QString hint = outcome.succeeded ? QString() : hintFor(outcome.lastError, {passwordFile_, outcome.status, kCommandLinePortChoice});
-        !hint.isEmpty())
+    const QString hint =
+        outcome.succeeded
+            ? QString()
+            : hintFor(outcome.lastError,
+                      {passwordFile_, outcome.status, kCommandLinePortChoice, FrontEnd::station, board.port});
+    if (!hint.isEmpty())
         console_.writeToLog(key + hint);
     std::lock_guard lock(mutex_);
     midLine_.remove(key.mid(1, key.size() - 3));
     if (output_ == StationOutput::json)
         console_.write(stationJson({{board.port, board.started, board.finished}, outcome}, board.number));
     if (outcome.interrupted)
-        interrupted_.append(key + outcome.lastError + QLatin1Char('\n'));
+        interrupted_.append(key + outcome.lastError + QLatin1Char('\n') + (hint.isEmpty() ? QString() : key + hint));
     else if (!outcome.succeeded && output_ == StationOutput::quiet)
         console_.write(key + outcome.lastError + QLatin1Char('\n'), tag::error);
 }

@@ -23,4 +23,26 @@ bool sameFile(const QString& a, const QString& b)
 #endif
 }
 
+namespace {
+
+// The path a write would reach: through dangling links to the target they would make.
+QString writtenPath(const QString& path)
+{
+    QFileInfo info(path);
+    for (int hops = 0; hops < 40 && info.isSymLink() && !info.exists(); ++hops)
+        info = QFileInfo(info.symLinkTarget());
+    return info.filePath();
+}
+
+}  // namespace
+
+bool sameOutput(const QString& a, const QString& b)
+{
+    const QFileInfo infoA(writtenPath(a));
+    const QFileInfo infoB(writtenPath(b));
+    if (infoA.exists() || infoB.exists())
+        return sameFile(infoA.filePath(), infoB.filePath());
+    return infoA.fileName() == infoB.fileName() && sameFile(infoA.absolutePath(), infoB.absolutePath());
+}
+
 }  // namespace pellidor

@@ -10,4 +10,8 @@ namespace pellidor {
 // elsewhere the same canonical path). A path that does not exist is no file.
 bool sameFile(const QString& a, const QString& b);
 
+// True when writing to both paths would write one file: they are the same file, or neither exists
+// yet and both name the same name in one folder (by sameFile on the folders).
+bool sameOutput(const QString& a, const QString& b);
+
 }  // namespace pellidor

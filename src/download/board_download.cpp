@@ -50,6 +50,11 @@ qsizetype imageForBoard(const QStringList& images, const QStringList& starts, co
     if (situation.running != RunningApp::None)
         throw Error(QStringLiteral("No image fits the idle slot %1 at %2: %3.")
                         .arg(appName(*slot), hex::addressText(slotStart), given.join(QStringLiteral(", "))));
+    if (!situation.unfinished)
+        throw Error(QStringLiteral("%1 ran last on the board remembered for this port, and no image starts at %2's "
+                                   "start %3: %4. Writing %1 would erase the application that is kept.")
+                        .arg(appName(situation.ranLast), appName(*slot), hex::addressText(slotStart),
+                             given.join(QStringLiteral(", "))));
     throw Error(QStringLiteral("The last download to %1 on this board did not finish, and no image starts at %1's start "
                                "%2: %3. Writing another slot would erase the application that is kept.")
                     .arg(appName(*slot), hex::addressText(slotStart), given.join(QStringLiteral(", "))));
@@ -103,18 +108,24 @@ void downloadAndConfirm(const BoardContext& board, const PreparedImage& image, c
         outcome.slot = appName(image.target.slot);
         const DownloadResult result =
             runDownload(*link, image, password, {board.clock, sink, *memory, board.progress, board.stop, board.ask});
+        if (result.status)
+            outcome.status = result.status;
         outcome.finished = result.finished;
         outcome.acknowledged = result.startAcknowledged;
         outcome.imageRefused = result.imageRefused;
-        if (result.finished && confirmation.confirm)
+        if (result.finished && confirmation.confirm) {
             outcome.confirmed = confirmStart(*link, {outcome.slot, image.span.start}, confirmation.timeoutMs,
                                              board.clock, sink, board.stop);
+            // The board said which slot runs now.
+            if (*outcome.confirmed)
+                rememberStarted(*memory, image.target.layout, image.target.slot);
+        }
         outcome.succeeded =
             result.finished && (confirmation.confirm ? *outcome.confirmed : result.startAcknowledged);
     });
     outcome.interrupted = !outcome.succeeded && board.stop.stop_requested();
     if (!outcome.succeeded)
-        outcome.lastError = sink.lastError;
+        outcome.lastError = sink.reason();
 }
 
 BoardOutcome downloadBoard(const BoardContext& board, const DownloadPlan& plan)
@@ -146,7 +157,7 @@ BoardOutcome downloadBoard(const BoardContext& board, const DownloadPlan& plan)
     });
     if (!prepared) {
         outcome.interrupted = board.stop.stop_requested();
-        outcome.lastError = sink.lastError;
+        outcome.lastError = sink.reason();
     }
     return outcome;
 }

@@ -65,7 +65,9 @@ struct StartConfirmation {
 struct BoardOutcome {
     bool succeeded = false;     // downloaded, the start packet acknowledged or, when asked, the start confirmed
     bool interrupted = false;   // a stop request ended the run
-    std::optional<AppStatus> status;       // the status the board gave first
+    // The status the board gave last: the one the download's own query got when it got one, else the
+    // first; the hints after an error are of this board as it answered last.
+    std::optional<AppStatus> status;
     std::optional<ImageSummary> written;   // what the download was to write, once prepared
     bool finished = false;      // every packet went out and succeeded, the start packet too
     bool acknowledged = false;  // the device answered the start packet
@@ -73,12 +75,15 @@ struct BoardOutcome {
     std::optional<bool> confirmed;  // whether the new image was seen running; none when not asked
     QString slot;               // the slot the download wrote into: "App1", "App2", empty before it began
     QString image;              // the image chosen for the board; empty before one was
-    QString lastError;          // the last "Error: " line without its line break; empty on success
+    // Why the board did not succeed: its last "Error: " line, else (with no error line) its last
+    // "Warning: " line, such as a start packet refused; without the line break; empty on success.
+    QString lastError;
 };
 
 // Opens the board's port again, downloads the prepared image and password, and confirms the start
 // when asked. Fills the outcome's download fields (finished, acknowledged, imageRefused, confirmed,
-// slot, written, succeeded, interrupted, lastError); the caller's earlier fields stay.
+// slot, written, succeeded, interrupted, lastError, and status when the download's query got one);
+// the caller's earlier fields stay.
 void downloadAndConfirm(const BoardContext& board, const PreparedImage& image, const PreparedPassword& password,
                         const StartConfirmation& confirmation, BoardOutcome& outcome);
 
@@ -105,7 +110,8 @@ BoardOutcome downloadBoard(const BoardContext& board, const DownloadPlan& plan);
 // The image of those given for the board. With one image, that image (its preparation checks it).
 // With two, the one that starts at the board's target slot: the idle slot when App1 or App2 runs;
 // with none running, the slot of an unfinished download that decides it (then resumeLine is logged
-// by the preparation), as slot_target.h decides the board's situation. Throws Error naming the slot
+// by the preparation), or on a board resumed the slot that did not run last, as slot_target.h
+// decides the board's situation. Throws Error naming the slot
 // and every image's start when no image fits or two do, and when the slot to write is not known
 // (either slot may be written): then the one image to write must be given. binaryAddress as in
 // DownloadPlan.

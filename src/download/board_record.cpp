@@ -16,6 +16,7 @@ const QString kImage = QStringLiteral("image");
 const QString kStart = QStringLiteral("start");
 const QString kEnd = QStringLiteral("end");
 const QString kStarted = QStringLiteral("started");
+const QString kRan = QStringLiteral("ran");
 
 std::optional<quint32> addressIn(const QJsonObject& json, const QString& key)
 {
@@ -88,23 +89,39 @@ QString rememberedText(const BoardRecord& record)
             .arg(slot, shownLine(download->image), range, whenText(download->started),
                  layout ? QStringLiteral(" on a board with ") + layoutText(*layout) : QString());
     }
-    if (record.layout)
-        return QStringLiteral("A board with %1 was met here.").arg(layoutText(*record.layout));
-    return {};
+    if (!record.layout)
+        return {};
+    QString ran;
+    if (record.ran)
+        ran = *record.ran == RunningApp::None ? QStringLiteral("; no application ran on it")
+                                              : QStringLiteral("; %1 ran on it").arg(appName(*record.ran));
+    return QStringLiteral("A board with %1 was met here%2.").arg(layoutText(*record.layout), ran);
 }
 
 BoardRecord rememberStatus(BoardMemory& memory, const AppStatus& status)
 {
     BoardRecord record = memory.recall();
     const BoardRecord before = record;
-    if (const std::optional<SlotLayout> layout = status.layout(); layout && layout->possible())
+    if (const std::optional<SlotLayout> layout = status.layout(); layout && layout->possible()) {
         record.layout = layout;
+        record.ran = status.running;
+    }
     if (record.unfinished && status.running != RunningApp::None && record.unfinished->slot == status.running)
         record.unfinished.reset();
     if (record == before)
         return record;
     memory.remember(record);
     return memory.recall();  // what the memory kept: a record file that could not be written has the old one
+}
+
+BoardRecord rememberStarted(BoardMemory& memory, const SlotLayout& layout, std::optional<RunningApp> ran)
+{
+    BoardRecord record = memory.recall();
+    record.unfinished.reset();
+    record.layout = layout;
+    record.ran = ran;
+    memory.remember(record);
+    return memory.recall();
 }
 
 QJsonObject recordToJson(const BoardRecord& record)
@@ -124,6 +141,8 @@ QJsonObject recordToJson(const BoardRecord& record)
             entry.insert(kLayout, layoutJson(*download.layout));
         json.insert(kUnfinished, entry);
     }
+    if (record.ran)
+        json.insert(kRan, *record.ran == RunningApp::None ? QJsonValue() : QJsonValue(appName(*record.ran)));
     return json;
 }
 
@@ -139,6 +158,12 @@ BoardRecord recordFromJson(const QJsonObject& json)
                                                addressIn(unfinished, kEnd).value_or(0),
                                                possibleLayout(unfinished.value(kLayout).toObject()),
                                                QDateTime::fromString(unfinished.value(kStarted).toString(), Qt::ISODate)};
+    // Older records have no "ran"; null says that no application ran, a name that is no slot reads
+    // as not known.
+    if (const QJsonValue ran = json.value(kRan); ran.isNull())
+        record.ran = RunningApp::None;
+    else if (const RunningApp slot = slotNamed(ran.toString()); slot != RunningApp::None)
+        record.ran = slot;
     return record;
 }
 

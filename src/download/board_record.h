@@ -1,15 +1,18 @@
 #pragma once
 // What is remembered of a board between runs, so that an interrupted download is finished in the
 // slot it was writing and the slot that holds the last good application is never the one erased:
-// the last slot layout the board reported, and a download that started and did not finish.
+// the last slot layout the board reported and which slot ran then, and a download that started and
+// did not finish.
 //
 // We know the port, not the board: on a fixture the probe stays and the boards change, so what is
 // remembered for a port is shown and offered, and never applied by itself to a board that reports
-// no layout (slot_target.h). A download writes its entry, and syncs it, before the erase packet
-// goes out (no entry, no erase); it clears the entry when the start packet is acknowledged with
-// 0x00, and any status that shows the entry's slot running clears it too. The window and the
-// command line share the record (board_record_file.h), so an interruption in one is recovered in
-// the other.
+// no layout (slot_target.h). A download writes its entry, and syncs it, before the first byte that
+// changes the device's state (the wake-up, or the password to a bootloader that already runs): no
+// entry, nothing sent. It clears the entry when the start packet is acknowledged with 0x00 (both
+// slots then hold an application, and which one runs is known again once the board says so, such as
+// by the start confirmation), and any status that shows the entry's slot running clears it too. The
+// window and the command line share the record (board_record_file.h), so an interruption in one is
+// recovered in the other.
 
 #include "bootloader/status_reply.h"
 #include "common/log_sink.h"
@@ -36,6 +39,10 @@ struct UnfinishedDownload {
 struct BoardRecord {
     std::optional<SlotLayout> layout;              // the last possible layout the board reported
     std::optional<UnfinishedDownload> unfinished;  // a download that started and did not finish
+    // The slot that ran when that layout was reported, or that a start confirmation saw run (None:
+    // no application ran); none when not known (records of older versions, or since a download's
+    // start packet was acknowledged without a confirmation).
+    std::optional<RunningApp> ran;
     bool operator==(const BoardRecord&) const = default;
 };
 
@@ -70,15 +77,20 @@ public:
     std::unique_ptr<BoardMemory> forPort(const QString& port, LogSink& problems) override;
 };
 
-// What a status tells of the board, kept: the layout of a status that names a possible one, and an
-// unfinished download forgotten when the status shows its slot running (it finished and runs).
-// The record as the memory now keeps it.
+// What a status tells of the board, kept: the layout of a status that names a possible one and the
+// slot that runs in it, and an unfinished download forgotten when the status shows its slot running
+// (it finished and runs). The record as the memory now keeps it.
 BoardRecord rememberStatus(BoardMemory& memory, const AppStatus& status);
+
+// A download's start packet was acknowledged, or a start confirmation saw its slot run: the
+// download is forgotten, and the board is one of `layout` on which `ran` runs (none: not known until
+// the board says). The record as the memory now keeps it.
+BoardRecord rememberStarted(BoardMemory& memory, const SlotLayout& layout, std::optional<RunningApp> ran);
 
 // What is remembered for a port, for the user to decide whether this is that board: "App2's download
 // of /x/app2.txt (0x12000–0x12c00) did not finish at 20:31 on a board with App1 at 0x4000 and App2
-// at 0x12000." or "A board with App1 at 0x4000 and App2 at 0x12000 was met here."; empty text when
-// nothing is.
+// at 0x12000." or "A board with App1 at 0x4000 and App2 at 0x12000 was met here; App1 ran on it.";
+// empty text when nothing is.
 QString rememberedText(const BoardRecord& record);
 
 // "App1 at 0x4000 and App2 at 0x12000".

@@ -6,12 +6,16 @@
 #include "common/workspace.h"
 #include "link/serial_link.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QStorageInfo>
+
+#include <cerrno>
 
 namespace pellidor {
 
@@ -22,6 +26,13 @@ const QString kBoards = QStringLiteral("boards");
 constexpr int kSchemaVersion = 1;
 constexpr int kLockWaitMs = 5000;
 constexpr qint64 kMaxRecordSize = qint64(1) << 20;  // a record of thousands of boards is far smaller
+constexpr int kAsideNames = 100;  // names tried for a file set aside within one second
+
+// The system's text for errno `reason`, else `otherwise`.
+QString systemReason(int reason, const QString& otherwise)
+{
+    return reason != 0 ? qt_error_string(reason) : otherwise;
+}
 
 void warn(LogSink& log, const QString& text)
 {
@@ -48,7 +59,7 @@ void BoardRecordFile::reportOnce(const QString& text, LogSink& problems)
         warn(problems, text);
 }
 
-QJsonObject BoardRecordFile::readBoards(LogSink& problems)
+BoardRecordFile::Content BoardRecordFile::load() const
 {
     if (!QFileInfo::exists(path_))
         return {};
@@ -56,26 +67,44 @@ QJsonObject BoardRecordFile::readBoards(LogSink& problems)
     try {
         bytes = readWholeFile(path_, kMaxRecordSize);
     } catch (const Error& failure) {
-        reportOnce(QStringLiteral("the recovery record cannot be read (%1); it is ignored.").arg(failure.message()),
-                   problems);
-        return {};
+        return {{}, QStringLiteral("the recovery record cannot be read (%1)").arg(failure.message())};
     }
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-    if (!document.isObject() || document.object().value(kSchema).toInt() != kSchemaVersion) {
-        reportOnce(QStringLiteral("the recovery record %1 does not read (%2); it is ignored.")
-                       .arg(QDir::toNativeSeparators(path_),
-                            document.isObject() ? QStringLiteral("unknown schema") : parseError.errorString()),
-                   problems);
-        return {};
+    if (!document.isObject() || document.object().value(kSchema).toInt() != kSchemaVersion)
+        return {{},
+                QStringLiteral("the recovery record %1 does not read (%2)")
+                    .arg(QDir::toNativeSeparators(path_),
+                         document.isObject() ? QStringLiteral("unknown schema") : parseError.errorString())};
+    return {document.object().value(kBoards).toObject(), {}};
+}
+
+QString BoardRecordFile::setAside() const
+{
+    // Renamed, never copied: the file stays whole, or where it was. A rename does not replace a
+    // file of the new name, so each try takes the next free one.
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString reason;
+    for (int n = 1; n <= kAsideNames; ++n) {
+        const QString aside = path_ + QStringLiteral(".unreadable-") + stamp +
+                              (n > 1 ? QStringLiteral("-%1").arg(n) : QString());
+        QFile file(path_);
+        if (file.rename(aside))
+            return aside;
+        reason = file.errorString();
+        if (!QFileInfo::exists(aside))
+            break;  // the name was free: the rename itself failed
     }
-    return document.object().value(kBoards).toObject();
+    throw cannotWrite(QStringLiteral("it does not read and cannot be set aside: %1").arg(reason));
 }
 
 BoardRecord BoardRecordFile::read(const QString& board, LogSink& problems)
 {
     const std::lock_guard guard(mutex_);
-    return recordFromJson(readBoards(problems).value(board).toObject());
+    const Content content = load();
+    if (!content.problem.isEmpty())
+        reportOnce(content.problem + QStringLiteral("; it is ignored."), problems);
+    return recordFromJson(content.boards.value(board).toObject());
 }
 
 void BoardRecordFile::store(const QString& board, const BoardRecord& record, LogSink& problems)
@@ -83,16 +112,29 @@ void BoardRecordFile::store(const QString& board, const BoardRecord& record, Log
     const std::lock_guard guard(mutex_);
     const QString folder = QFileInfo(path_).absolutePath();
     QLockFile lock(path_ + QStringLiteral(".lock"));
+    // Neither the folder nor QLockFile gives a text of its own; the system's reason is still in
+    // errno when the folder or the lock file could not be made (a read-only file system, a full disk).
+    errno = 0;
     if (!QDir().mkpath(folder))
-        throw cannotWrite(QStringLiteral("its folder cannot be made"));
+        throw cannotWrite(systemReason(errno, QStringLiteral("its folder cannot be made")));
+    errno = 0;
     if (!lock.tryLock(kLockWaitMs)) {
+        const int reason = errno;
         if (lock.error() == QLockFile::LockFailedError)
             throw cannotWrite(QStringLiteral("another program holds it"));
-        // The lock file beside the record could not be written; a full disk is the common reason.
-        throw cannotWrite(QStorageInfo(folder).bytesAvailable() == 0 ? QStringLiteral("No space left on device")
-                                                                     : QStringLiteral("its lock file cannot be made"));
+        throw cannotWrite(systemReason(reason, QStorageInfo(folder).bytesAvailable() == 0
+                                                   ? QStringLiteral("No space left on device")
+                                                   : QStringLiteral("its lock file cannot be made")));
     }
-    QJsonObject boards = readBoards(problems);
+    // A file that does not read may still hold what another program, or a newer one, needs: it is
+    // set aside before a new one takes its place, never written over.
+    Content content = load();
+    if (!content.problem.isEmpty()) {
+        const QString aside = setAside();
+        warn(problems, QStringLiteral("%1; it is set aside as %2, and a new one is written.")
+                           .arg(content.problem, QDir::toNativeSeparators(aside)));
+    }
+    QJsonObject& boards = content.boards;
     const QJsonObject entry = recordToJson(record);
     if (entry.isEmpty())
         boards.remove(board);

@@ -63,9 +63,9 @@ private:
     bool checkStatusAgain();
     bool refuseImage(const QString& message);
     bool bootloaderSequence(const QString& code);
-    // The entry of the download, on the disk before the erase: false (and a line) when it cannot be.
+    // The entry of the download, on the disk before anything changes the device's state: false (and
+    // a line) when it cannot be.
     bool noteStarted();
-    void noteFinished();
     void checkStop() const
     {
         if (context_.stop.stop_requested())
@@ -106,6 +106,7 @@ bool Conversation::checkStatusAgain()
     checkStop();
     UART_send::send_data(link_, protocol::kStatusQuery.bytes());
     const StatusReport report = readStatusReply(UART_send::read_bytes(link_, protocol::kStatusReplyBytes));
+    result_.status = report.status;
     // A device that waits in its bootloader gives no answer, or 0x51 alone (it refuses the byte as a
     // packet header); any other answer that is no status reply is nothing to act on.
     if (!report.status && !report.reply.isEmpty())
@@ -156,16 +157,20 @@ bool Conversation::run()
 {
     if (!checkStatusAgain())
         return false;
+    // The probe changes nothing on the device; what follows it does (the wake-up, or the password to
+    // a bootloader that runs already), so the record notes the download first.
     const QString first = exchange(protocol::kProbe.bytes());
     if (first == protocol::kBootloaderAnswer.text()) {
         say(QStringLiteral("Bootloader is running."));
-        return bootloaderSequence(QStringLiteral("01"));
+        return noteStarted() && bootloaderSequence(QStringLiteral("01"));
     }
     if (first == protocol::kApplicationAnswer.text()) {
         // The update application runs, yet it did not say which slot: nothing to act on.
         if (!statusGiven_)
             return refuseImage(QStringLiteral("The update application answers, but it gave no status with both slot "
                                               "starts; nothing will be written."));
+        if (!noteStarted())
+            return false;
         say(QStringLiteral("Bootloader is not run, please trigger the bootloader first."));
         say(QStringLiteral("Send commend to wakeup the bootloader(Send 0xAA)."));
         if (exchange(protocol::kWakeUp.bytes()) != protocol::kWakeUpAnswer.text()) {
@@ -188,6 +193,7 @@ bool Conversation::run()
 
 bool Conversation::noteStarted()
 {
+    checkStop();
     BoardRecord record = context_.memory.recall();
     record.unfinished = UnfinishedDownload{image_.target.slot,
                                            QFileInfo(image_.path).absoluteFilePath(),
@@ -198,17 +204,11 @@ bool Conversation::noteStarted()
     try {
         context_.memory.store(record);
     } catch (const Error& failure) {
+        // Only the status query and the probe went out, and neither changes the device's state.
         say(QStringLiteral("Error: %1; nothing was written to the device.").arg(failure.message()), tag::error);
         return false;
     }
     return true;
-}
-
-void Conversation::noteFinished()
-{
-    BoardRecord record = context_.memory.recall();
-    record.unfinished.reset();
-    context_.memory.remember(record);
 }
 
 bool Conversation::bootloaderSequence(const QString& code)
@@ -223,11 +223,6 @@ bool Conversation::bootloaderSequence(const QString& code)
     if (!check_reponse(coreStatus(), log_, secret))
         return false;
 
-    // From the erase on, the slot holds no application until the download finishes: the record says
-    // so on the disk first, or nothing is erased.
-    checkStop();
-    if (!noteStarted())
-        return false;
     say(QStringLiteral("Erase application area:") + image_.App_addr_start() + QStringLiteral(" to ") + image_.App_addr_end());
     check_pack(exchange(image_.range_erase_pack), log_);  // only the status decides
     if (!check_reponse(coreStatus(), log_))
@@ -251,7 +246,7 @@ bool Conversation::bootloaderSequence(const QString& code)
     result_.startAcknowledged = ack == QStringLiteral("00");
     result_.finished = true;
     if (result_.startAcknowledged)
-        noteFinished();
+        rememberStarted(context_.memory, image_.target.layout, std::nullopt);
     else if (ack.isEmpty())
         say(QStringLiteral("Warning: The device did not acknowledge the start packet; the new application may not be "
                            "running."),
@@ -287,7 +282,7 @@ DownloadResult runDownload(Link& link, const PreparedImage& image, const Prepare
     DownloadResult result;
     reportFailures(sink, tag::error,
                    [&] { Conversation(link, image, password, context, sink, result).run(); });
-    result.lastError = sink.lastError;
+    result.lastError = sink.reason();
     return result;
 }
 

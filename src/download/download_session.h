@@ -30,16 +30,18 @@ struct ProbeLink {
 // port is the probe's, and Error when it cannot be opened.
 ProbeLink openProbeLink(const UART_send& uart, LogSink& log, const QString& portReason = QString());
 
-// The line of a stop request during a download.
-inline const QString kInterruptedLine = QStringLiteral(
-    "Interrupted; the device may be left in its bootloader, and the next download will resume from there.");
+// The line of a stop request during a download; each front end's hint says how to finish it
+// (error_hints.h).
+inline const QString kInterruptedLine = QStringLiteral("Interrupted; the device may be left in its bootloader.");
 
 struct DownloadResult {
     bool finished = false;           // every packet succeeded and the start packet went out
     bool startAcknowledged = false;  // the device acknowledged the start packet with 0x00
     bool imageRefused = false;       // the status asked before the download no longer lets the image go
                                      // where it was chosen for: nothing was sent after the query
-    QString lastError;               // the last "Error: " or "Warning: " line logged, without its line break
+    std::optional<AppStatus> status; // the status that query got; none when no status reply came
+    QString lastError;               // the last "Error: " line logged, else the last "Warning: " line, without
+                                     // its line break
 };
 
 // Called after each program packet that succeeded: (packets done, packets in all).
@@ -65,10 +67,11 @@ struct DownloadContext {
 //    reports the check;
 // 2. the probe 0x11, the wake-up 0xAA when the application answers; a device that gave no status
 //    but whose application answers gets nothing more;
-// 3. the password; the record notes the download as started, on the disk, or nothing is erased
-//    ("Error: cannot write the recovery record ...; nothing was written to the device."); the erase
-//    and program packets; the finishing lines and the start packet; the record forgets the download
-//    when the start packet is acknowledged with 0x00. A start packet that no byte answers adds
+//    the record notes the download as started, on the disk, before the wake-up (or, when the
+//    bootloader answers the probe, before the password), or nothing more is sent ("Error: cannot
+//    write the recovery record ...; nothing was written to the device.");
+// 3. the password, the erase and program packets; the finishing lines and the start packet; the
+//    record forgets the download when the start packet is acknowledged with 0x00 (rememberStarted). A start packet that no byte answers adds
 //    "Warning: The device did not acknowledge the start packet; ...", one refused adds "Warning: The
 //    device refused the start packet (0x52: Checksum incorrect!); ...".
 DownloadResult runDownload(Link& link, const PreparedImage& image, const PreparedPassword& password,

@@ -1,5 +1,7 @@
 #include "download/error_hints.h"
 
+#include "download/download_session.h"
+#include "download/slot_target.h"
 #include "txt_image/hex_text.h"
 #include "link/port_lister.h"
 
@@ -33,6 +35,54 @@ QString passwordHint(const HintContext& context)
         .arg(context.passwordFile);
 }
 
+// After an interruption: how this front end finishes the download on the same board.
+QString finishHint(const HintContext& context)
+{
+    switch (context.frontEnd) {
+    case FrontEnd::commandLine:
+        return QStringLiteral("Run the same download again to finish it; if the board then reports no slots (it waits "
+                              "in its bootloader), add --resume.");
+    case FrontEnd::window:
+        return QStringLiteral("Press Download again to finish it; if the board then reports no slots, answer that it "
+                              "is the board remembered.");
+    case FrontEnd::station:
+        return QStringLiteral("The station writes each board once: finish this one with pellidor-cli download --resume "
+                              "--port %1 and the station's images and password.")
+            .arg(shownName(context.port));
+    }
+    return {};
+}
+
+// A board that reports no slots, and nothing remembered for its port.
+QString layoutHint(const HintContext& context)
+{
+    switch (context.frontEnd) {
+    case FrontEnd::commandLine:
+        return QStringLiteral("Give its slot starts with --layout APP1,APP2.");
+    case FrontEnd::station:
+        return QStringLiteral("Give the station the product's slot starts with --layout APP1,APP2.");
+    case FrontEnd::window:
+        break;  // the window asks
+    }
+    return {};
+}
+
+// A board that reports no slots, and what is remembered for its port.
+QString wordHint(const HintContext& context)
+{
+    switch (context.frontEnd) {
+    case FrontEnd::commandLine:
+        return QStringLiteral("If this is that board, run again with --resume; another board needs --layout APP1,APP2.");
+    case FrontEnd::station:
+        return QStringLiteral("The station writes such a board as a new one, with --layout APP1,APP2; if this is the "
+                              "board remembered, finish it with pellidor-cli download --resume --port %1.")
+            .arg(shownName(context.port));
+    case FrontEnd::window:
+        break;  // the window asks
+    }
+    return {};
+}
+
 const Hint kHints[] = {
     {QStringLiteral("Error: ") + kNoProbePortMessage,
      [](const HintContext& context) {
@@ -55,6 +105,9 @@ const Hint kHints[] = {
              "Check that the board is powered and its application runs, or that it waits in its bootloader.");
      }},
     {QStringLiteral("Error: Start address not from "), idleSlotHint},
+    {QStringLiteral("Error: ") + kInterruptedLine, finishHint},
+    {QStringLiteral("Error: ") + kNoSlotsNothingRemembered, layoutHint},
+    {QStringLiteral("Error: ") + kNoSlotsRemembered, wordHint},
     {QStringLiteral("Error: BSL password error!"), passwordHint},
     {QStringLiteral("Error: Multiple BSL password error!"), passwordHint},
 };

@@ -13,11 +13,18 @@
 
 namespace pellidor {
 
+// The front ends, each with its own way to give its word for a board that reports no slots and to
+// finish an interrupted download: the command line's download (--layout, --resume), the window (its
+// questions and Download), the production station (--layout; what it writes once, download finishes).
+enum class FrontEnd { commandLine, window, station };
+
 // What the hints may name.
 struct HintContext {
     QString passwordFile;             // the password file a download used; empty for a status query
     std::optional<AppStatus> status;  // the board's status, when one came
     QString portChoice;               // how this front end names another port, after "Connect the probe, or "
+    FrontEnd frontEnd = FrontEnd::commandLine;
+    QString port = {};                // the board's port, where a hint names it (the station's)
 };
 
 // How the command line and the window name another port.

@@ -51,6 +51,18 @@ SlotTarget targetInSituation(const ImageSpan& image, const BoardSituation& situa
                                        "kept. Nothing will be written.")
                             .arg(appName(target.slot), addressText(image.start),
                                  slotText(target.slot, layout, reported), appName(otherSlot(target.slot))));
+    } else if (situation.ranLast != RunningApp::None) {
+        target.slot = otherSlot(situation.ranLast);
+        if (image.start != layout.start(target.slot))
+            throw Error(QStringLiteral("%1 ran last on the board remembered for this port, so only %2 at %3 may be "
+                                       "written; the image starts at %4%5. Nothing will be written.")
+                            .arg(appName(situation.ranLast), appName(target.slot),
+                                 addressText(layout.start(target.slot)), addressText(image.start),
+                                 image.start == layout.start(situation.ranLast)
+                                     ? QStringLiteral(", %1's start: writing it would erase the application that "
+                                                      "is kept")
+                                           .arg(appName(situation.ranLast))
+                                     : QString()));
     } else if (image.start == layout.app1) {
         target.slot = RunningApp::App1;
     } else if (image.start == layout.app2) {
@@ -100,25 +112,44 @@ BoardSituation reportedSituation(const SlotLayout& reported, const AppStatus& st
     return situation;
 }
 
+// The warning of a remembered unfinished download that a layout given sets aside. The record is
+// that of the board last met on the port, and what it remembers is applied (--resume, the window's
+// yes) to the board last met there: once this board's download begins, this board is that board,
+// and the entry gives way to this download's own. Until then it stays.
+QString setAsideWarning(const BoardRecord& record)
+{
+    return QStringLiteral("Warning: The layout given says this is another board, so the unfinished download "
+                          "remembered for this port is set aside: %1 Once this download begins, the record is this "
+                          "board's.")
+        .arg(rememberedText(record));
+}
+
 // A board that reports no layout, by the user's word.
 BoardSituation situationByWord(const UserWord& word, const BoardRecord& record)
 {
+    const auto& entry = record.unfinished;
+    const bool entryDecides = entry && entry->slot != RunningApp::None;
     if (word.layout) {
         if (!word.layout->possible())
             throw Error(QStringLiteral("App1 at %1 and App2 at %2 is not a slot layout: App1 must lie below App2.")
                             .arg(addressText(word.layout->app1), addressText(word.layout->app2)));
-        return {*word.layout, RunningApp::None, std::nullopt, std::nullopt, word, {}};
+        return {*word.layout, RunningApp::None, std::nullopt, std::nullopt, word,
+                entryDecides ? setAsideWarning(record) : QString()};
     }
-    if (const auto& entry = record.unfinished; entry && entry->slot != RunningApp::None) {
+    if (entryDecides) {
         const std::optional<SlotLayout> layout = layoutOf(*entry, record);
         if (!layout)
             throw Error(QStringLiteral("The download remembered for this port names no slot layout, so it cannot be "
                                        "resumed; nothing will be written."));
         return {*layout, RunningApp::None, entry, std::nullopt, word, {}};
     }
-    if (record.layout)
-        return {*record.layout, RunningApp::None, std::nullopt, std::nullopt, word, {}};
-    throw Error(QStringLiteral("Nothing is remembered for this port to go on with; nothing will be written."));
+    if (!record.layout)
+        throw Error(QStringLiteral("Nothing is remembered for this port to go on with; nothing will be written."));
+    // Only the slot that did not run may be written: the other holds the application that ran last.
+    if (!record.ran)
+        throw Error(QStringLiteral("What is remembered for this port does not say which application ran on that "
+                                   "board, so it cannot be resumed; nothing will be written."));
+    return {*record.layout, RunningApp::None, std::nullopt, std::nullopt, word, {}, *record.ran};
 }
 
 }  // namespace
@@ -152,12 +183,8 @@ Error refusalWithoutWord(const BoardRecord& remembered)
 {
     const QString text = rememberedText(remembered);
     if (text.isEmpty())
-        return Error(QStringLiteral("The device reports no slots (it waits in its bootloader), and nothing is "
-                                    "remembered for this port; give its slot starts with --layout APP1,APP2."));
-    return Error(QStringLiteral("The device reports no slots (it waits in its bootloader). Remembered for this port: "
-                                "%1 If this is that board, run again with --resume; another board needs --layout "
-                                "APP1,APP2.")
-                     .arg(text));
+        return Error(kNoSlotsNothingRemembered + QStringLiteral("; nothing will be written."));
+    return Error(kNoSlotsRemembered + text + QStringLiteral(" Nothing will be written."));
 }
 
 std::optional<RunningApp> BoardSituation::slot() const
@@ -166,6 +193,8 @@ std::optional<RunningApp> BoardSituation::slot() const
         return otherSlot(running);
     if (unfinished)
         return unfinished->slot;
+    if (ranLast != RunningApp::None)
+        return otherSlot(ranLast);
     return std::nullopt;
 }
 

@@ -11,8 +11,10 @@
 //   ignored, with a warning), or else at either slot;
 // - without them (a device that waits in its bootloader answers the query with 0x51 alone), only
 //   the user's word decides: a layout stated for the board (then as a reported layout with no
-//   application running, the record aside), or what is remembered for the port, accepted (its
-//   unfinished download's slot and layout, else its layout);
+//   application running, the record set aside, with a warning when it holds an unfinished
+//   download), or what is remembered for the port, accepted: its unfinished download's slot and
+//   layout, else its layout and only the slot that did not run when that layout was reported (not
+//   knowing which ran, nothing);
 // - in every layout an App1 image ends by App2's start, and nothing lies at the non-main flash
 //   (0x41C00000) and up.
 
@@ -76,7 +78,11 @@ struct BoardSituation {
     std::optional<UnfinishedDownload> unfinished;  // the download to finish in its slot, if one decides it
     std::optional<AppStatus> reported;             // the status that reported the layout; none by the user's word
     UserWord word;                                 // the user's word it rests on; none when the board reported it
-    QString ignored;                               // a warning to log: a remembered download that does not fit
+    QString ignored;                               // a warning to log: a remembered download that does not fit,
+                                                   // or that the layout given sets aside
+    // The slot that ran last on the board remembered, accepted for a board that reports no layout:
+    // the other one is the one to write. None when it does not decide.
+    RunningApp ranLast = RunningApp::None;
     // The slot an image must go into, when the board decides it (the idle slot, or the unfinished
     // download's); none when either slot may be written.
     std::optional<RunningApp> slot() const;
@@ -91,9 +97,14 @@ BoardSituation situationOf(const BoardKnowledge& known, const AskForWord& ask);
 // and without the user's word is refused with refusalWithoutWord.
 SlotTarget targetFor(const ImageSpan& image, const BoardKnowledge& known, const AskForWord& ask);
 
-// The refusal of a board that reports no layout when the user gave no word, for the command line:
-// what is remembered for the port, and the options that decide.
+// The refusal of a board that reports no layout when nobody can be asked and no word was given:
+// what is remembered for the port; each front end's hint names what decides there (error_hints.h).
+// Its text begins with kNoSlotsNothingRemembered or kNoSlotsRemembered.
 Error refusalWithoutWord(const BoardRecord& remembered);
+inline const QString kNoSlotsNothingRemembered = QStringLiteral(
+    "The device reports no slots (it waits in its bootloader), and nothing is remembered for this port");
+inline const QString kNoSlotsRemembered =
+    QStringLiteral("The device reports no slots (it waits in its bootloader). Remembered for this port: ");
 
 // The line logged when an unfinished download decides the target: "The last download to App2 on
 // this board did not finish; writing App2 again, App1 is kept."

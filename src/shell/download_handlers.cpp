@@ -117,7 +117,7 @@ bool DownloadHandlers::withinDoubleClick(const std::optional<qint64>& since) con
 
 HintContext DownloadHandlers::hints(const QString& passwordFile) const
 {
-    return {passwordFile, state_.status(), kWindowPortChoice};
+    return {passwordFile, state_.status(), kWindowPortChoice, FrontEnd::window};
 }
 
 BoardContext DownloadHandlers::boardContext(LogSink& log, std::stop_token stop, DownloadProgress progress)

@@ -263,6 +263,53 @@ TEST(CliBoards, JsonGivesOneObjectABoard)
     EXPECT_EQ(record.value("confirmed"), QJsonValue::Null);
 }
 
+// A record's "error" is the last error line, never a warning logged after it or instead of one; the
+// summary table still says why a board is no success.
+TEST(CliBoards, TheJsonErrorIsTheLastErrorLineAndNoWarning)
+{
+    ProductionLine line;
+    line.add("silent").setFaults({{devsim::Fault::Kind::Silent}});
+    line.add("unstarted").setFaults({{devsim::Fault::Kind::ForceAck, 9, 0x52}});  // 9: the start packet
+    test::writeFile(line.files.files.path() + "/boards.json", "{\"schema\": 2}");
+    const CliRun status = line.run({"status", "--json", "--port", "silent"});
+    EXPECT_TRUE(status.err.contains("Warning: the recovery record ")) << status.err.toStdString();
+    EXPECT_EQ(jsonByPort(status.out)["silent"].value("error"),
+              "No UART data received, please check the UART connection!");
+
+    const CliRun download = line.download({"unstarted"}, {"--json", "--no-confirm"});
+    const QJsonObject record = jsonByPort(download.out)["unstarted"];
+    EXPECT_EQ(record.value("result"), "unconfirmed");
+    EXPECT_EQ(record.value("error"), QJsonValue::Null);
+    ProductionLine again;
+    again.add("unstarted").setFaults({{devsim::Fault::Kind::ForceAck, 9, 0x52}});
+    again.add("other");
+    const CliRun table = again.download({"unstarted", "other"}, {"--no-confirm"});
+    EXPECT_TRUE(table.out.contains(QRegularExpression(
+        "\nunstarted +unconfirmed +App2 .* Warning: The device refused the start packet \\(0x52")))
+        << table.out.toStdString();
+}
+
+// A status reply whose layout the slots cannot have (App1 not below App2) is refused as download
+// refuses it: status fails, on the text line and in the record.
+TEST(CliBoards, StatusFailsOnALayoutTheSlotsCannotHave)
+{
+    ProductionLine line;
+    devsim::DeviceConfig impossible = test::boardConfig();
+    impossible.statusReply = QByteArray::fromHex("5101012000004000");
+    line.add("b1", impossible);
+    const QString refusal = "Error: The device reports App1 at 0x12000 and App2 at 0x4000, which is not a slot layout; "
+                            "nothing will be written.";
+    const CliRun text = line.run({"status", "--port", "b1"});
+    EXPECT_EQ(text.exitCode, 1);
+    EXPECT_EQ(text.err, refusal + "\n");
+    const CliRun json = line.run({"status", "--json", "--port", "b1"});
+    EXPECT_EQ(json.exitCode, 1);
+    const QJsonObject record = jsonByPort(json.out)["b1"];
+    EXPECT_EQ(record.value("result"), "failed");
+    EXPECT_EQ(record.value("error"), refusal.mid(7));
+    EXPECT_EQ(record.value("reply"), "5101012000004000");
+}
+
 TEST(CliBoards, AllProbesTakesEveryPortThatIsTheProbes)
 {
     ProductionLine line;
@@ -368,11 +415,17 @@ TEST(CliBoards, TheBoardBehindARememberedPortNeedsTheUsersWord)
          "start 0x14000; nothing will be written.\n"},
         {"another board, its layout and an image for its App2", other, bootloader, true,
          {"--image", "OTHER2", "--layout", "0x4000,0x14000"}, 0, "", 0x14000},
+        // The layout given says it is another board: the remembered download is set aside, aloud.
+        {"the remembered layout given, an image for App1", remembered, bootloader, true,
+         {"--image", "APP1", "--layout", "0x4000,0x12000"}, 0,
+         "Warning: The layout given says this is another board, so the unfinished download remembered for this port "
+         "is set aside: App2's download of ",
+         0x4000},
         {"the remembered board, resumed", remembered, bootloader, true, {"--image", "APP1", "--image", "APP2", "--resume"},
          0, "", 0x12000},
         {"nothing remembered, no word", remembered, bootloader, false, {"--image", "APP2"}, 1,
          "Error: The device reports no slots (it waits in its bootloader), and nothing is remembered for this port; "
-         "give its slot starts with --layout APP1,APP2.\n"},
+         "nothing will be written.\nGive its slot starts with --layout APP1,APP2.\n"},
         {"nothing remembered, resumed", remembered, bootloader, false, {"--image", "APP2", "--resume"}, 1,
          "Error: Nothing is remembered for this port to go on with; nothing will be written.\n"},
         // A board that reports its layout decides; a layout given must be that one.
@@ -428,6 +481,73 @@ TEST(CliBoards, TheBoardBehindARememberedPortNeedsTheUsersWord)
         const quint32 erasedEnd = (c.written + 640 + config.sectorSize - 1) / config.sectorSize * config.sectorSize;
         EXPECT_TRUE(after.left(c.written) == before.left(c.written)) << "below the slot written";
         EXPECT_TRUE(after.mid(erasedEnd) == before.mid(erasedEnd)) << "above the range erased";
+    }
+}
+
+// A board whose App1 ran comes back waiting in its bootloader, reporting no slots: --resume applies
+// what is remembered for the port only to the slot that did not run, whether a status query alone
+// saw App1 run or an App2 download stopped after the wake-up, before its erase; an image for App1,
+// the application that ran last, is refused and App1 stays as it was.
+TEST(CliBoards, ResumeNeverWritesTheSlotThatRanLast)
+{
+    enum class Before { statusQuery, passwordRefusedAfterWakeUp };
+    struct Case {
+        const char* name;
+        Before before;
+        QStringList images;   // APP1, APP2
+        int exitCode;
+        QString err;          // the start of stderr
+        quint32 written = 0;  // the slot start written on success
+    };
+    const QString ranLast = "Error: App1 ran last on the board remembered for this port, so only App2 at 0x12000 may "
+                            "be written; the image starts at 0x4000, App1's start: writing it would erase the "
+                            "application that is kept. Nothing will be written.\n";
+    // The download's entry is noted before the wake-up, and decides.
+    const QString unfinished = "Error: The last download to App2 on this board did not finish, and the image starts at "
+                               "0x4000, not at App2's start 0x12000; writing it would erase App1, the application that "
+                               "is kept. Nothing will be written.\n";
+    const std::vector<Case> cases = {
+        {"status seen, image for App1", Before::statusQuery, {"APP1"}, 1, ranLast},
+        {"status seen, image for App2", Before::statusQuery, {"APP2"}, 0, "", 0x12000},
+        {"status seen, both images: App2's chosen", Before::statusQuery, {"APP1", "APP2"}, 0, "", 0x12000},
+        {"App2 stopped after the wake-up, image for App1", Before::passwordRefusedAfterWakeUp, {"APP1"}, 1, unfinished},
+        {"App2 stopped after the wake-up, image for App2", Before::passwordRefusedAfterWakeUp, {"APP2"}, 0, "",
+         0x12000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProductionLine line;
+        devsim::Device& board = line.add("b1");
+        QByteArray app1;
+        for (quint32 at = 0x4000; at < 0x12000; ++at)
+            app1 += char(0xA5 ^ (at & 0xFF));
+        board.flash().program(0x4000, app1);
+        if (c.before == Before::statusQuery) {
+            ASSERT_EQ(line.run({"status", "--port", "b1"}).exitCode, 0);
+            // The same board, back in its fixture in its bootloader.
+            devsim::DeviceConfig bootloader = test::boardConfig();
+            bootloader.startsIn = devsim::Program::Bootloader;
+            board.putIn(bootloader);
+            board.flash().program(0x4000, app1);
+        } else {
+            board.setFaults({{devsim::Fault::Kind::ForceAck, 1, 0x52}});
+            ASSERT_EQ(line.download({"b1"}, {"--no-confirm"}).exitCode, 1);
+            ASSERT_EQ(board.program(), devsim::Program::Bootloader);
+        }
+        const qsizetype sentBefore = board.received().size();
+        QStringList args{"download", "--port", "b1", "--password", line.files.password, "--resume"};
+        for (const QString& image : c.images)
+            args << "--image" << (image == "APP1" ? line.files.app1 : line.files.app2);
+        const CliRun run = line.run(args);
+
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_EQ(run.err.left(c.err.size()), c.err) << run.err.toStdString();
+        EXPECT_TRUE(board.flash().read(0x4000, 0x12000 - 0x4000) == app1) << "App1, which ran last, changed";
+        if (c.exitCode != 0) {
+            EXPECT_EQ(board.received().mid(sentBefore).toHex(), "55") << "only the status query";
+            continue;
+        }
+        EXPECT_EQ(board.flash().read(c.written, 640), test::boardImageBytes());
     }
 }
 

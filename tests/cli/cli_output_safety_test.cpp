@@ -144,6 +144,59 @@ TEST(CliOutputSafety, ALogFileThatTheCommandUsesIsRefused)
         EXPECT_EQ(test::readFile(c.input), before);
     }
 }
+
+// Neither --log nor --trace writes over the recovery record, over the other one's file, or over
+// a board's trace file, by any name: refused before anything is opened, the record as it was and
+// no file made.
+TEST(CliOutputSafety, ALogOrTraceFileThatIsTheRecordOrTheOthersFileIsRefused)
+{
+    QTemporaryDir work;
+    const QString image = work.filePath("app2.txt");
+    const QString password = work.filePath("password.txt");
+    test::writeFile(image, "@12000\n00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF \nq\n");
+    test::writeFile(password, "@password\n" + QByteArray("15 9C 3D 7A ").repeated(4) + "\n" +
+                                  QByteArray("15 9C 3D 7A ").repeated(4) + "\nq\n");
+    const QString record = work.filePath("state/Pellidor/boards.json");
+    ASSERT_TRUE(QDir().mkpath(work.filePath("state/Pellidor")));
+    const QByteArray kept = R"({"schema": 1, "boards": {"usb:B2": {"unfinished": {"slot": "App2", "start": "0x12000"}}}})";
+    test::writeFile(record, kept);
+    ASSERT_TRUE(QFile::link(record, work.filePath("record-link.json")));
+    const QStringList download{"download", "--image", image, "--password", password, "--port", "/dev/null"};
+    const QStringList status{"status", "--port", "/dev/null"};
+    const QStringList station{"station", "--image", image, "--password", password, "--port", "/dev/null"};
+    struct Case {
+        const char* name;
+        QStringList args;
+        QString refusal;  // a text of stderr
+        QString notMade;  // a file that must not be made; empty for none
+    };
+    const QString fresh = work.filePath("new.txt");
+    const std::vector<Case> cases = {
+        {"status --trace at the record", status + QStringList{"--trace", record},
+         "the trace file " + record + " is the recovery record " + record},
+        {"download --trace at a link to the record", download + QStringList{"--trace", work.filePath("record-link.json")},
+         " is the recovery record " + record},
+        {"download --log at the record", download + QStringList{"--log", record},
+         "the log file " + record + " is the recovery record " + record},
+        {"status --log at the record", status + QStringList{"--log", record}, " is the recovery record "},
+        {"station --log at the record", station + QStringList{"--log", record}, " is the recovery record "},
+        {"--log and --trace at one new file", status + QStringList{"--log", fresh, "--trace", "new.txt"},
+         "the log file " + fresh + " is the file new.txt that the command also uses", fresh},
+        {"the log at a board's trace file", status + QStringList{"--port", "/dev/zero", "--trace", work.filePath("t.txt"),
+                                                                "--log", work.filePath("t-null.txt")},
+         "the trace file " + work.filePath("t-null.txt") + " is the log file " + work.filePath("t-null.txt"),
+         work.filePath("t-zero.txt")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = runCli(c.args, work.path(), {"XDG_STATE_HOME=" + work.filePath("state")});
+        EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.refusal)) << run.err.toStdString();
+        EXPECT_EQ(test::readFile(record), kept);
+        if (!c.notMade.isEmpty())
+            EXPECT_FALSE(QFile::exists(c.notMade));
+    }
+}
 #endif
 
 }  // namespace

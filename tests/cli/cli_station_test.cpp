@@ -139,8 +139,10 @@ TEST(CliStation, AStopDuringAWriteGivesTheInterruptionLineTheTotalsAnd130)
                     .match(run.out)
                     .hasMatch())
         << run.out.toStdString();
-    EXPECT_EQ(run.err, "[p2 #3] Error: Interrupted; the device may be left in its bootloader, and the next download "
-                       "will resume from there.\n");
+    // What finishes that board: the station writes a board once, and takes no --resume.
+    EXPECT_EQ(run.err, "[p2 #3] Error: Interrupted; the device may be left in its bootloader.\n"
+                       "[p2 #3] The station writes each board once: finish this one with pellidor-cli download --resume "
+                       "--port p2 and the station's images and password.\n");
 }
 
 TEST(CliStation, TheTableShowsEachPortsStateProgressSlotAndLastResult)

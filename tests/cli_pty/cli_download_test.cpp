@@ -137,8 +137,10 @@ TEST(CliDownload, ASignalStopsTheDownloadWithAnErrorAndTheNextOneResumes)
         out += cli.readAllStandardOutput();
         EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(cli.exitCode(), 128 + signal);
-        EXPECT_EQ(cli.readAllStandardError(), "Error: Interrupted; the device may be left in its bootloader, and the next "
-                                              "download will resume from there.\n");
+        // The line says what to do: the board that then waits in its bootloader needs --resume.
+        EXPECT_EQ(cli.readAllStandardError(), "Error: Interrupted; the device may be left in its bootloader.\n"
+                                              "Run the same download again to finish it; if the board then reports no "
+                                              "slots (it waits in its bootloader), add --resume.\n");
         EXPECT_FALSE(out.contains("Download finished")) << out.toStdString();
 
         // The port was given back, and the device waits in its bootloader. It reports no layout, so
@@ -151,6 +153,9 @@ TEST(CliDownload, ASignalStopsTheDownloadWithAnErrorAndTheNextOneResumes)
         EXPECT_TRUE(refused.err.startsWith("Error: The device reports no slots (it waits in its bootloader). Remembered "
                                            "for this port: App2's download of " +
                                            files.path("big.txt")))
+            << refused.err.toStdString();
+        EXPECT_TRUE(refused.err.endsWith(
+            "\nIf this is that board, run again with --resume; another board needs --layout APP1,APP2.\n"))
             << refused.err.toStdString();
         const CliRun next = runCli(args + QStringList{"--resume"}, {}, {"XDG_STATE_HOME=" + state.path()});
         EXPECT_EQ(next.exitCode, 0) << next.out.toStdString() << next.err.toStdString();

@@ -16,8 +16,10 @@
 namespace {
 
 const QByteArray kPassword = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
+// The interruption line, and what the command line does to finish the download.
 const QString kInterrupted =
-    "Error: Interrupted; the device may be left in its bootloader, and the next download will resume from there.\n";
+    "Error: Interrupted; the device may be left in its bootloader.\nRun the same download again to finish it; if the "
+    "board then reports no slots (it waits in its bootloader), add --resume.\n";
 
 struct Files {
     Files()

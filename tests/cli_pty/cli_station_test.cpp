@@ -94,8 +94,9 @@ TEST(CliStation, WritesEachBoardThatComesAndStopsOnASignal)
                     .hasMatch())
         << totals.toStdString();
     EXPECT_EQ(QString::fromUtf8(cli.readAllStandardError()),
-              "[" + label2 + " #2] Error: Interrupted; the device may be left in its bootloader, and the next download "
-              "will resume from there.\n");
+              "[" + label2 + " #2] Error: Interrupted; the device may be left in its bootloader.\n[" + label2 +
+                  " #2] The station writes each board once: finish this one with pellidor-cli download --resume "
+                  "--port " + fixture2.path() + " and the station's images and password.\n");
 
     // The log holds both boards' full logs, each line under its port and number.
     const QString written = QString::fromUtf8(pellidor::test::readFile(log));

@@ -75,6 +75,32 @@ TEST(CliStatus, RefusesTwoNamesOfOnePort)
     EXPECT_TRUE(device.received().isEmpty());
 }
 
+// The trace goes to a file, never onto a board's line: a trace file that is the port, by any name,
+// is refused before any byte, as the log file is.
+TEST(CliStatus, RefusesATraceOrLogFileThatIsThePort)
+{
+    devsim::PtyDevice device;
+    QTemporaryDir dir;
+    const QString link = dir.filePath("probe");
+    ASSERT_TRUE(QFile::link(device.path(), link));
+    const struct {
+        const char* option;
+        QString file;
+        QString refusal;
+    } cases[] = {
+        {"--trace", device.path(), "the trace file " + device.path() + " is the serial port " + device.path()},
+        {"--trace", link, "the trace file " + link + " is the serial port " + device.path()},
+        {"--log", link, "the log file " + link + " is the file " + device.path()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const CliRun run = runCli({"status", "--port", device.path(), c.option, c.file});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.startsWith("pellidor-cli status: " + c.refusal)) << run.err.toStdString();
+        EXPECT_TRUE(device.received().isEmpty());
+    }
+}
+
 // Without --port the port comes from PELLIDOR_PORT, else from Pellidor.ini, as the window takes it;
 // --port wins over both.
 TEST(CliStatus, TakesThePortChosenForTheRunOrKeptInTheSettings)

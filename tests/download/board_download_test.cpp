@@ -75,8 +75,8 @@ TEST(ChooseImage, RefusesWhenNoneOrBothFit)
          {app1Runs, {}}},
         // A device left in its bootloader by a stopped download names no slot, and none is remembered.
         {"no slot address, nothing remembered", {app1, app2},
-         "The device reports no slots (it waits in its bootloader), and nothing is remembered for this port; give its "
-         "slot starts with --layout APP1,APP2.",
+         "The device reports no slots (it waits in its bootloader), and nothing is remembered for this port; nothing "
+         "will be written.",
          {bootloaderAnswers, {}}},
         // Either slot is idle: which one to write is not known.
         {"no application runs, nothing remembered", {app1, app2},
@@ -204,9 +204,49 @@ TEST(BoardDownload, AnInterruptedDownloadIsFinishedInTheSlotItWasWriting)
     }
 }
 
+// The board behind the port changes between the status query and the download's own: the outcome
+// keeps the status of the second, so the hint after the refusal names the slot start the board
+// reports now.
+TEST(BoardDownload, TheHintAfterARefusalIsOfTheBoardAsItAnsweredLast)
+{
+    const test::BoardFiles files;
+    test::FakeClock clock;
+    devsim::Device device(test::boardConfig(0x01));
+    auto ports = std::make_shared<devsim::DevicePorts>(clock);
+    ports->add("board", device);
+    // A board of another layout is behind the port once it is opened the second time.
+    class SwappingOpener : public LinkOpener {
+    public:
+        SwappingOpener(std::shared_ptr<devsim::DevicePorts> ports, devsim::Device& device)
+            : ports_(std::move(ports)), device_(device)
+        {
+        }
+        std::unique_ptr<Link> open(const QString& port) const override
+        {
+            if (++opened_ == 2)
+                device_.setStatusReply(QByteArray::fromHex("5101004000014000"));
+            return ports_->open(port);
+        }
+
+    private:
+        std::shared_ptr<devsim::DevicePorts> ports_;
+        devsim::Device& device_;
+        mutable int opened_ = 0;
+    };
+    const UART_send uart(FixedPortLister::probeAt("board"), std::make_shared<SwappingOpener>(ports, device));
+    BoardMemoryInMemory memory;
+    RecordingLogSink log;
+    const BoardOutcome outcome = downloadBoard({uart, memory, clock, log}, {{files.app2}, files.password});
+    EXPECT_EQ(outcome.lastError, "Error: Start address not from 0x14000.");
+    EXPECT_EQ(hintFor(outcome.lastError, {files.password, outcome.status, kCommandLinePortChoice}),
+              "App1 runs on this board, so the image must be built for App2, which starts at 0x14000.\n");
+    EXPECT_EQ(device.received().toHex(), "5555") << "nothing after the second query";
+}
+
 // A record on a disk that fills up: App2's download finishes but its entry cannot be cleared, so
-// the record goes stale; then App1's downloads cannot note their entry, and nothing is erased. Both
-// slots stay whole at every step, and once the disk has room App1 is written.
+// the record goes stale; then App1's download cannot note its entry, and nothing that changes the
+// board is sent: it runs App2 on. Both slots stay whole at every step, and once the disk has room
+// App1 is written.
 TEST(BoardDownload, AStaleRecordOnAFullDiskNeverCostsAWholeSlot)
 {
     test::SmallDisk disk;
@@ -236,23 +276,18 @@ TEST(BoardDownload, AStaleRecordOnAFullDiskNeverCostsAWholeSlot)
     EXPECT_TRUE(records.read(boardKey("board"), log).unfinished) << "the entry went stale";
     EXPECT_EQ(device.runningSlot(), 0x02);
 
-    // App2 runs now: App1 is the idle slot, and its download cannot note its entry: nothing is erased.
+    // App2 runs now: App1 is the idle slot, and its download cannot note its entry: the status
+    // queries and the probe are all the board gets, and it is not woken.
     log.clear();
+    const qsizetype sentBefore = device.received().size();
     const BoardOutcome app1 = downloadBoard({uart, records, clock, log}, both);
     EXPECT_FALSE(app1.succeeded);
     EXPECT_EQ(app1.lastError, QStringLiteral("Error: cannot write the recovery record %1 (No space left on device); "
                                              "nothing was written to the device.")
                                   .arg(disk.filePath("boards.json")));
-    EXPECT_EQ(device.flash().read(0x4000, 640), app1Before);
-    EXPECT_EQ(device.flash().read(0x12000, 640), test::boardImageBytes());
-
-    // The device was left in its bootloader and reports nothing: the stale entry is shown, not applied.
-    log.clear();
-    const BoardOutcome again = downloadBoard({uart, records, clock, log}, both);
-    EXPECT_FALSE(again.succeeded);
-    EXPECT_TRUE(again.lastError.startsWith("Error: The device reports no slots (it waits in its bootloader). "
-                                           "Remembered for this port: App2's download of "))
-        << again.lastError.toStdString();
+    EXPECT_EQ(device.received().mid(sentBefore).toHex(), "555511");
+    EXPECT_EQ(device.program(), devsim::Program::UpdateApplication);
+    EXPECT_EQ(device.runningSlot(), 0x02);
     EXPECT_EQ(device.flash().read(0x4000, 640), app1Before);
     EXPECT_EQ(device.flash().read(0x12000, 640), test::boardImageBytes());
 

@@ -42,15 +42,18 @@ TEST(BoardRecordFile, KeepsEachBoardsRecordAcrossFiles)
     EXPECT_TRUE(log.lines().empty());
 }
 
-TEST(BoardRecordFile, AFileThatDoesNotReadIsReportedOnceAndIgnored)
+// A file that does not read (cut short, of a newer program's schema) may hold other boards'
+// unfinished downloads: it is ignored, and the first write sets it aside whole, renamed beside it,
+// saying so with both names, before a new file takes its place.
+TEST(BoardRecordFile, AFileThatDoesNotReadIsReportedOnceIgnoredAndSetAsideBeforeAWrite)
 {
     struct Case {
         const char* name;
         QByteArray content;
     };
     const std::vector<Case> cases = {
-        {"not JSON", "{\"schema\": 1, \"boards\": {"},
-        {"another schema", "{\"schema\": 7, \"boards\": {}}"},
+        {"cut short", "{\"schema\": 1, \"boards\": {\"usb:B2\": {\"unfinished\": {\"slot\": \"App2\""},
+        {"another schema", "{\"schema\": 2, \"boards\": {\"usb:B2\": {\"unfinished\": {}}}}"},
         {"not an object", "[1, 2]"},
     };
     for (const Case& c : cases) {
@@ -64,9 +67,19 @@ TEST(BoardRecordFile, AFileThatDoesNotReadIsReportedOnceAndIgnored)
         EXPECT_EQ(file.read("usb:A1", log), BoardRecord{});
         ASSERT_EQ(log.lines().size(), 1u) << log.text().toStdString();
         EXPECT_TRUE(log.lines()[0].text.startsWith("Warning: the recovery record ")) << log.text().toStdString();
-        // Writing starts the file afresh.
+        EXPECT_EQ(test::readFile(path), c.content) << "reading changes nothing";
+
         file.write("usb:A1", kRecord, log);
         EXPECT_EQ(file.read("usb:A1", log), kRecord);
+        const QStringList aside = QDir(dir.path()).entryList({"boards.json.unreadable-*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1) << QDir(dir.path()).entryList(QDir::Files).join(' ').toStdString();
+        EXPECT_EQ(test::readFile(dir.filePath(aside[0])), c.content) << "set aside whole";
+        ASSERT_EQ(log.lines().size(), 2u) << log.text().toStdString();
+        EXPECT_TRUE(log.lines()[1].text.startsWith("Warning: the recovery record " + path + " does not read ("))
+            << log.text().toStdString();
+        EXPECT_TRUE(log.lines()[1].text.endsWith("; it is set aside as " + dir.filePath(aside[0]) +
+                                                 ", and a new one is written.\n"))
+            << log.text().toStdString();
     }
 }
 
@@ -82,6 +95,29 @@ TEST(BoardRecordFile, FieldsThatDoNotReadAreLeftOut)
     EXPECT_EQ(record.unfinished->slot, RunningApp::None);
     EXPECT_EQ(record.unfinished->start, 0x12000u);
     EXPECT_EQ(recordFromJson(recordToJson(kRecord)), kRecord);
+}
+
+// Which slot ran when the layout was reported: a name, null when none ran, and not known in records
+// of older versions that have no such field (or a name that is no slot).
+TEST(BoardRecordFile, TheSlotThatRanIsKeptAndOlderRecordsStillRead)
+{
+    const struct {
+        const char* json;
+        std::optional<RunningApp> ran;
+    } cases[] = {
+        {R"({"layout": {"app1": "0x4000", "app2": "0x12000"}, "ran": "App1"})", RunningApp::App1},
+        {R"({"layout": {"app1": "0x4000", "app2": "0x12000"}, "ran": "App2"})", RunningApp::App2},
+        {R"({"layout": {"app1": "0x4000", "app2": "0x12000"}, "ran": null})", RunningApp::None},
+        {R"({"layout": {"app1": "0x4000", "app2": "0x12000"}})", std::nullopt},
+        {R"({"layout": {"app1": "0x4000", "app2": "0x12000"}, "ran": "App7"})", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        const BoardRecord record = recordFromJson(QJsonDocument::fromJson(c.json).object());
+        EXPECT_EQ(record.layout, (SlotLayout{0x4000, 0x12000}));
+        EXPECT_EQ(record.ran, c.ran);
+        EXPECT_EQ(recordFromJson(recordToJson(record)), record);
+    }
 }
 
 // Boards written at once, by threads of one program and by two programs' objects on one file, keep
@@ -106,12 +142,14 @@ TEST(BoardRecordFile, BoardsWrittenAtOnceKeepEachOthersEntries)
     EXPECT_EQ(boards.size(), 40);
 }
 
-// What a status tells is kept: a possible layout, and a download that finished and runs is forgotten.
-// A status never invents an entry, and one for the other slot stays (that slot is still unfinished).
+// What a status tells is kept: a possible layout and the slot that runs in it, and a download that
+// finished and runs is forgotten. A status never invents an entry, and one for the other slot stays
+// (that slot is still unfinished).
 TEST(RememberStatus, KeepsTheLayoutAndForgetsADownloadWhoseSlotRuns)
 {
     const SlotLayout layout{0x4000, 0x12000};
     const UnfinishedDownload app2{RunningApp::App2, "app2.txt", 0x12000, 0x12280, layout, {}};
+    const RunningApp app1Ran = RunningApp::App1;
     struct Case {
         const char* name;
         const char* reply;
@@ -119,12 +157,13 @@ TEST(RememberStatus, KeepsTheLayoutAndForgetsADownloadWhoseSlotRuns)
         BoardRecord after;
     };
     const std::vector<Case> cases = {
-        {"App2 runs: its download finished", "5102004000012000", {layout, app2}, {layout, {}}},
-        {"App1 runs: App2 is still unfinished", "5101004000012000", {layout, app2}, {layout, app2}},
-        {"none runs", "5100004000012000", {layout, app2}, {layout, app2}},
-        {"a new layout", "5101004000014000", {layout, {}}, {SlotLayout{0x4000, 0x14000}, {}}},
-        {"an impossible layout is not kept", "5101004000004000", {layout, {}}, {layout, {}}},
-        {"a board in its bootloader says nothing", "51", {layout, app2}, {layout, app2}},
+        {"App2 runs: its download finished", "5102004000012000", {layout, app2}, {layout, {}, RunningApp::App2}},
+        {"App1 runs: App2 is still unfinished", "5101004000012000", {layout, app2}, {layout, app2, app1Ran}},
+        {"none runs", "5100004000012000", {layout, app2, app1Ran}, {layout, app2, RunningApp::None}},
+        {"a new layout", "5101004000014000", {layout, {}, RunningApp::App2}, {SlotLayout{0x4000, 0x14000}, {}, app1Ran}},
+        {"an impossible layout is not kept", "5101004000004000", {layout, {}, RunningApp::App2},
+         {layout, {}, RunningApp::App2}},
+        {"a board in its bootloader says nothing", "51", {layout, app2, app1Ran}, {layout, app2, app1Ran}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,7 +174,7 @@ TEST(RememberStatus, KeepsTheLayoutAndForgetsADownloadWhoseSlotRuns)
     }
 }
 
-// The download's entry is written and synced before the erase, or the download stops: a full disk is
+// The download's entry is written and synced before the wake-up, or the download stops: a full disk is
 // an error that names the record and the reason, where anything else that cannot be written is a
 // warning.
 TEST(BoardRecordFile, StoringOnAFullDiskIsAnErrorThatNamesTheReason)
@@ -159,6 +198,29 @@ TEST(BoardRecordFile, StoringOnAFullDiskIsAnErrorThatNamesTheReason)
     EXPECT_EQ(log.text(), QStringLiteral("Warning: cannot write the recovery record %1 (No space left on device).\n")
                               .arg(path));
     EXPECT_EQ(file.read("port:b1", log), (BoardRecord{SlotLayout{0x4000, 0x12000}, {}})) << "the old record stays";
+}
+
+// A record that cannot be stored says why in the system's words: on a read-only file system, the
+// record's folder and its lock file cannot be made for that reason.
+TEST(BoardRecordFile, StoringOnAReadOnlyDiskGivesTheSystemsReason)
+{
+    for (const char* name : {"boards.json", "state/boards.json"}) {
+        SCOPED_TRACE(name);
+        test::SmallDisk disk;
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.problem().toStdString();
+        ASSERT_TRUE(disk.makeReadOnly());
+        const QString path = disk.filePath(name);
+        BoardRecordFile file(path);
+        RecordingLogSink log;
+        try {
+            file.store("port:b1", kRecord, log);
+            ADD_FAILURE() << "stored on a read-only disk";
+        } catch (const Error& failure) {
+            EXPECT_EQ(failure.message(),
+                      QStringLiteral("cannot write the recovery record %1 (Read-only file system)").arg(path));
+        }
+    }
 }
 
 }  // namespace

@@ -240,8 +240,7 @@ TEST(Download, EndsAtTheNextExchangeOnceStopIsRequested)
             stop.request_stop();
     }, stop.get_token());
 
-    const QString interrupted = QStringLiteral(
-        "Error: Interrupted; the device may be left in its bootloader, and the next download will resume from there.");
+    const QString interrupted = QStringLiteral("Error: Interrupted; the device may be left in its bootloader.");
     EXPECT_FALSE(result.finished);
     EXPECT_EQ(result.lastError, interrupted);
     EXPECT_EQ(rig.log.lines().back(), (LogLine{interrupted + "\n", tag::error}));
@@ -385,9 +384,9 @@ TEST(Download, AStartPacketNotAcknowledgedWithZeroIsNoSuccess)
     }
 }
 
-// The download's entry is on the disk before the erase packet goes out; a record that cannot take
-// it stops the download before anything is erased.
-TEST(Download, NothingIsErasedWhenTheDownloadCannotBeRemembered)
+// The download's entry is on the disk before anything changes the device's state; a record that
+// cannot take it stops the download after the probe, before the wake-up, so the board runs on.
+TEST(Download, NothingChangesTheBoardWhenTheDownloadCannotBeRemembered)
 {
     struct FullRecord : BoardMemoryInMemory {
         void store(const BoardRecord&) override
@@ -403,9 +402,8 @@ TEST(Download, NothingIsErasedWhenTheDownloadCannotBeRemembered)
     EXPECT_FALSE(result.finished);
     EXPECT_EQ(rig.texts().last(), "Error: cannot write the recovery record /state/boards.json (No space left on "
                                   "device); nothing was written to the device.\n");
-    EXPECT_EQ(rig.received().toHex(),
-              (QByteArray("\x55\x11\xAA\x11", 4) + rig.password->password_pack).toHex())
-        << "the password, and no erase packet";
+    EXPECT_EQ(rig.received().toHex(), QByteArray("\x55\x11").toHex()) << "no wake-up";
+    EXPECT_EQ(rig.probe.device.program(), devsim::Program::UpdateApplication);
     EXPECT_EQ(rig.probe.device.flash().read(0x12000, 16), QByteArray(16, '\xFF'));
 }
 

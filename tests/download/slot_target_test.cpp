@@ -23,6 +23,12 @@ BoardRecord unfinished(RunningApp slot, std::optional<SlotLayout> layout = kLayo
     return {kLayout, UnfinishedDownload{slot, "app.txt", kLayout.start(slot), kLayout.start(slot) + 0x280, layout, {}}};
 }
 
+// Only a layout remembered, and the slot that ran when it was reported.
+BoardRecord ranOn(RunningApp slot)
+{
+    return {kLayout, {}, slot};
+}
+
 // What the user answers when asked, or a refusal; not asked at all when the case gives no answer.
 struct Answer {
     std::optional<UserWord> word;  // none: the user refuses
@@ -86,27 +92,51 @@ TEST(TargetFor, DecidesTheSlotOrRefusesWithTheReason)
         // A device in its bootloader reports no slots: what is remembered for the port is never
         // applied by itself; only the user's word decides.
         {"no slots, nothing remembered, no word", "51", {}, kApp2Image, none,
-         "The device reports no slots (it waits in its bootloader), and nothing is remembered for this port; give "
-         "its slot starts with --layout APP1,APP2."},
+         "The device reports no slots (it waits in its bootloader), and nothing is remembered for this port; nothing "
+         "will be written."},
         {"no slots, App2 unfinished, no word", "51", unfinished(app2), kApp2Image, none,
          "The device reports no slots (it waits in its bootloader). Remembered for this port: App2's download of "
          "app.txt (0x12000–0x12280) did not finish at"},
         {"no slots, layout remembered, no word", "51", {kLayout, {}}, kApp1Image, none,
-         "Remembered for this port: A board with App1 at 0x4000 and App2 at 0x12000 was met here. If this is that "
-         "board, run again with --resume; another board needs --layout APP1,APP2."},
-        {"no reply, layout remembered, no word", "", {kLayout, {}}, kApp1Image, none, "--resume"},
+         "Remembered for this port: A board with App1 at 0x4000 and App2 at 0x12000 was met here. Nothing will be "
+         "written."},
+        {"no slots, App1 ran, no word", "51", ranOn(app1), kApp1Image, none,
+         "Remembered for this port: A board with App1 at 0x4000 and App2 at 0x12000 was met here; App1 ran on it. "
+         "Nothing will be written."},
+        {"no reply, layout remembered, no word", "", {kLayout, {}}, kApp1Image, none, "Remembered for this port: "},
         {"no slots, layout given, image inside its App1", "51", unfinished(app2), kApp2Image, none,
          "No application runs, and the image starts at 0x12000, which is neither App1's start 0x4000 nor App2's "
          "start 0x14000; nothing will be written.",
          false, {kOtherLayout}},
-        {"no slots, layout given, image for App1: the record is not applied", "51", unfinished(app2), kApp1Image, app1,
+        {"no slots, layout given, image for App1: the record is set aside, with a warning", "51", unfinished(app2),
+         kApp1Image, app1, "", false, {kLayout}, {}, true},
+        {"no slots, layout given, only a layout remembered: nothing to set aside", "51", ranOn(app1), kApp1Image, app1,
          "", false, {kLayout}},
         {"no slots, layout given, App1 image into App2", "51", {}, kApp1IntoApp2, none,
          "The firmware ends at 0x12010, past the start of App2 at 0x12000.", false, {kLayout}},
         {"no slots, resumed: App2 written again", "51", unfinished(app2), kApp2Image, app2, "", true, resume},
         {"no slots, resumed, image for App1", "51", unfinished(app2), kApp1Image, none,
          "The last download to App2 on this board did not finish", false, resume},
-        {"no slots, resumed, only a layout remembered", "51", {kLayout, {}}, kApp1Image, app1, "", false, resume},
+        // Without an unfinished download, only the slot that did not run when the layout was reported.
+        {"no slots, resumed, App1 ran: image for App2", "51", ranOn(app1), kApp2Image, app2, "", false, resume},
+        {"no slots, resumed, App1 ran: image for App1", "51", ranOn(app1), kApp1Image, none,
+         "App1 ran last on the board remembered for this port, so only App2 at 0x12000 may be written; the image "
+         "starts at 0x4000, App1's start: writing it would erase the application that is kept. Nothing will be "
+         "written.",
+         false, resume},
+        {"no slots, resumed, App2 ran: image at no slot", "51", ranOn(app2), kNotASlot, none,
+         "App2 ran last on the board remembered for this port, so only App1 at 0x4000 may be written; the image "
+         "starts at 0x8000. Nothing will be written.",
+         false, resume},
+        {"no slots, resumed, App2 ran: App1 image into App2", "51", ranOn(app2), kApp1IntoApp2, none,
+         "The firmware ends at 0x12010, past the start of App2 at 0x12000.", false, resume},
+        {"no slots, resumed, none ran: either slot", "51", ranOn(none), kApp1Image, app1, "", false, resume},
+        {"no slots, resumed, not known which ran", "51", {kLayout, {}}, kApp1Image, none,
+         "What is remembered for this port does not say which application ran on that board, so it cannot be "
+         "resumed; nothing will be written.",
+         false, resume},
+        {"no slots, asked: that board, App1 ran, image for App1", "51", ranOn(app1), kApp1Image, none,
+         "App1 ran last on the board remembered for this port", false, {}, Answer{resume}},
         {"no slots, resumed, nothing remembered", "51", {}, kApp1Image, none,
          "Nothing is remembered for this port to go on with; nothing will be written.", false, resume},
         // The window asks instead.

@@ -200,8 +200,9 @@ TEST(Trace, MasksThePasswordSplitAcrossReadsAtEveryOffset)
 }
 
 // A device that answers the password packet with the password itself: the acknowledgement the
-// download reads is a password byte, and the log line that shows an unknown code masks it.
-TEST(Trace, AnUnknownReplyByteThatIsThePasswordIsMaskedInTheLog)
+// download reads is a password byte, and the log line that shows an unknown code masks it; so do
+// the trace's bytes and decode, which -v and --log show too.
+TEST(Trace, AnUnknownReplyByteThatIsThePasswordIsMaskedInTheLogAndTheTrace)
 {
     // A bootloader that answers 0x51 to the status query and the probe, and echoes a packet's payload.
     class PasswordEcho : public Link {
@@ -228,11 +229,93 @@ TEST(Trace, AnUnknownReplyByteThatIsThePasswordIsMaskedInTheLog)
     const PreparedImage image = prepareImage(files.app2, waits, {}, log);
     const PreparedPassword password = preparePassword(files.password, log);
     log.clear();
-    PasswordEcho echo;
+    QStringList trace;
+    QElapsedTimer started;
+    started.start();
+    TraceLink echo(std::make_unique<PasswordEcho>(), protocolDecoder(), [&](const QString& line) { trace << line; },
+                   started);
     EXPECT_FALSE(runDownload(echo, image, password, {clock, log, memory}).finished);
     const QString first = QString::fromLatin1(test::boardPassword().left(1).toHex());
     EXPECT_TRUE(log.text().endsWith("Error: Unknow ack error!<masked>\nError: No response！01\n")) << log.text().toStdString();
     EXPECT_FALSE(log.text().contains("error!" + first));
+    const QString text = trace.join('\n');
+    EXPECT_TRUE(text.contains("<- <1 bytes masked> | ack <masked>")) << text.toStdString();
+    EXPECT_FALSE(text.contains("ack " + first)) << text.toStdString();
+    EXPECT_FALSE(text.contains("<- " + first.toUpper())) << text.toStdString();
+}
+
+// After the password packet, the acknowledgement and the status that are an unknown code and a
+// byte of the password are masked, as the log masks them, however short their run; a known code
+// stays readable, and so do the core response's other bytes.
+TEST(Trace, ACodeInTheRepliesToThePasswordThatIsAPasswordByteIsMasked)
+{
+    QByteArray password;
+    for (int i = 0; i < 32; ++i)
+        password += char(0xC0 + i);  // holds 0xC3 and 0xC5
+    password[30] = 0x08;             // and 0x08, the core response's first byte
+    password[31] = 0x00;             // and 0x00, a known code
+    const struct {
+        const char* name;
+        int n;  // the bytes the read asks for
+        QByteArray reply;
+        QString shown;
+    } cases[] = {
+        {"an acknowledgement that is a password byte", 1, QByteArray::fromHex("c3"), "<1 bytes masked> | ack <masked>"},
+        {"an acknowledgement that is no password byte", 1, QByteArray::fromHex("52"), "52 | ack 52"},
+        {"the known acknowledgement 00", 1, QByteArray::fromHex("00"), "00 | ack 00"},
+        {"a core response whose status is a password byte", 9, QByteArray::fromHex("0823003bc5c30a0b0c"),
+         "08 23 00 3B <1 bytes masked> C3 0A 0B 0C | status <masked>"},
+        {"a core response with a known status", 9, QByteArray::fromHex("082300c300000a0b0c"),
+         "08 23 00 C3 00 00 0A 0B 0C | status 00"},
+    };
+    // Replies as scripted, one a read, whatever is written.
+    class ScriptedReplies : public Link {
+    public:
+        explicit ScriptedReplies(QList<QByteArray> replies) : replies_(std::move(replies)) {}
+        void write(const QByteArray&) override {}
+        QByteArray read(int, int) override { return replies_.isEmpty() ? QByteArray() : replies_.takeFirst(); }
+
+    private:
+        QList<QByteArray> replies_;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList lines;
+        QElapsedTimer started;
+        started.start();
+        TraceLink link(std::make_unique<ScriptedReplies>(QList<QByteArray>{c.reply}), protocolDecoder(),
+                       [&](const QString& line) { lines << line; }, started);
+        link.write(BSL_Pack().password_pack(password));
+        link.read(c.n, 500);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.last().endsWith("<- " + c.shown)) << lines.join('\n').toStdString();
+    }
+    // Once another packet is sent, a reply is the device's own again.
+    QStringList lines;
+    QElapsedTimer started;
+    started.start();
+    TraceLink link(std::make_unique<ScriptedReplies>(QList<QByteArray>{QByteArray::fromHex("c3")}), protocolDecoder(),
+                   [&](const QString& line) { lines << line; }, started);
+    link.write(BSL_Pack().password_pack(password));
+    link.write(BSL_Pack().start_app_pack());
+    link.read(1, 500);
+    EXPECT_TRUE(lines.last().endsWith("<- C3 | ack c3")) << lines.join('\n').toStdString();
+}
+
+// A device that echoes the password packet whole shows neither the password nor the packet's CRC.
+TEST(Trace, AnEchoedPasswordPacketShowsNoCrc)
+{
+    const QByteArray password = test::boardPassword();
+    const BslPacket packet = BSL_Pack().password_pack(password);
+    QStringList lines;
+    QElapsedTimer started;
+    started.start();
+    TraceLink link(std::make_unique<EchoLink>(), protocolDecoder(), [&](const QString& line) { lines << line; }, started);
+    link.write(packet);
+    link.read(int(packet.size()), 500);
+    const QString crc = QString::fromLatin1(QByteArray(packet).right(4).toHex(' ').toUpper());
+    EXPECT_FALSE(lines.join('\n').contains(crc)) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.last().contains("<- 80 21 00 21 <36 bytes masked> |")) << lines.join('\n').toStdString();
 }
 
 }  // namespace

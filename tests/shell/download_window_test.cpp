@@ -85,24 +85,25 @@ TEST(DownloadWindow, AFailedDownloadKeepsBothChoicesSoDownloadCanBePressedAgain)
     EXPECT_EQ(w.f.app->entry->text(), w.path("app2.txt"));
 
     // Still in its bootloader, the device answers the status query with 0x51 alone: the window asks
-    // whether it is the board remembered for the port, Cancel (the default) writes nothing, and
-    // "This is that board" lets the layout remembered tell the image's slot; the path without
-    // wake-up follows.
+    // whether it is the board remembered for the port, whose App2 download (noted before the
+    // wake-up) did not finish; Cancel (the default) writes nothing, and "This is that board" lets
+    // that download tell the image's slot; the path without wake-up follows.
     qsizetype sentBefore = w.received().size();
     EXPECT_TRUE(w.click("Download").endsWith(
         "Error: The device reports no slots and none were given; nothing will be written.\n"));
     EXPECT_EQ(w.received().mid(sentBefore).toHex(), "55");
     ASSERT_EQ(w.f.questions.asked.size(), 2);
     EXPECT_TRUE(w.f.questions.asked[0].startsWith(
-        "The device waits in its bootloader and reports no slots. Remembered for this port: A board with App1 at 0x4000 "
-        "and App2 at 0x12000 was met here. Is this that board?"));
+        "The device waits in its bootloader and reports no slots. Remembered for this port: App2's download of " +
+        w.path("app2.txt") + " (0x12000–0x121e0) did not finish at "))
+        << w.f.questions.asked[0].toStdString();
     EXPECT_TRUE(w.state().image) << "the image stays chosen";
 
     w.f.questions.answers = {true};
     sentBefore = w.received().size();
     EXPECT_TRUE(w.click("Download").contains(
-        "Status checked again: the device reports no slots; the image goes into App2 at 0x12000, as remembered for this "
-        "port.\nBootloader is running.\nSend the password...\n"));
+        "Status checked again: the device reports no slots; the image goes into App2 at 0x12000, where the last download "
+        "did not finish.\nBootloader is running.\nSend the password...\n"));
     EXPECT_EQ(w.received().mid(sentBefore, 3).toHex(), "551180");
 }
 
@@ -125,6 +126,42 @@ TEST(DownloadWindow, ABoardSwappedBeforeDownloadGetsNothingButTheStatusQuery)
     EXPECT_FALSE(w.state().image) << "the image is chosen no more";
     EXPECT_TRUE(w.f.app->entry->text().isEmpty());
     EXPECT_FALSE(w.downloadButton()->isEnabled());
+}
+
+// The board whose App1 was seen running comes back waiting in its bootloader: "This is that board"
+// lets only App2 be written, as --resume does; an image for App1, which ran last, is refused.
+TEST(DownloadWindow, TheBoardRememberedTakesNoImageForTheSlotThatRanLast)
+{
+    DownloadWindow w;
+    w.checkStatus();
+    devsim::DeviceConfig bootloader;
+    bootloader.startsIn = devsim::Program::Bootloader;
+    w.probe.device.putIn(bootloader);
+    const QByteArray app1(0x400, '\x5A');
+    w.probe.device.flash().program(0x4000, app1);
+
+    EXPECT_TRUE(w.checkStatus().endsWith("No App is running.\n"));
+    w.f.questions.answers = {true};
+    EXPECT_TRUE(w.chooseImage(w.path("app1.txt"))
+                    .endsWith("Error: App1 ran last on the board remembered for this port, so only App2 at 0x12000 may "
+                              "be written; the image starts at 0x4000, App1's start: writing it would erase the "
+                              "application that is kept. Nothing will be written.\n"));
+    ASSERT_EQ(w.f.questions.asked.size(), 1);
+    EXPECT_TRUE(w.f.questions.asked[0].contains(
+        "Remembered for this port: A board with App1 at 0x4000 and App2 at 0x12000 was met here; App1 ran on it. Is "
+        "this that board?"))
+        << w.f.questions.asked[0].toStdString();
+    EXPECT_FALSE(w.state().image);
+
+    w.checkStatus();
+    w.f.questions.answers = {true};
+    w.chooseImage(w.path("app2.txt"));
+    ASSERT_TRUE(w.state().image);
+    w.choosePassword(w.path("password.txt"));
+    EXPECT_TRUE(w.click("Download").contains("Status checked again: the device reports no slots; the image goes into "
+                                             "App2 at 0x12000, as remembered for this port.\n"));
+    EXPECT_EQ(w.probe.device.flash().read(0x12000, 480), QByteArray::fromHex(kLine.repeated(30)));
+    EXPECT_EQ(w.probe.device.flash().read(0x4000, 0x400), app1);
 }
 
 // A board met for the first time in its bootloader reports no slots: only the user can say where its

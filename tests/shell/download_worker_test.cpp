@@ -16,7 +16,10 @@ using test::buttonNamed;
 using test::DownloadWindow;
 using test::kLine;
 
-const QString kInterrupted = QStringLiteral("Error: ") + kInterruptedLine + QLatin1Char('\n');
+// The interruption line, and the window's hint of how to finish the download.
+const QString kInterrupted = QStringLiteral(
+    "Error: Interrupted; the device may be left in its bootloader.\n"
+    "Press Download again to finish it; if the board then reports no slots, answer that it is the board remembered.\n");
 
 // Watches a download for its program packets: `atPacket` runs on the window's thread when the
 // download is about to send program packet n (counted from 1), and waits there until it has run.

@@ -83,7 +83,7 @@ std::vector<Scenario> scenarios()
          .stopAt = 20000,
          .results = {"p1 1 failed"},
          .oneImage = true,
-         .firstLogHas = "--layout APP1,APP2"},
+         .firstLogHas = "Error: The device reports no slots (it waits in its bootloader), and nothing is remembered"},
         {.name = "ABoardInItsBootloaderWithLayout",
          .fixtures = {"p1"},
          .events = {{1000, "p1", Event::in, inItsBootloader()}},

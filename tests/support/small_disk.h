@@ -70,6 +70,16 @@ public:
 #endif
     }
 
+    // Remounts the disk read-only, as a file system the system will not write to.
+    bool makeReadOnly()
+    {
+#ifdef Q_OS_LINUX
+        return mounted_ && ::mount("tmpfs", name(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+#else
+        return false;
+#endif
+    }
+
 private:
 #ifdef Q_OS_LINUX
     const char* name()
