@@ -23,8 +23,11 @@ class ImageFile;  // txt_image/image_file.h: the file opened, its first bytes re
 
 struct ImageFormat {
     const char* name;  // as messages name it: "TXT image"
-    // Whether a file whose first bytes are `head` (ImageFile::head) is in this format.
+    // Whether a file whose first bytes are `head` (ImageFile::head) bears this format's mark.
     bool (*recognizes)(QByteArrayView head);
+    // Whether the format is text: its mark counts only in a head that reads as text (readsAsText),
+    // so that a binary whose first byte happens to be "@", ":" or "S" is no image of it.
+    bool text;
     // Reads the whole file from its first byte, handing its lines on in file order.
     void (*read)(ImageFile& file, FirmwareOrder& out);
 };
@@ -35,11 +38,16 @@ inline constexpr const char* kTxtImageFormat = "TXT image";
 // Every format, in the order they are asked; the TXT image last.
 std::span<const ImageFormat> imageFormats();
 
-// The format of a file that begins with `head`.
+// Whether a file's first bytes read as text: printable ASCII, tabs and line breaks (CR, LF) only.
+bool readsAsText(QByteArrayView head);
+
+// The format of a file that begins with `head`: the one it tells, else the TXT image, whose reader
+// refuses a file that is none with its first line quoted.
 const ImageFormat& formatOf(QByteArrayView head);
 
 // The name of the format that a file beginning with `head` tells by a mark of its own ("Intel HEX
-// image"; "TXT image" for one that begins with "@"); empty when it tells none, as raw binary does.
+// image"; "TXT image" for one that begins with "@"), a text format's only when the head reads as
+// text; empty when it tells none, as raw binary does.
 QString formatToldBy(QByteArrayView head);
 
 

@@ -92,6 +92,36 @@ TEST(ImageFormats, TheContentTellsTheFormatNotTheName)
     }
 }
 
+// A text format's mark counts only in a file whose first bytes read as text: a Cortex-M binary whose
+// initial stack pointer's low byte is "@" (0x40), ":" or "S" and a digit tells no format, and is
+// read as raw binary at the address given with it; text images keep telling theirs.
+TEST(ImageFormats, AMarkOfATextFormatCountsOnlyInText)
+{
+    test::ScratchFiles files;
+    const QByteArray vectors = QByteArray::fromHex("0120092001004d2101004d210100");
+    const struct {
+        const char* name;
+        QByteArray content;
+        const char* told;  // empty: raw binary
+    } cases[] = {
+        {"a binary that begins with @", "\x40" + vectors, ""},
+        {"a binary that begins with :", ":" + vectors, ""},
+        {"a binary that begins with S1", "S1" + vectors, ""},
+        {"a TXT image", "@12000\r\n00 01 02 03\t\nq\r\n", "TXT image"},
+        {"Intel HEX", ":0400000001020304F2\n:00000001FF\n", "Intel HEX image"},
+        {"S-record", "S107000001020304EE\nS9030000FC\n", "S-record image"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(formatToldBy(c.content).toStdString(), c.told);
+        if (*c.told != 0)
+            continue;
+        const QString path = files.write("image.bin", c.content);
+        EXPECT_EQ(test::plainBlocks(readImageContents(imageSource(path, 0x12000)).blocks),
+                  test::filled({{0x12000, c.content}}));
+    }
+}
+
 // Blocks meet as a download writes them, in 16-byte lines: a record that begins inside the last
 // line of the block before it, past its end, continues that block with 0xFF between; one beyond
 // that line begins a block of its own.
