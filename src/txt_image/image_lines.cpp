@@ -28,7 +28,7 @@ QString passwordLineFault(QByteArrayView line, qsizetype badAt)
 
 Error addressRefusal(const Place& place, QByteArrayView digits)
 {
-    return Error(QStringLiteral("%1: address %2 is not a hexadecimal number of 1 to 8 digits")
+    return Error(QStringLiteral("%1: address %2 is not a hexadecimal number of at most 32 bits")
                     .arg(where(place), quoted(digits)));
 }
 

@@ -116,7 +116,8 @@ std::vector<EdgeCase> edgeCases()
         {"no start address", full + full + "q\n", true},
         {"an address line second", "@4000\n@5000\n" + full + "q\n", true},
         {"the end line second", "@4000\nq\n" + full, true},
-        {"start address of nine digits", "@000004000\n" + full + "q\n", true},
+        {"start address of nine digits", "@000004000\n" + full + "q\n", false},
+        {"start address past 32 bits", "@100004000\n" + full + "q\n", true},
         {"data not hex", "@4000\n" + full + "01 0G\nq\n", true},
         {"a bad line after the end line", "@4000\n" + full + "q\nzz\n", true},
         {"129 bytes on a line", "@4000\n" + full + QStringLiteral("00 ").repeated(129) + "\nq\n", true},
@@ -275,6 +276,40 @@ TEST(OnePassReader, LinesDoNotDependOnWhereTheChunksFall)
             const std::string whole = scanned(path, 1 << 20, unchecked);
             for (const qsizetype chunk : {1, 2, 3, 7, 50})
                 ASSERT_EQ(scanned(path, chunk, unchecked), whole) << "chunks of " << chunk << ", unchecked " << unchecked;
+        }
+    }
+}
+
+// An address line may write its address with any number of digits, leading zeros making them more
+// than 8, and reads as the same address; a value past 32 bits is refused, however written.
+TEST(ReadImagePackets, AnAddressOfMoreThanEightDigitsReadsWhenItsValueFitsInThirtyTwoBits)
+{
+    const test::ScratchFiles files;
+    const QString body = fullLine(0) + fullLine(16) + "@13000\n" + fullLine(32) + "q\n";
+    const ImagePackets plain = readImagePackets(files.write("plain.txt", "@12000\n" + body));
+    const struct {
+        const char* start;
+        const char* later;
+        QString refusal;  // after the path
+    } cases[] = {
+        {"000012000", "13000", {}},
+        {"0000000000000012000", "0000000013000", {}},
+        {"100012000", "13000", " line 1: address \"100012000\" is not a hexadecimal number of at most 32 bits"},
+        {"12000", "0100013000", " line 4: address \"0100013000\" is not a hexadecimal number of at most 32 bits"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        const QString path =
+            files.write("image.txt", QStringLiteral("@%1\n").arg(c.start) + QString(body).replace("13000", c.later));
+        try {
+            const ImagePackets read = readImagePackets(path);
+            EXPECT_TRUE(c.refusal.isEmpty()) << "read";
+            EXPECT_EQ(startText(read.numbers), QStringLiteral("0x") + c.start);
+            EXPECT_EQ(read.numbers.end, plain.numbers.end);
+            EXPECT_EQ(read.erase, plain.erase);
+            EXPECT_EQ(read.program, plain.program);
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message().toStdString(), (path + c.refusal).toStdString());
         }
     }
 }

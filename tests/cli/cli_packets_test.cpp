@@ -181,7 +181,7 @@ TEST_F(CliPackets, UnreadableOrRefusedImagesGiveOneErrorLineAndStatusOne)
         {"data not hex", write("b.txt", "@4000\n" + fullLine(0) + "01 ZZ\nq\n"), "b.txt line 3"},
         {"no start address", write("c.txt", fullLine(0) + fullLine(0) + "q\n"), "c.txt does not begin with an address line"},
         {"too short", write("d.txt", "@8000\nq\n"), "2 lines"},
-        {"nine-digit address", write("e.txt", "@000012000\n" + fullLine(0) + "q\n"), "e.txt line 1"},
+        {"address past 32 bits", write("e.txt", "@100012000\n" + fullLine(0) + "q\n"), "e.txt line 1"},
         {"binary with ELF's mark", write("f.txt", QString::fromLatin1("\x7f" "ELF\x02\x01\x00\xff\r\n", 10)),
          "f.txt begins with ELF's mark but does not read as an ELF file"},
         {"binary of no format", write("g.txt", QString::fromLatin1("\x00\x80\x00 \x01!\x01\x00", 8)),
