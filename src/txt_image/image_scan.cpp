@@ -97,7 +97,7 @@ qsizetype scanLines(QByteArrayView text, bool last, const QString& source, Progr
                 const char* stop = lineEnd(p + read.badAt, end);
                 if (!complete(stop) && stop - p <= image_line::kQuotedDataLength)
                     return nullptr;
-                throw image_line::dataRefusal(place, QByteArrayView(p, stop - p));
+                throw image_line::dataRefusal(place, QByteArrayView(p, stop - p), read.badAt);
             }
             const char* stop = p + read.end;
             if (!complete(stop))
@@ -205,10 +205,14 @@ private:
 };
 
 // Reads the file at path with the TXT reader; a password file given as an image is named for what
-// it is, and its lines stay unshown, whatever line failed first.
+// it is, and its lines stay unshown, whatever line failed first. A file that begins with UTF-8's
+// byte-order mark, which some editors write before text, is refused as such: no image format has
+// one, and a text format after it would be told by its mark only without it.
 template <class V>
 void scanImageFile(ImageFile& file, V& visitor, qsizetype chunkSize)
 {
+    if (file.head().startsWith("\xEF\xBB\xBF"))
+        throw image_line::byteOrderMarkRefusal(file.path());
     try {
         walkFile(file, visitor, chunkSize, Progress{});
     } catch (const Error&) {
