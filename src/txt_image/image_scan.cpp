@@ -5,6 +5,7 @@
 #include "txt_image/image_sink.h"
 
 #include <cstring>
+#include <vector>
 
 namespace pellidor::image_scan {
 
@@ -179,29 +180,61 @@ qsizetype passwordMarkerLine(const QString& path)
 }
 
 // The TXT format's lines as an image sink takes them: a file's through a FirmwareOrder, short lines
-// filled; a TxtImage's straight to the sink, as they stand (get_firmware has filled them).
+// filled; a TxtImage's straight to the sink, as they stand (get_firmware has filled them). Blank
+// lines after an end line wait for what follows them: a line that is not blank hands them on, each
+// a data line of no bytes (filled as it stands), and at the end of the file they are dropped, no
+// image data (editors end a file with them).
 template <class Out, bool kFillsShortLines>
 class TxtLines final : public Visitor {
 public:
     explicit TxtLines(Out& out) : out_(out), wantsBytes_(out.wantsBytes()) {}
     void address(const Line& line, quint32 address) override
     {
+        handOnBlankLines();
         out_.address(address, hex::trimmedEnd(line.text.sliced(1)));
     }
     void data(const Line& line, const quint8* bytes, qsizetype count) override
     {
-        out_.data(bytes, count, kFillsShortLines ? fillCount(line) : 0);
+        const qsizetype fill = kFillsShortLines ? fillCount(line) : 0;
+        // A data line of no bytes is blank: empty, or white space only.
+        if (ended_ && count == 0) {
+            if (blank_.empty() || blank_.back().fill != fill)
+                blank_.push_back({fill, 0});
+            ++blank_.back().lines;
+            return;
+        }
+        handOnBlankLines();
+        out_.data(bytes, count, fill);
     }
     bool end(const Line&) override
     {
+        handOnBlankLines();
+        ended_ = true;
         out_.end();
         return true;
     }
     bool wantsBytes() const override { return wantsBytes_; }
 
 private:
+    // Lines of the same fill one after another.
+    struct BlankRun {
+        qsizetype fill;
+        qsizetype lines;
+    };
+
+    void handOnBlankLines()
+    {
+        static const quint8 kNoBytes[1] = {};
+        for (const BlankRun& run : blank_)
+            for (qsizetype i = 0; i < run.lines; ++i)
+                out_.data(wantsBytes_ ? kNoBytes : nullptr, 0, run.fill);
+        blank_.clear();
+    }
+
     Out& out_;
     bool wantsBytes_;
+    bool ended_ = false;          // an end line has come
+    std::vector<BlankRun> blank_;  // the blank lines since the last line that is not blank, after an end line
 };
 
 // Reads the file at path with the TXT reader; a password file given as an image is named for what

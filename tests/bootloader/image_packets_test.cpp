@@ -103,6 +103,8 @@ std::vector<EdgeCase> edgeCases()
         {"lowercase hex", "@abcd0\n" + lines(full.toLower(), 10) + "q\n", false},
         {"trailing blanks", "@4000 \t\n" + full + "01 02  \t\n" + full + "q  \n", false},
         {"lines after the end line", "@4000\n" + lines(full, 3) + "q\n@9000\n01\nq\n", false},
+        {"blank lines after the end line", "@4000\n" + lines(full, 3) + "q\n\n \t\r\n", false},
+        {"blank lines after the end line, then data", "@4000\n" + lines(full, 3) + "q\n\n \n@9000\n01\nq\n\n", false},
         {"an empty last block", "@4000\n" + lines(full, 10) + "@5000\nq\n", false},
         {"no end line", "@4000\n" + lines(full, 10), false},
         {"an end line with more on it", "@4000\n" + full + "q" + QChar(0x80) + " anything\n", false},
@@ -277,6 +279,36 @@ TEST(OnePassReader, LinesDoNotDependOnWhereTheChunksFall)
             for (const qsizetype chunk : {1, 2, 3, 7, 50})
                 ASSERT_EQ(scanned(path, chunk, unchecked), whole) << "chunks of " << chunk << ", unchecked " << unchecked;
         }
+    }
+}
+
+// Blank lines after the end line that run on to the end of the file, as editors leave them, are no
+// image data: the erase and the packets are those of the image without them. A blank line followed
+// by more lines stays a data line of 16 bytes 0xFF, so that the lines after it keep their place.
+TEST(ReadImagePackets, BlankLinesAfterTheEndLineUpToTheEndOfTheFileAreNoData)
+{
+    const test::ScratchFiles files;
+    const QString image = "@12000\n" + fullLine(0) + "q\n";
+    const QString blank = QStringLiteral("FF ").repeated(16) + "\n";
+    const QString later = "@13000\n" + fullLine(16) + "q\n";
+    const struct {
+        const char* name;
+        QString text;
+        QString same;  // the image it reads as
+    } cases[] = {
+        {"two empty lines", image + "\n\n", image},
+        {"CR LF", QString(image).replace("\n", "\r\n") + "\r\n", image},
+        {"white space, the last line without a line break", image + " \t\n  ", image},
+        {"a blank line before more data", image + "\n" + later, image + blank + later},
+        {"blank lines before more data and after it", image + "\n\n" + later + "\n", image + blank + blank + later},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImagePackets read = readImagePackets(files.write("image.txt", c.text));
+        const ImagePackets same = readImagePackets(files.write("same.txt", c.same));
+        EXPECT_EQ(read.numbers, same.numbers);
+        EXPECT_EQ(read.erase.toHex(' ').toStdString(), same.erase.toHex(' ').toStdString());
+        EXPECT_EQ(read.program, same.program);
     }
 }
 
