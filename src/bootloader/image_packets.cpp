@@ -49,18 +49,23 @@ struct ImageEnds {
     bool operator==(const ImageEnds&) const = default;
 };
 
-// Once the image has been read: its ends, or the first refusal in the order the line-by-line path
-// meets it.
-ImageEnds checkedEnds(const ProgramCut& cut, const ImageSource& image)
+// Once the image has been read in `format`: its ends, or its first refusal, its lines named as the
+// file's: no start address; a fault of its lines, or a block below the start; data up to the last
+// address, where no erase can end.
+ImageEnds checkedEnds(const ProgramCut& cut, const ImageSource& image, const QString& format)
 {
     ImageEnds ends{cut.numbers(), {}};
     if (!ends.numbers.start)
-        throw Error(QStringLiteral("%1 does not begin with an address line (@...).").arg(image.name()));
-    if (cut.addressRefusal())
-        throw *cut.addressRefusal();
-    ends.erase = rangeErasePacket(*ends.numbers.start, ends.numbers.end.value_or(0));
-    if (const auto refusal = cut.programRefusal())
+        throw noStartRefusal(image.name());
+    if (const auto refusal = cut.programRefusal(image.name(), image.linePlace(format)))
         throw *refusal;
+    const quint64 end = ends.numbers.end.value_or(0);
+    if (end > 0xFFFFFFFF || cut.addressPastTheEnd())
+        throw Error(QStringLiteral("%1: its data reaches the last address of the 32-bit address space, 0xffffffff, "
+                                   "and the range to erase would end past it, which a range-erase packet cannot "
+                                   "name")
+                        .arg(image.name()));
+    ends.erase = rangeErasePacket(*ends.numbers.start, end);
     return ends;
 }
 
@@ -87,7 +92,7 @@ ImagePackets readImagePackets(const ImageSource& image, bool skipBlank)
     ProgramCut cut(sent, skipBlank, std::move(whole));
     OutlineMeasure measured(&cut);
     const QString format = image.read(measured);
-    ImageEnds ends = checkedEnds(cut, image);
+    ImageEnds ends = checkedEnds(cut, image, format);
     result.outline = measured.outline(format);
     cut.finish();
     result.numbers = std::move(ends.numbers);
@@ -107,12 +112,11 @@ void forEachImagePacket(const ImageSource& image, bool skipBlank, const std::fun
     }
     // The first reading keeps nothing of the packets: it checks the image and finds its end.
     ProgramCut check({}, skipBlank);
-    image.read(check);
-    const ImageEnds ends = checkedEnds(check, image);
+    const QString format = image.read(check);
+    const ImageEnds ends = checkedEnds(check, image, format);
     packet(ends.erase);
     ProgramCut cut([&](quint32 address, QByteArrayView data) { packet(programPacket(address, data)); }, skipBlank);
-    image.read(cut);
-    if (checkedEnds(cut, image) != ends)
+    if (checkedEnds(cut, image, image.read(cut)) != ends)
         throw Error(QStringLiteral("%1 changed while it was read; the packets listed do not belong to one image.")
                         .arg(image.name()));
     cut.finish();

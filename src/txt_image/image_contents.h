@@ -16,7 +16,9 @@ struct ImageContents {
     std::vector<ImageBlock> blocks;  // in file order; ImageBlock::line is 0
 };
 
-// Throws Error as the image's reader does, and for an image without its end line.
+// Throws Error as the image's reader does, for an image without its end line, and for one that a
+// download refuses for its lines (txt_image/image_check.h: no start address, no first data line,
+// bytes written twice, data past the address space), with the same messages.
 ImageContents readImageContents(const ImageSource& image);
 
 }  // namespace pellidor

@@ -81,6 +81,14 @@ qint64 ImageSource::sizeHint() const
     return !read_ && info.isFile() ? info.size() : 0;
 }
 
+LinePlace ImageSource::linePlace(const QString& format) const
+{
+    const QString name = path_;
+    if (read_ || format != QLatin1String(kTxtImageFormat))
+        return [name](qsizetype) { return name; };
+    return [name](qsizetype line) { return QStringLiteral("%1 line %2").arg(name).arg(line <= 3 ? line : line - 1); };
+}
+
 QString ImageSource::read(ImageSink& sink) const
 {
     FirmwareOrder out(sink);

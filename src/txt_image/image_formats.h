@@ -9,6 +9,7 @@
 // segment. The TXT image comes last: it takes every file that no other format claims, and refuses
 // what is not an image with its first bad line quoted.
 
+#include "txt_image/image_fault.h"
 #include "txt_image/image_sink.h"
 
 #include <QByteArrayView>
@@ -76,6 +77,13 @@ public:
     // image"). Throws Error naming the file and the line, record or segment when the file cannot
     // be read or is not an image.
     QString read(ImageSink& sink) const;
+
+    // How a refusal names a line of the TXT image that reading it in `format` (what read()
+    // returned) handed on, numbered as get_firmware numbers them (txt_image/image_fault.h): in a
+    // TXT image file, the file's own line ("app.txt line 4"), the address line inserted after the
+    // first data line named by the file's line that it stands before (3), the lines after it one
+    // less than their number; in another format, whose lines are not the file's, the file alone.
+    LinePlace linePlace(const QString& format) const;
 
 private:
     QString path_;

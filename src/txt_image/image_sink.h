@@ -13,7 +13,8 @@
 // as get_firmware does, the address line 16 bytes after the start before the image's third line. A
 // TxtImage's lines, which hold that line already, go to the sink as they stand
 // (txt_image/image_scan.h). The sink takes each call as one line of that image, numbered from 1
-// (the inserted line too): program refusals name "image line N" by that number.
+// (the inserted line too), and refusals name a line by that number through a LinePlace
+// (txt_image/image_fault.h): a TXT image file's own line, or "image line N" of a TxtImage.
 
 #include <QByteArrayView>
 #include <QtGlobal>

@@ -180,7 +180,7 @@ TEST_F(CliPackets, UnreadableOrRefusedImagesGiveOneErrorLineAndStatusOne)
         {"address not hex", write("a.txt", "@12G00\n" + fullLine(0) + "q\n"), "a.txt line 1"},
         {"data not hex", write("b.txt", "@4000\n" + fullLine(0) + "01 ZZ\nq\n"), "b.txt line 3"},
         {"no start address", write("c.txt", fullLine(0) + fullLine(0) + "q\n"), "c.txt does not begin with an address line"},
-        {"too short", write("d.txt", "@8000\nq\n"), "2 lines"},
+        {"no data", write("d.txt", "@8000\nq\n"), "d.txt line 2: the image's first data line is missing"},
         {"address past 32 bits", write("e.txt", "@100012000\n" + fullLine(0) + "q\n"), "e.txt line 1"},
         {"binary with ELF's mark", write("f.txt", QString::fromLatin1("\x7f" "ELF\x02\x01\x00\xff\r\n", 10)),
          "f.txt begins with ELF's mark but does not read as an ELF file"},
