@@ -47,7 +47,7 @@ QString blankLine(const ImagePackets& image)
 
 Error noEndLine(const QString& path)
 {
-    return Error(QStringLiteral("%1 has no end line (q), so the end of the range to erase is unknown.").arg(path));
+    return noEndLineRefusal(path);
 }
 
 // The 32 password bytes of the file.

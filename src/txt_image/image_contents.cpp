@@ -47,15 +47,17 @@ private:
 
 ImageContents readImageContents(const ImageSource& image)
 {
-    BlockCollector collector;
-    const QString format = image.read(collector);
-    if (!collector.endSeen)
-        throw Error(QStringLiteral("%1 has no end line (q): it may be cut short").arg(image.name()));
-    if (!collector.check.hasStart())
-        throw noStartRefusal(image.name());
-    if (const auto fault = collector.check.fault())
-        throw fault->at(image.linePlace(format));
-    return {collector.measure.outline(format), std::move(collector.blocks)};
+    return readInAddressOrder(image, [&](PieceOrder order) {
+        BlockCollector collector;
+        const QString format = image.read(collector, order);
+        if (!collector.endSeen)
+            throw Error(QStringLiteral("%1 has no end line (q): it may be cut short").arg(image.name()));
+        if (!collector.check.hasStart())
+            throw noStartRefusal(image.name());
+        if (const auto fault = collector.check.fault())
+            throw fault->at(image.linePlace(format));
+        return ImageContents{collector.measure.outline(format), std::move(collector.blocks)};
+    });
 }
 
 }  // namespace pellidor

@@ -13,7 +13,8 @@ namespace pellidor {
 
 struct ImageContents {
     ImageOutline outline;
-    std::vector<ImageBlock> blocks;  // in file order; ImageBlock::line is 0
+    std::vector<ImageBlock> blocks;  // in address order for a format of blocks of bytes, in file order for a
+                                     // TXT image; ImageBlock::line is 0
 };
 
 // Throws Error as the image's reader does, for an image without its end line, and for one that a

@@ -89,9 +89,9 @@ LinePlace ImageSource::linePlace(const QString& format) const
     return [name](qsizetype line) { return QStringLiteral("%1 line %2").arg(name).arg(line <= 3 ? line : line - 1); };
 }
 
-QString ImageSource::read(ImageSink& sink) const
+QString ImageSource::read(ImageSink& sink, PieceOrder order) const
 {
-    FirmwareOrder out(sink);
+    FirmwareOrder out(sink, order);
     if (read_) {
         read_(out);
         return format_;

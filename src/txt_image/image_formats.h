@@ -75,8 +75,10 @@ public:
 
     // Reads it once, handing its lines on to sink, and returns its format's name ("Intel HEX
     // image"). Throws Error naming the file and the line, record or segment when the file cannot
-    // be read or is not an image.
-    QString read(ImageSink& sink) const;
+    // be read or is not an image. A format of blocks hands its pieces on in `order`
+    // (txt_image/image_sink.h): AsRead throws PiecesOutOfOrder for a file whose pieces come out of
+    // address order (readInAddressOrder reads it again, Sorted).
+    QString read(ImageSink& sink, PieceOrder order) const;
 
     // How a refusal names a line of the TXT image that reading it in `format` (what read()
     // returned) handed on, numbered as get_firmware numbers them (txt_image/image_fault.h): in a
@@ -90,5 +92,21 @@ private:
     QString format_;
     std::function<void(FirmwareOrder&)> read_;
 };
+
+// Reads an image with `attempt(order)`, which reads it once (ImageSource::read in that order) into
+// sinks of its own and returns what it made of it: first AsRead, memory bounded whatever the file's
+// size, and only when the file's pieces come out of address order again, Sorted. An image that
+// gives its bytes once (a pipe) is read Sorted at once.
+template <class Attempt>
+auto readInAddressOrder(const ImageSource& image, Attempt&& attempt) -> decltype(attempt(PieceOrder::AsRead))
+{
+    if (!image.readsAgain())
+        return attempt(PieceOrder::Sorted);
+    try {
+        return attempt(PieceOrder::AsRead);
+    } catch (const PiecesOutOfOrder&) {
+        return attempt(PieceOrder::Sorted);
+    }
+}
 
 }  // namespace pellidor

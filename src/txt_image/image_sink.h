@@ -45,10 +45,28 @@ public:
     virtual bool wantsBytes() const { return true; }
 };
 
+// How a format of blocks of bytes (Intel HEX, S-record, ELF, binary) hands its pieces on to be laid
+// out in lines (txt_image/block_assembly.h), which it does in address order, so that the image's
+// start is its lowest address:
+// - AsRead: as the file gives them, kept nowhere, for a file whose pieces come in address order (as
+//   toolchains write them); the first piece that comes below where the image has come throws
+//   PiecesOutOfOrder, and the image is to be read again, Sorted (readInAddressOrder,
+//   txt_image/image_formats.h);
+// - Sorted: all of them kept as the file is read, then handed on sorted by address.
+// A TXT image's lines go on in file order either way.
+enum class PieceOrder { AsRead, Sorted };
+
+// Thrown by a reading AsRead when the file's pieces do not come in address order. No Error: it
+// never leaves the reading that tries again.
+struct PiecesOutOfOrder {};
+
 // What a format's reader writes the image's lines into, in file order.
 class FirmwareOrder final {
 public:
-    explicit FirmwareOrder(ImageSink& sink) : sink_(sink), wantsBytes_(sink.wantsBytes()) {}
+    explicit FirmwareOrder(ImageSink& sink, PieceOrder order = PieceOrder::AsRead)
+        : sink_(sink), wantsBytes_(sink.wantsBytes()), order_(order)
+    {
+    }
 
     void address(quint32 address, QByteArrayView digits = {})
     {
@@ -67,6 +85,7 @@ public:
         sink_.end();
     }
     bool wantsBytes() const { return wantsBytes_; }
+    PieceOrder pieceOrder() const { return order_; }
 
 private:
     // Counts the file's line about to go on; before its third line, when the first was an address
@@ -80,6 +99,7 @@ private:
 
     ImageSink& sink_;
     bool wantsBytes_;
+    PieceOrder order_;
     qsizetype lines_ = 0;
     std::optional<quint32> start_;
 };

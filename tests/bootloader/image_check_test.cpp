@@ -5,9 +5,17 @@
 #include "bootloader/image_packets.h"
 #include "common/error.h"
 #include "support/image_test_support.h"
+#include "support/random_text.h"
+#include "support/test_support.h"
 #include "txt_image/image_contents.h"
+#include "txt_image/image_conversion.h"
+
+#include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
 
 namespace pellidor {
 namespace {
@@ -124,6 +132,91 @@ TEST(ImageCheck, ImagesThatConvertButAreNoDownloadAreRefusedBeforeAnyPacket)
         EXPECT_EQ(readings.streamed, refusal);
         EXPECT_EQ(readings.contents, "(read)");
     }
+}
+
+// The packets listed for an image, the erase first, as forEachImagePacket hands them on; empty when
+// the image is refused.
+QList<BslPacket> listed(const QString& path, bool skipBlank)
+{
+    QList<BslPacket> packets;
+    try {
+        forEachImagePacket(path, skipBlank, [&](const BslPacket& packet) { packets.append(packet); });
+    } catch (const Error&) {
+        EXPECT_TRUE(packets.isEmpty()) << "handed on before the refusal";
+        return {};
+    }
+    return packets;
+}
+
+// The blocks the converter reads of an image, as addresses and bytes.
+std::vector<std::pair<quint32, QByteArray>> convertedBlocks(const QString& path)
+{
+    std::vector<std::pair<quint32, QByteArray>> blocks;
+    for (const ImageBlock& block : readImageContents(path).blocks)
+        blocks.emplace_back(block.address, block.bytes);
+    return blocks;
+}
+
+// Whatever the format and the order of an image's blocks, no program packet is listed outside the
+// range its erase clears; an image in a format of blocks lists the packets of the same blocks in
+// address order, and converts to them. Random images: TXT images, good and broken, and blocks
+// written as Intel HEX and S-record in a random order.
+TEST(ImageCheck, NoProgramPacketIsListedOutsideTheErase)
+{
+    test::RandomText random(8086);
+    std::mt19937 order(8086);
+    const test::ScratchFiles files;
+    struct Image {
+        QString path;
+        QString sorted;  // the same blocks written in address order; empty for a TXT image
+    };
+    std::vector<Image> images;
+    for (int i = 0; i < 600; ++i)
+        images.push_back({files.write(QStringLiteral("random%1.txt").arg(i), random.image(i % 3 == 0 ? 25 : 0)), {}});
+    for (int i = 0; i < 300; ++i) {
+        std::vector<ImageBlock> blocks;
+        for (int b = random.below(4); b >= 0; --b) {
+            QByteArray bytes;
+            for (int n = 1 + random.below(200); n > 0; --n)
+                bytes.append(char(random.chance(20) ? 0xFF : random.below(256)));
+            blocks.push_back({quint32(0x12000 + random.below(0x800)), bytes, 0});
+        }
+        std::vector<ImageBlock> sorted = blocks;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const ImageBlock& a, const ImageBlock& b) { return a.address < b.address; });
+        std::shuffle(blocks.begin(), blocks.end(), order);
+        const OutputFormat format = i % 2 == 0 ? OutputFormat::IntelHex : OutputFormat::SRecord;
+        const char* suffix = i % 2 == 0 ? "hex" : "srec";
+        images.push_back({files.write(QStringLiteral("blocks%1.%2").arg(i).arg(suffix), convertImage(blocks, format, "b", "b").content),
+                          files.write(QStringLiteral("sorted%1.%2").arg(i).arg(suffix), convertImage(sorted, format, "b", "b").content)});
+    }
+    int accepted = 0;
+    for (const Image& image : images) {
+        SCOPED_TRACE(image.path.toStdString() + ": " + test::readFile(image.path).left(600).toStdString());
+        for (const bool skipBlank : {false, true}) {
+            const QList<BslPacket> packets = listed(image.path, skipBlank);
+            if (!image.sorted.isEmpty())
+                EXPECT_EQ(packets, listed(image.sorted, skipBlank));
+            if (packets.isEmpty())
+                continue;
+            ++accepted;
+            QByteArray erase;
+            ASSERT_EQ(test::readFrame(packets.first(), erase), 0x23);
+            const quint32 start = qFromLittleEndian<quint32>(erase.constData());
+            const quint32 end = qFromLittleEndian<quint32>(erase.constData() + 4);
+            for (const BslPacket& packet : packets.mid(1)) {
+                const test::ProgramPacket program = test::readProgram(packet);
+                if (program.data.isEmpty())
+                    continue;
+                EXPECT_GE(program.address, start);
+                EXPECT_LE(program.address + quint64(program.data.size()), end);
+            }
+        }
+        if (!image.sorted.isEmpty() && !listed(image.path, false).isEmpty())
+            EXPECT_EQ(convertedBlocks(image.path), convertedBlocks(image.sorted));
+        if (testing::Test::HasFailure())
+            break;
+    }
+    EXPECT_GT(accepted, int(images.size()) / 4);
 }
 
 }  // namespace

@@ -89,8 +89,9 @@ std::vector<EdgeCase> edgeCases()
     return {
         {"one block of 40 full lines", test::imageText("12000", 40), false},
         {"short lines", "@4000\n01 02 03\n" + lines(full, 9) + "0A\n" + full + "01 02 03 04 05 \nq\n", false},
-        {"short line at the end of the file without a line break", "@4000\n" + full + full + "01 02", false},
-        {"full line without its last blank, without a line break", "@4000\n" + full + full.left(47), false},
+        // Without an end line the end of the erase is unknown.
+        {"short line at the end of the file without a line break", "@4000\n" + full + full + "01 02", true},
+        {"full line without its last blank, without a line break", "@4000\n" + full + full.left(47), true},
         {"full lines without their last blank", "@4000\n" + lines(fullWithoutBlank, 20) + "q\n", false},
         {"an empty line and a line of blanks", "@4000\n" + full + "\n" + full + " \t \n" + full + "q\n", false},
         {"blanks and tabs between the bytes", "@4000\n" + full + "01\t02   03\n" + full + "q\n", false},
@@ -109,7 +110,7 @@ std::vector<EdgeCase> edgeCases()
         {"blank lines after the end line", "@4000\n" + lines(full, 3) + "q\n\n \t\r\n", false},
         {"blank lines after the end line, then data", "@4000\n" + lines(full, 3) + "q\n\n \n@9000\n01\nq\n\n", false},
         {"an empty last block", "@4000\n" + lines(full, 10) + "@5000\nq\n", false},
-        {"no end line", "@4000\n" + lines(full, 10), false},
+        {"no end line", "@4000\n" + lines(full, 10), true},
         {"an end line with more on it", "@4000\n" + full + "q" + QChar(0x80) + " anything\n", false},
         {"a block running to the top of memory", "@4000\n" + full + "@FFFFFFE0\n" + full + full + "q\n", true},
         {"a block past the top of memory, no end line", "@4000\n" + full + "@FFFFFFF8\n" + full, true},
@@ -135,20 +136,21 @@ std::vector<EdgeCase> edgeCases()
 // What the one-pass reader gives for the file at path, against the line-by-line path: the same for
 // an image it accepts; a refusal of whatever the line-by-line path refuses, with the same message
 // where that names the file (a line that does not read). Every refusal of the one-pass reader names
-// the file, its lines by the file's own numbers; it refuses more than the line-by-line path: a
-// block below the start, which the erase from the start leaves out.
+// the file, its lines by the file's own numbers; it refuses more than the line-by-line path, what
+// the erase would not cover: a block below the start, and an image without its end line.
 void expectMatch(const QString& path, const Outcome& read, const Outcome& lines)
 {
     if (read.refusal.isEmpty()) {
         EXPECT_EQ(read, lines);
         return;
     }
-    EXPECT_TRUE(read.refusal.startsWith(path) || read.refusal.startsWith("The image's block at"))
-        << read.refusal.toStdString();
+    const QString belowStart = QStringLiteral("The image's block at");
+    const QString noEnd = path + " has no end line (q), so the end of the range to erase is unknown.";
+    EXPECT_TRUE(read.refusal.startsWith(path) || read.refusal.startsWith(belowStart)) << read.refusal.toStdString();
     if (lines.refusal.startsWith(path))
         EXPECT_EQ(read.refusal.toStdString(), lines.refusal.toStdString());
     else if (lines.refusal.isEmpty())
-        EXPECT_TRUE(read.refusal.startsWith("The image's block at")) << read.refusal.toStdString();
+        EXPECT_TRUE(read.refusal.startsWith(belowStart) || read.refusal == noEnd) << read.refusal.toStdString();
 }
 
 TEST(OnePassReader, MatchesTheLineByLinePathOnEdgeCases)
