@@ -57,7 +57,7 @@ ImageEnds checkedEnds(const ProgramCut& cut, const ImageSource& image, const QSt
     ImageEnds ends{cut.numbers(), {}};
     if (!ends.numbers.start)
         throw noStartRefusal(image.name());
-    if (const auto refusal = cut.programRefusal(image.name(), image.linePlace(format)))
+    if (const auto refusal = cut.programRefusal(image.name(), image.linePlace(format), true))
         throw *refusal;
     if (!ends.numbers.end)
         throw noEndLineRefusal(image.name());

@@ -75,11 +75,11 @@ void ProgramCut::end()
     check_.end();
 }
 
-std::optional<Error> ProgramCut::programRefusal(const QString& name, const LinePlace& place) const
+std::optional<Error> ProgramCut::programRefusal(const QString& name, const LinePlace& place, bool afterErase) const
 {
     std::optional<ImageFault> fault = check_.fault();
     // A block below the start is named before its lines' other faults.
-    if (belowStart_ && (!fault || belowStart_->line() <= fault->line()))
+    if (afterErase && belowStart_ && (!fault || belowStart_->line() <= fault->line()))
         fault = belowStart_;
     if (fault)
         return fault->at(place);
@@ -117,7 +117,7 @@ QList<BslPacket> programPackets(const TxtImage& image)
     QList<BslPacket> packets;
     ProgramCut cut([&](quint32 address, QByteArrayView data) { packets.append(programPacket(address, data)); });
     image_scan::readTxtImageLines(image, cut);
-    if (const auto refusal = cut.programRefusal())
+    if (const auto refusal = cut.programRefusal(QStringLiteral("the image"), txtImageLines(), false))
         throw *refusal;
     cut.finish();
     return packets;

@@ -42,9 +42,9 @@ public:
     // after a start at the top of memory.
     bool addressPastTheEnd() const { return addressPastTheEnd_; }
     // Why the image cannot be cut into program packets, if it cannot: the image named `name`, its
-    // lines by `place`.
-    std::optional<Error> programRefusal(const QString& name = QStringLiteral("the image"),
-                                        const LinePlace& place = txtImageLines()) const;
+    // lines by `place`. With `afterErase` the packets go after an erase from the start to the end,
+    // as a download's do, and a block below the start, which that leaves out, is refused too.
+    std::optional<Error> programRefusal(const QString& name, const LinePlace& place, bool afterErase) const;
 
     // Once the image is accepted: the packet still open, then the first line's.
     void finish();

@@ -81,9 +81,20 @@ void ImageCheck::grow(quint64 from, quint64 to)
 
 void ImageCheck::close()
 {
-    if (opened_)
-        closed_.insert({openStart_, {next_, blockLine_}});
+    if (!opened_)
+        return;
     opened_ = false;
+    // A block that meets the one below it or above it joins it, so that an image of many blocks
+    // side by side (an address line before every data line) keeps one extent.
+    auto block = above_ == closed_.begin() ? closed_.end() : std::prev(above_);
+    if (block != closed_.end() && block->second.end == openStart_)
+        block->second.end = next_;
+    else
+        block = closed_.insert(above_, {openStart_, {next_, blockLine_}});
+    if (above_ != closed_.end() && above_->first == block->second.end) {
+        block->second.end = above_->second.end;
+        closed_.erase(above_);
+    }
 }
 
 void ImageCheck::found(ImageFault fault)

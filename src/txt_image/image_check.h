@@ -8,8 +8,8 @@
 //   after the first data line beginning one too;
 // - no data line runs past the end of the 32-bit address space.
 // The first fault in line order is kept (txt_image/image_fault.h), so that a reader's own refusal
-// of a later line comes first; what is kept while reading is one extent per block, never the
-// bytes. The formats of blocks of bytes have refused overlaps and data past the address space
+// of a later line comes first; what is kept while reading is one extent per run of blocks side by
+// side, never the bytes. The formats of blocks of bytes have refused overlaps and data past the address space
 // already (txt_image/block_assembly.h); a TXT image's lines are checked here only.
 
 #include "txt_image/image_fault.h"
@@ -65,8 +65,8 @@ private:
     bool opened_ = false;       // the block holds bytes
     quint64 openStart_ = 0;
     quint64 limit_ = 0;         // how far the open block may grow: the block above it, or the end of the address space
-    std::map<quint64, Extent> closed_;  // the blocks that hold bytes, by their first byte
-    std::map<quint64, Extent>::const_iterator above_;
+    std::map<quint64, Extent> closed_;  // the blocks that hold bytes, by their first byte; blocks side by side one
+    std::map<quint64, Extent>::iterator above_;  // the block above the open one, or the end
     std::optional<ImageFault> fault_;
 };
 

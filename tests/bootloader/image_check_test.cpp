@@ -65,7 +65,7 @@ TEST(ImageCheck, ImagesThatWouldWriteAByteTwiceOrPastTheEndAreRefusedNamingTheLi
          " line 4: its data at 0x12008–0x12018 overlaps the block that * line 1 begins (0x12000–0x12010); the same "
          "bytes would be written twice"},
         {"the same image twice", "@12000\n" + line + line + "q\n@12000\n" + line + line + "q\n",
-         " line 6: its data at 0x12000–0x12010 overlaps the block that * line 1 begins (0x12000–0x12010); the same "
+         " line 6: its data at 0x12000–0x12010 overlaps the block that * line 1 begins (0x12000–0x12020); the same "
          "bytes would be written twice"},
         // The download goes on 16 bytes after the start, where a longer first line still writes.
         {"a first data line of 17 bytes", "@12000\n" + seventeen + line + "q\n",
@@ -73,7 +73,7 @@ TEST(ImageCheck, ImagesThatWouldWriteAByteTwiceOrPastTheEndAreRefusedNamingTheLi
          "bytes would be written twice"},
         // A short line is written filled with 0xFF to 16 bytes.
         {"a block inside the fill of a short line", "@12000\n" + line + "01 02 03\n@12015\n" + line + "q\n",
-         " line 5: its data at 0x12015–0x12025 overlaps the block that * line 3 begins (0x12010–0x12020); the same "
+         " line 5: its data at 0x12015–0x12025 overlaps the block that * line 1 begins (0x12000–0x12020); the same "
          "bytes would be written twice"},
         {"a later block reaching into an earlier one above it", "@12000\n" + line + "@13000\n" + line + "@12ff8\n" + line + "q\n",
          " line 6: its data at 0x12ff8–0x13008 overlaps the block that * line 3 begins (0x13000–0x13010); the same "
