@@ -1,7 +1,6 @@
 #include "bootloader/program_cut.h"
 
 #include "bootloader/packet_frame.h"
-#include "common/address_space.h"
 #include "txt_image/hex_text.h"
 #include "txt_image/image_scan.h"
 
