@@ -28,7 +28,8 @@ public:
     // password has at most 254 bytes.
     BslPacket password_pack(const QByteArray& password) const;
 
-    // Erase from start to end; each text is "0x" and 1 to 8 hexadecimal digits, or empty for 0.
+    // Erase from start to end; each text is "0x" and a hexadecimal number of at most 32 bits (any
+    // number of digits), or empty for 0.
     BslPacket range_erase_pack(const QString& start, const QString& end) const;
 
     // The program packets of an image as get_firmware delivers it, in sending order: the data

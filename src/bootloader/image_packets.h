@@ -45,13 +45,20 @@ struct ImagePackets {
 };
 
 // Reads the image once. Throws Error naming the file and line when the file cannot be read, a line
-// does not read, or the image cannot be cut into packets.
+// does not read, or the image cannot be cut into packets; and for an image that no erase covers:
+// without its end line, with a block below its start, or with data up to the last address. So
+// every byte its program packets write lies in the range its erase clears.
 ImagePackets readImagePackets(const ImageSource& image, bool skipBlank = false);
+
+// An image read from `name` that has no end line, so that the end of its erase is unknown.
+Error noEndLineRefusal(const QString& name);
 
 // The packets of readImagePackets one at a time, without keeping them: the erase packet, then the
 // program packets in sending order, each valid during the call. An image that can be read again is
 // read twice: first to check it and find its end address, then to cut the packets and hand each on
-// as soon as it is framed, so memory does not grow with the image. A refused image hands on
+// as soon as it is framed, so memory does not grow with the image (a format of blocks whose pieces
+// come out of address order is read in order with its pieces kept: readInAddressOrder,
+// txt_image/image_formats.h). A refused image hands on
 // nothing; a file that changes between the two readings is refused (after what was handed on).
 // An image that gives its bytes once (a pipe, a device) is read once, and its packets kept until
 // handed on.

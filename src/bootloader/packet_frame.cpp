@@ -69,7 +69,7 @@ BslPacket rangeErasePacket(quint32 start, quint64 end)
 
 Error eraseAddressRefusal(const char* which, const QString& text)
 {
-    return Error(QStringLiteral("erase %1 address \"%2\" is not \"0x\" and 1 to 8 hexadecimal digits")
+    return Error(QStringLiteral("erase %1 address \"%2\" is not \"0x\" and a hexadecimal number of at most 32 bits")
                      .arg(QLatin1String(which), text));
 }
 

@@ -1,7 +1,7 @@
 #include "bootloader/program_cut.h"
 
 #include "bootloader/packet_frame.h"
-#include "common/address_space.h"
+#include "txt_image/hex_text.h"
 #include "txt_image/image_scan.h"
 
 #include <cstring>
@@ -20,18 +20,20 @@ ProgramCut::ProgramCut(PacketSink packets, bool skipBlank, PacketSink whole)
 void ProgramCut::address(quint64 address, QByteArrayView digits)
 {
     measure_.address(address, digits);
+    check_.address(address, digits);
     const qsizetype line = measure_.lines();
     if (line == 1) {
-        firstKind_ = Kind::Address;
         start_ = static_cast<quint32>(address);
         return;
     }
-    if (line == 2) {
-        secondKind_ = Kind::Address;
+    if (line == 2)
         return;
-    }
     if (line == 3)
-        packing_ = cutting_ && !programRefusal();
+        packing_ = cutting_ && !check_.faulty();
+    if (address > 0xFFFFFFFF) {
+        addressPastTheEnd_ = true;
+        packing_ = false;
+    }
     if (packing_)
         startAt(address);
 }
@@ -40,9 +42,9 @@ void ProgramCut::data(const quint8* bytes, qsizetype count, qsizetype fill)
 {
     const quint64 at = measure_.next();
     measure_.data(bytes, count, fill);
+    check_.data(bytes, count, fill);
     const qsizetype line = measure_.lines();
     if (line <= 2) {
-        (line == 1 ? firstKind_ : secondKind_) = Kind::Data;
         if (line == 2) {
             firstCount_ = count + fill;
             if (bytes) {
@@ -52,12 +54,13 @@ void ProgramCut::data(const quint8* bytes, qsizetype count, qsizetype fill)
         }
         return;
     }
-    if (at + static_cast<quint64>(count + fill) > kAddressSpaceEnd) {
-        if (!cutRefusal_)
-            cutRefusal_ = program_refusal::pastAddressSpace(line);
+    if (at < start_ && count + fill > 0 && !belowStart_ && check_.hasStart())
+        belowStart_.emplace(line, [at, numbers = measure_.numbers()](const LinePlace&) {
+            return program_refusal::blockBelowStart(at, startText(numbers)).message();
+        });
+    // Data past the address space, or written twice, is not cut: the image is refused.
+    if (check_.faulty())
         packing_ = false;
-        return;
-    }
     if (!packing_)
         return;
     cutter_.add(bytes, count, fill);
@@ -68,25 +71,21 @@ void ProgramCut::data(const quint8* bytes, qsizetype count, qsizetype fill)
 void ProgramCut::end()
 {
     measure_.end();
-    const qsizetype line = measure_.lines();
-    if (line <= 2)
-        (line == 1 ? firstKind_ : secondKind_) = Kind::End;
+    check_.end();
 }
 
-std::optional<Error> ProgramCut::programRefusal() const
+std::optional<Error> ProgramCut::programRefusal(const QString& name, const LinePlace& place, bool afterErase) const
 {
+    std::optional<ImageFault> fault = check_.fault();
+    // A block below the start is named before its lines' other faults.
+    if (afterErase && belowStart_ && (!fault || belowStart_->line() <= fault->line()))
+        fault = belowStart_;
+    if (fault)
+        return fault->at(place);
     const qsizetype lines = measure_.lines();
     if (lines < 3)
-        return program_refusal::tooFewLines(lines);
-    if (firstKind_ != Kind::Address)
-        return program_refusal::noStartAddress();
-    if (secondKind_ != Kind::Data)
-        return program_refusal::noFirstDataLine();
-    if (firstCount_ == 0)
-        return program_refusal::emptyFirstDataLine();
-    if (quint64(start_) + quint64(firstCount_) > kAddressSpaceEnd)
-        return program_refusal::pastAddressSpace(2);
-    return cutRefusal_;
+        return program_refusal::tooFewLines(name, lines);
+    return std::nullopt;
 }
 
 void ProgramCut::finish()
@@ -107,17 +106,17 @@ void ProgramCut::startAt(quint64 address)
 QList<BslPacket> programPackets(const TxtImage& image)
 {
     if (image.size() < 3)
-        throw program_refusal::tooFewLines(image.size());
+        throw program_refusal::tooFewLines(QStringLiteral("the image"), image.size());
     if (image_line::kind(image[0]) != Kind::Address)
-        throw program_refusal::noStartAddress();
+        throw image_fault::noStartAddress().at(txtImageLines());
     if (image_line::kind(image[1]) != Kind::Data)
-        throw program_refusal::noFirstDataLine();
+        throw image_fault::noFirstDataLine().at(txtImageLines());
     if (image_line::kind(image[2]) != Kind::Address)
         throw program_refusal::noAddressAfterFirstLine();
     QList<BslPacket> packets;
     ProgramCut cut([&](quint32 address, QByteArrayView data) { packets.append(programPacket(address, data)); });
     image_scan::readTxtImageLines(image, cut);
-    if (const auto refusal = cut.programRefusal())
+    if (const auto refusal = cut.programRefusal(QStringLiteral("the image"), txtImageLines(), false))
         throw *refusal;
     cut.finish();
     return packets;
@@ -134,21 +133,12 @@ QString imageLine(qsizetype number)
 
 }  // namespace
 
-Error tooFewLines(qsizetype lines)
+Error tooFewLines(const QString& name, qsizetype lines)
 {
-    return Error(QStringLiteral("the image has %1 lines; an image to program needs its start address "
+    return Error(QStringLiteral("%1 has %2 lines; an image to program needs its start address "
                                 "line, its first data line and its end line")
+                     .arg(name)
                      .arg(lines));
-}
-
-Error noStartAddress()
-{
-    return Error(QStringLiteral("%1: the image does not begin with an address line").arg(imageLine(1)));
-}
-
-Error noFirstDataLine()
-{
-    return Error(QStringLiteral("%1: the image's first data line is missing").arg(imageLine(2)));
 }
 
 Error noAddressAfterFirstLine()
@@ -156,14 +146,11 @@ Error noAddressAfterFirstLine()
     return Error(QStringLiteral("%1: the address line after the first data line is missing").arg(imageLine(3)));
 }
 
-Error emptyFirstDataLine()
+Error blockBelowStart(quint64 address, const QString& start)
 {
-    return Error(QStringLiteral("%1: the image's first data line holds no bytes").arg(imageLine(2)));
-}
-
-Error pastAddressSpace(qsizetype line)
-{
-    return Error(QStringLiteral("%1: the data runs past address 0xffffffff").arg(imageLine(line)));
+    return Error(QStringLiteral("The image's block at %1 lies below its start address %2, outside the range that is "
+                                "erased.")
+                     .arg(hex::addressText(address), start));
 }
 
 }  // namespace program_refusal

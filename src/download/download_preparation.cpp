@@ -2,6 +2,7 @@
 
 #include "bootloader/bsl_pack.h"
 #include "bootloader/image_packets.h"
+#include "bootloader/program_cut.h"
 #include "common/error.h"
 #include "common/quoted_text.h"
 #include "txt_image/get_files.h"
@@ -23,9 +24,7 @@ void checkInsideErase(const ImagePackets& image)
         if (write.size == 0)
             continue;
         if (write.address < start)
-            throw Error(QStringLiteral("The image's block at %1 lies below its start address %2, outside the range "
-                                       "that is erased.")
-                            .arg(hex::addressText(write.address), startText(image.numbers)));
+            throw program_refusal::blockBelowStart(write.address, startText(image.numbers));
         if (write.address + quint64(write.size) > end)
             throw Error(QStringLiteral("The image's block at %1 reaches past its end address %2, outside the range "
                                        "that is erased.")
@@ -48,7 +47,7 @@ QString blankLine(const ImagePackets& image)
 
 Error noEndLine(const QString& path)
 {
-    return Error(QStringLiteral("%1 has no end line (q), so the end of the range to erase is unknown.").arg(path));
+    return noEndLineRefusal(path);
 }
 
 // The 32 password bytes of the file.

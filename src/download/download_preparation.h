@@ -53,7 +53,7 @@ struct PreparedPassword {
 
 // Logs "Choose a firmware file at:" + path, reads the image (in any format, txt_image/image_formats.h;
 // one in another format than TXT says so in a line: "Intel HEX image: 2 blocks, 0x12000–0x12c00,
-// 3,072 bytes.") and prepares its packets. Refused
+// 2,048 bytes.") and prepares its packets. Refused
 // (Error) when the file cannot be read as an image, does not begin with an address line, may not
 // be written on the board as targetFor (slot_target.h) decides (ask is asked there, for a board that
 // reports no layout), has no "q" end line, or would write outside [start, end). Logs the warning of

@@ -10,7 +10,9 @@
 #include <gelf.h>
 #include <libelf.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace pellidor {
 
@@ -77,12 +79,19 @@ void readElf(const QString& path, PieceSink& sink)
     if (elf_getphdrnum(elf.get(), &count) != 0 || (count > 0 && !headers))
         throw Error(QStringLiteral("%1: its program headers do not read (%2)").arg(path, libelfReason()));
     const qint64 fileSize = file.size();
+    // The loadable segments with contents in the order of their physical addresses, which is not
+    // always the order of the program headers (a segment run from RAM or ITCM is listed by its
+    // lower virtual address).
+    std::vector<size_t> loadable;
+    for (size_t index = 0; index < count; ++index)
+        if (headers[index].p_type == PT_LOAD && headers[index].p_filesz != 0)
+            loadable.push_back(index);
+    std::stable_sort(loadable.begin(), loadable.end(),
+                     [&](size_t a, size_t b) { return headers[a].p_paddr < headers[b].p_paddr; });
     bool anyData = false;
     QByteArray buffer(kChunkSize, Qt::Uninitialized);
-    for (size_t index = 0; index < count; ++index) {
+    for (const size_t index : loadable) {
         const Elf32_Phdr& segment = headers[index];
-        if (segment.p_type != PT_LOAD || segment.p_filesz == 0)
-            continue;
         const QString place = segmentPlace(path, qsizetype(index));
         const quint64 start = segment.p_paddr;
         const quint64 end = start + segment.p_filesz;

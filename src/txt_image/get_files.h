@@ -25,7 +25,8 @@ public:
     // or its two lines after it hold other than 32 bytes. Also kept in password1.
     QByteArray get_password(const QString& path);
 
-    // The image at path with its short data lines filled with "FF" bytes to 16 bytes, and, when
+    // The image at path with its short data lines filled with "FF" bytes to 16 bytes, without the
+    // blank lines after an end line that run on to the end of the file (no image data), and, when
     // it begins with an address line A and has at least three lines, the address line A + 16
     // inserted as its third line: the first data line then stands alone, and the rest of the
     // image is a block that begins 16 bytes after the start.

@@ -53,16 +53,16 @@ inline quint8 classOf(char16_t c)
 template <class Char>
 std::optional<quint32> readAddress(const Char* text, qsizetype size)
 {
-    if (size == 0 || size > 8)
+    if (size == 0)
         return std::nullopt;
-    quint32 result = 0;
+    quint64 result = 0;
     for (qsizetype i = 0; i < size; ++i) {
         const quint8 v = classOf(text[i]);
-        if (v > 0xF)
+        // Leading zeros are any number; the value stops at 32 bits.
+        if (v > 0xF || (result = result * 16 + v) > 0xFFFFFFFF)
             return std::nullopt;
-        result = result * 16 + v;
     }
-    return result;
+    return static_cast<quint32>(result);
 }
 
 // Walks the two-digit bytes of text; with `separated`, white space or the end of the text must

@@ -10,11 +10,12 @@
 
 namespace pellidor::hex {
 
-// 1 to 8 hexadecimal digits of either case, nothing else: an address of the device.
+// Hexadecimal digits of either case, at least one and nothing else, whose value fits in 32 bits (so
+// leading zeros may make them more than 8): an address of the device.
 std::optional<quint32> address(QByteArrayView digits);
 std::optional<quint32> address(QStringView digits);
-// An address text as the download passes them on ("0x12000"): "0x" of either case, then 1 to 8
-// hexadecimal digits. Nothing for any other text, "0x" alone included.
+// An address text as the download passes them on ("0x12000"): "0x" of either case, then the
+// digits of an address as address() reads them. Nothing for any other text, "0x" alone included.
 std::optional<quint32> prefixedAddress(QStringView text);
 // An address as log lines and messages write it: "0x" and lowercase digits without leading zeros.
 QString addressText(quint64 address);

@@ -13,10 +13,13 @@ namespace pellidor {
 
 struct ImageContents {
     ImageOutline outline;
-    std::vector<ImageBlock> blocks;  // in file order; ImageBlock::line is 0
+    std::vector<ImageBlock> blocks;  // in address order for a format of blocks of bytes, in file order for a
+                                     // TXT image; ImageBlock::line is 0
 };
 
-// Throws Error as the image's reader does, and for an image without its end line.
+// Throws Error as the image's reader does, for an image without its end line, and for one that a
+// download refuses for its lines (txt_image/image_check.h: no start address, no first data line,
+// bytes written twice, data past the address space), with the same messages.
 ImageContents readImageContents(const ImageSource& image);
 
 }  // namespace pellidor

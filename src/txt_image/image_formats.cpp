@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
 
 namespace pellidor {
@@ -15,11 +16,21 @@ namespace pellidor {
 namespace {
 
 const std::array kFormats{
-    ImageFormat{"ELF image", isElf, readElfImage},
-    ImageFormat{"Intel HEX image", isIntelHex, readIntelHexImage},
-    ImageFormat{"S-record image", isSRecord, readSRecordImage},
-    ImageFormat{kTxtImageFormat, [](QByteArrayView) { return true; }, image_scan::readTxtImage},
+    ImageFormat{"ELF image", isElf, false, readElfImage},
+    ImageFormat{"Intel HEX image", isIntelHex, true, readIntelHexImage},
+    ImageFormat{"S-record image", isSRecord, true, readSRecordImage},
+    ImageFormat{kTxtImageFormat, [](QByteArrayView head) { return head.startsWith('@'); }, true,
+                image_scan::readTxtImage},
 };
+
+// The format whose mark the head bears, or none.
+const ImageFormat* toldBy(QByteArrayView head)
+{
+    for (const ImageFormat& format : kFormats)
+        if (format.recognizes(head) && (!format.text || readsAsText(head)))
+            return &format;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -28,20 +39,23 @@ std::span<const ImageFormat> imageFormats()
     return kFormats;
 }
 
+bool readsAsText(QByteArrayView head)
+{
+    return std::all_of(head.begin(), head.end(), [](char c) {
+        return (c >= ' ' && c <= '~') || c == '\t' || c == '\r' || c == '\n';
+    });
+}
+
 const ImageFormat& formatOf(QByteArrayView head)
 {
-    for (const ImageFormat& format : kFormats)
-        if (format.recognizes(head))
-            return format;
-    return kFormats.back();
+    const ImageFormat* format = toldBy(head);
+    return format ? *format : kFormats.back();
 }
 
 QString formatToldBy(QByteArrayView head)
 {
-    const ImageFormat& format = formatOf(head);
-    if (&format != &kFormats.back() || head.startsWith('@'))
-        return QLatin1String(format.name);
-    return {};
+    const ImageFormat* format = toldBy(head);
+    return format ? QLatin1String(format->name) : QString();
 }
 
 ImageSource::ImageSource(const QString& path) : path_(path) {}
@@ -67,9 +81,17 @@ qint64 ImageSource::sizeHint() const
     return !read_ && info.isFile() ? info.size() : 0;
 }
 
-QString ImageSource::read(ImageSink& sink) const
+LinePlace ImageSource::linePlace(const QString& format) const
 {
-    FirmwareOrder out(sink);
+    const QString name = path_;
+    if (read_ || format != QLatin1String(kTxtImageFormat))
+        return [name](qsizetype) { return name; };
+    return [name](qsizetype line) { return QStringLiteral("%1 line %2").arg(name).arg(line <= 3 ? line : line - 1); };
+}
+
+QString ImageSource::read(ImageSink& sink, PieceOrder order) const
+{
+    FirmwareOrder out(sink, order);
     if (read_) {
         read_(out);
         return format_;

@@ -9,6 +9,7 @@
 // segment. The TXT image comes last: it takes every file that no other format claims, and refuses
 // what is not an image with its first bad line quoted.
 
+#include "txt_image/image_fault.h"
 #include "txt_image/image_sink.h"
 
 #include <QByteArrayView>
@@ -23,8 +24,11 @@ class ImageFile;  // txt_image/image_file.h: the file opened, its first bytes re
 
 struct ImageFormat {
     const char* name;  // as messages name it: "TXT image"
-    // Whether a file whose first bytes are `head` (ImageFile::head) is in this format.
+    // Whether a file whose first bytes are `head` (ImageFile::head) bears this format's mark.
     bool (*recognizes)(QByteArrayView head);
+    // Whether the format is text: its mark counts only in a head that reads as text (readsAsText),
+    // so that a binary whose first byte happens to be "@", ":" or "S" is no image of it.
+    bool text;
     // Reads the whole file from its first byte, handing its lines on in file order.
     void (*read)(ImageFile& file, FirmwareOrder& out);
 };
@@ -35,11 +39,16 @@ inline constexpr const char* kTxtImageFormat = "TXT image";
 // Every format, in the order they are asked; the TXT image last.
 std::span<const ImageFormat> imageFormats();
 
-// The format of a file that begins with `head`.
+// Whether a file's first bytes read as text: printable ASCII, tabs and line breaks (CR, LF) only.
+bool readsAsText(QByteArrayView head);
+
+// The format of a file that begins with `head`: the one it tells, else the TXT image, whose reader
+// refuses a file that is none with its first line quoted.
 const ImageFormat& formatOf(QByteArrayView head);
 
 // The name of the format that a file beginning with `head` tells by a mark of its own ("Intel HEX
-// image"; "TXT image" for one that begins with "@"); empty when it tells none, as raw binary does.
+// image"; "TXT image" for one that begins with "@"), a text format's only when the head reads as
+// text; empty when it tells none, as raw binary does.
 QString formatToldBy(QByteArrayView head);
 
 
@@ -66,13 +75,38 @@ public:
 
     // Reads it once, handing its lines on to sink, and returns its format's name ("Intel HEX
     // image"). Throws Error naming the file and the line, record or segment when the file cannot
-    // be read or is not an image.
-    QString read(ImageSink& sink) const;
+    // be read or is not an image. A format of blocks hands its pieces on in `order`
+    // (txt_image/image_sink.h): AsRead throws PiecesOutOfOrder for a file whose pieces come out of
+    // address order (readInAddressOrder reads it again, Sorted).
+    QString read(ImageSink& sink, PieceOrder order) const;
+
+    // How a refusal names a line of the TXT image that reading it in `format` (what read()
+    // returned) handed on, numbered as get_firmware numbers them (txt_image/image_fault.h): in a
+    // TXT image file, the file's own line ("app.txt line 4"), the address line inserted after the
+    // first data line named by the file's line that it stands before (3), the lines after it one
+    // less than their number; in another format, whose lines are not the file's, the file alone.
+    LinePlace linePlace(const QString& format) const;
 
 private:
     QString path_;
     QString format_;
     std::function<void(FirmwareOrder&)> read_;
 };
+
+// Reads an image with `attempt(order)`, which reads it once (ImageSource::read in that order) into
+// sinks of its own and returns what it made of it: first AsRead, memory bounded whatever the file's
+// size, and only when the file's pieces come out of address order again, Sorted. An image that
+// gives its bytes once (a pipe) is read Sorted at once.
+template <class Attempt>
+auto readInAddressOrder(const ImageSource& image, Attempt&& attempt) -> decltype(attempt(PieceOrder::AsRead))
+{
+    if (!image.readsAgain())
+        return attempt(PieceOrder::Sorted);
+    try {
+        return attempt(PieceOrder::AsRead);
+    } catch (const PiecesOutOfOrder&) {
+        return attempt(PieceOrder::Sorted);
+    }
+}
 
 }  // namespace pellidor

@@ -13,29 +13,42 @@ QString where(const Place& place)
     return QStringLiteral("%1 line %2").arg(place.source).arg(place.number);
 }
 
-// What is wrong with a password line that does not read as digit pairs, without a word of what
-// the line holds: it is a secret.
-QString passwordLineFault(QByteArrayView line, qsizetype badAt)
+// What is wrong at the character (from 0) where reading a line's digit pairs stopped, by its
+// position and without a word of what the line holds (a password line is a secret). In a data line
+// (`separated`) white space must follow each pair.
+QString lineFault(QByteArrayView line, qsizetype badAt, bool separated)
 {
-    if (!hex::isDigit(static_cast<quint8>(line[badAt])))
+    const auto at = [&](qsizetype i) { return i < line.size() ? static_cast<quint8>(line[i]) : quint8('\n'); };
+    if (!hex::isDigit(at(badAt)))
         return QStringLiteral("character %1 is not a hexadecimal digit").arg(badAt + 1);
-    if (badAt + 1 == line.size() || hex::isSpace(static_cast<quint8>(line[badAt + 1])))
+    if (hex::isSpace(at(badAt + 1)))
         return QStringLiteral("the digit at character %1 has no second digit to pair with").arg(badAt + 1);
-    return QStringLiteral("character %1 is not a hexadecimal digit").arg(badAt + 2);
+    if (!hex::isDigit(at(badAt + 1)) || !separated)
+        return QStringLiteral("character %1 is not a hexadecimal digit").arg(badAt + 2);
+    if (hex::isDigit(at(badAt + 2)))
+        return QStringLiteral("character %1 follows the byte before it without a blank between them").arg(badAt + 3);
+    return QStringLiteral("character %1 is not a hexadecimal digit").arg(badAt + 3);
 }
 
 }  // namespace
 
 Error addressRefusal(const Place& place, QByteArrayView digits)
 {
-    return Error(QStringLiteral("%1: address %2 is not a hexadecimal number of 1 to 8 digits")
+    return Error(QStringLiteral("%1: address %2 is not a hexadecimal number of at most 32 bits")
                     .arg(where(place), quoted(digits)));
 }
 
-Error dataRefusal(const Place& place, QByteArrayView line)
+Error dataRefusal(const Place& place, QByteArrayView line, qsizetype badAt)
 {
-    return Error(QStringLiteral("%1: %2 is not a line of hexadecimal bytes separated by blanks")
-                    .arg(where(place), quoted(line, kQuotedDataLength)));
+    return Error(QStringLiteral("%1: %2 is not a line of hexadecimal bytes separated by blanks: %3")
+                    .arg(where(place), quoted(line, kQuotedDataLength), lineFault(line, badAt, true)));
+}
+
+Error byteOrderMarkRefusal(const QString& path)
+{
+    return Error(QStringLiteral("%1 begins with a byte-order mark (EF BB BF, as some editors write before UTF-8 "
+                                "text), which no image format has; save it as plain ASCII text without one")
+                     .arg(path));
 }
 
 Error passwordFileRefusal(const Place& place)
@@ -70,7 +83,7 @@ Error byteCountRefusal(const Place& place, qsizetype count)
 Error passwordLineRefusal(const Place& place, QByteArrayView line, qsizetype badAt)
 {
     return Error(QStringLiteral("%1 is not a run of hexadecimal digit pairs: %2")
-                    .arg(where(place), passwordLineFault(line, badAt)));
+                    .arg(where(place), lineFault(line, badAt, false)));
 }
 
 }  // namespace pellidor::image_line

@@ -57,9 +57,12 @@ struct Place {
 inline constexpr qsizetype kQuotedDataLength = 16;
 
 // The refusals, each naming the place; the offending text is quoted as common/quoted_text.h quotes
-// it, a data line at most kQuotedDataLength characters of it.
+// it, a data line at most kQuotedDataLength characters of it, and the character (from 0) where
+// reading it stopped named by its position, which may lie beyond the quote.
 Error addressRefusal(const Place& place, QByteArrayView digits);
-Error dataRefusal(const Place& place, QByteArrayView line);
+Error dataRefusal(const Place& place, QByteArrayView line, qsizetype badAt);
+// A file given as an image that begins with UTF-8's byte-order mark (EF BB BF).
+Error byteOrderMarkRefusal(const QString& path);
 // A file given as an image that holds a password file's "@password" line, at the place of that
 // line: no line of it is quoted.
 Error passwordFileRefusal(const Place& place);

@@ -1,7 +1,6 @@
 #include "txt_image/image_numbers.h"
 
 #include "txt_image/hex_text.h"
-#include "txt_image/image_lines.h"
 
 namespace pellidor {
 
@@ -17,11 +16,6 @@ QString startText(const ImageNumbers& numbers)
 QString endText(const ImageNumbers& numbers)
 {
     return numbers.end ? hex::addressText(*numbers.end) : QString();
-}
-
-Error ImageMeasure::outsideAddressSpace(quint64 address) const
-{
-    return image_line::addressRefusal({image_line::kTxtImage, lines_}, QByteArray::number(address, 16));
 }
 
 }  // namespace pellidor

@@ -39,8 +39,6 @@ public:
             numbers_.start = static_cast<quint32>(address);
             numbers_.startDigits = digits.toByteArray();
             highest_ = address;
-        } else if (address > 0xFFFFFFFF && !refusal_) {
-            refusal_ = outsideAddressSpace(address);
         }
     }
     void data(const quint8*, qsizetype count, qsizetype fill) override
@@ -68,19 +66,13 @@ public:
             numbers.end = highest_;
         return numbers;
     }
-    // An address line past the address space (the one inserted after a start at the top of
-    // memory), refused as the line that names it.
-    const std::optional<Error>& refusal() const { return refusal_; }
 
 private:
-    Error outsideAddressSpace(quint64 address) const;
-
     ImageNumbers numbers_;
     qsizetype lines_ = 0;
     quint64 next_ = 0;
     quint64 highest_ = 0;
     bool endSeen_ = false;
-    std::optional<Error> refusal_;
 };
 
 }  // namespace pellidor

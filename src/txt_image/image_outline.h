@@ -1,7 +1,7 @@
 #pragma once
 // What an image holds at a glance, measured as an image reader hands its lines on
 // (txt_image/image_sink.h): the line a log shows when an image is read ("Intel HEX image: 2
-// blocks, 0x12000–0x12c00, 3,072 bytes."). A block is a run of data lines that follow one another
+// blocks, 0x12000–0x12c00, 2,048 bytes."). A block is a run of data lines that follow one another
 // in memory; its bytes are counted as a download writes them (a short line filled with 0xFF).
 
 #include "txt_image/image_sink.h"
@@ -18,7 +18,7 @@ struct ImageOutline {
     qint64 size = 0;       // the bytes written
 };
 
-// "Intel HEX image: 2 blocks, 0x12000–0x12c00, 3,072 bytes."
+// "Intel HEX image: 2 blocks, 0x12000–0x12c00, 2,048 bytes."
 QString outlineLine(const ImageOutline& outline);
 
 // Measures the outline of the lines that pass on to `next` (when given).

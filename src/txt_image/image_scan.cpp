@@ -5,6 +5,7 @@
 #include "txt_image/image_sink.h"
 
 #include <cstring>
+#include <vector>
 
 namespace pellidor::image_scan {
 
@@ -97,7 +98,7 @@ qsizetype scanLines(QByteArrayView text, bool last, const QString& source, Progr
                 const char* stop = lineEnd(p + read.badAt, end);
                 if (!complete(stop) && stop - p <= image_line::kQuotedDataLength)
                     return nullptr;
-                throw image_line::dataRefusal(place, QByteArrayView(p, stop - p));
+                throw image_line::dataRefusal(place, QByteArrayView(p, stop - p), read.badAt);
             }
             const char* stop = p + read.end;
             if (!complete(stop))
@@ -179,36 +180,72 @@ qsizetype passwordMarkerLine(const QString& path)
 }
 
 // The TXT format's lines as an image sink takes them: a file's through a FirmwareOrder, short lines
-// filled; a TxtImage's straight to the sink, as they stand (get_firmware has filled them).
+// filled; a TxtImage's straight to the sink, as they stand (get_firmware has filled them). Blank
+// lines after an end line wait for what follows them: a line that is not blank hands them on, each
+// a data line of no bytes (filled as it stands), and at the end of the file they are dropped, no
+// image data (editors end a file with them).
 template <class Out, bool kFillsShortLines>
 class TxtLines final : public Visitor {
 public:
     explicit TxtLines(Out& out) : out_(out), wantsBytes_(out.wantsBytes()) {}
     void address(const Line& line, quint32 address) override
     {
+        handOnBlankLines();
         out_.address(address, hex::trimmedEnd(line.text.sliced(1)));
     }
     void data(const Line& line, const quint8* bytes, qsizetype count) override
     {
-        out_.data(bytes, count, kFillsShortLines ? fillCount(line) : 0);
+        const qsizetype fill = kFillsShortLines ? fillCount(line) : 0;
+        // A data line of no bytes is blank: empty, or white space only.
+        if (ended_ && count == 0) {
+            if (blank_.empty() || blank_.back().fill != fill)
+                blank_.push_back({fill, 0});
+            ++blank_.back().lines;
+            return;
+        }
+        handOnBlankLines();
+        out_.data(bytes, count, fill);
     }
     bool end(const Line&) override
     {
+        handOnBlankLines();
+        ended_ = true;
         out_.end();
         return true;
     }
     bool wantsBytes() const override { return wantsBytes_; }
 
 private:
+    // Lines of the same fill one after another.
+    struct BlankRun {
+        qsizetype fill;
+        qsizetype lines;
+    };
+
+    void handOnBlankLines()
+    {
+        static const quint8 kNoBytes[1] = {};
+        for (const BlankRun& run : blank_)
+            for (qsizetype i = 0; i < run.lines; ++i)
+                out_.data(wantsBytes_ ? kNoBytes : nullptr, 0, run.fill);
+        blank_.clear();
+    }
+
     Out& out_;
     bool wantsBytes_;
+    bool ended_ = false;          // an end line has come
+    std::vector<BlankRun> blank_;  // the blank lines since the last line that is not blank, after an end line
 };
 
 // Reads the file at path with the TXT reader; a password file given as an image is named for what
-// it is, and its lines stay unshown, whatever line failed first.
+// it is, and its lines stay unshown, whatever line failed first. A file that begins with UTF-8's
+// byte-order mark, which some editors write before text, is refused as such: no image format has
+// one, and a text format after it would be told by its mark only without it.
 template <class V>
 void scanImageFile(ImageFile& file, V& visitor, qsizetype chunkSize)
 {
+    if (file.head().startsWith("\xEF\xBB\xBF"))
+        throw image_line::byteOrderMarkRefusal(file.path());
     try {
         walkFile(file, visitor, chunkSize, Progress{});
     } catch (const Error&) {

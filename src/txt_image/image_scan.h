@@ -5,7 +5,8 @@
 // finds the line's end.
 //
 // Lines end at CR LF, LF or a lone CR. A line's first character tells its kind (image_lines.h):
-// an address line must hold 1 to 8 hexadecimal digits after "@" (trailing white space allowed),
+// an address line must hold hexadecimal digits after "@" whose value fits in 32 bits, any number of
+// them (trailing white space allowed),
 // a data line two-digit bytes separated by white space, at most 128 of them; the end line "q" is
 // not read past its first character. The first line that does not read throws Error naming the
 // source and the line number, quoting the line as it stands in the file (unless the visitor

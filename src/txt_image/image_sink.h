@@ -13,7 +13,8 @@
 // as get_firmware does, the address line 16 bytes after the start before the image's third line. A
 // TxtImage's lines, which hold that line already, go to the sink as they stand
 // (txt_image/image_scan.h). The sink takes each call as one line of that image, numbered from 1
-// (the inserted line too): program refusals name "image line N" by that number.
+// (the inserted line too), and refusals name a line by that number through a LinePlace
+// (txt_image/image_fault.h): a TXT image file's own line, or "image line N" of a TxtImage.
 
 #include <QByteArrayView>
 #include <QtGlobal>
@@ -44,10 +45,28 @@ public:
     virtual bool wantsBytes() const { return true; }
 };
 
+// How a format of blocks of bytes (Intel HEX, S-record, ELF, binary) hands its pieces on to be laid
+// out in lines (txt_image/block_assembly.h), which it does in address order, so that the image's
+// start is its lowest address:
+// - AsRead: as the file gives them, kept nowhere, for a file whose pieces come in address order (as
+//   toolchains write them); the first piece that comes below where the image has come throws
+//   PiecesOutOfOrder, and the image is to be read again, Sorted (readInAddressOrder,
+//   txt_image/image_formats.h);
+// - Sorted: all of them kept as the file is read, then handed on sorted by address.
+// A TXT image's lines go on in file order either way.
+enum class PieceOrder { AsRead, Sorted };
+
+// Thrown by a reading AsRead when the file's pieces do not come in address order. No Error: it
+// never leaves the reading that tries again.
+struct PiecesOutOfOrder {};
+
 // What a format's reader writes the image's lines into, in file order.
 class FirmwareOrder final {
 public:
-    explicit FirmwareOrder(ImageSink& sink) : sink_(sink), wantsBytes_(sink.wantsBytes()) {}
+    explicit FirmwareOrder(ImageSink& sink, PieceOrder order = PieceOrder::AsRead)
+        : sink_(sink), wantsBytes_(sink.wantsBytes()), order_(order)
+    {
+    }
 
     void address(quint32 address, QByteArrayView digits = {})
     {
@@ -66,6 +85,7 @@ public:
         sink_.end();
     }
     bool wantsBytes() const { return wantsBytes_; }
+    PieceOrder pieceOrder() const { return order_; }
 
 private:
     // Counts the file's line about to go on; before its third line, when the first was an address
@@ -79,6 +99,7 @@ private:
 
     ImageSink& sink_;
     bool wantsBytes_;
+    PieceOrder order_;
     qsizetype lines_ = 0;
     std::optional<quint32> start_;
 };

@@ -62,7 +62,7 @@ TEST(BlockLines, BlocksGiveThePacketsOfTheTxtImageOfTheSameBytes)
         {"one full line", {{0x4000, pattern(16)}}},
         {"a short last line", {{0x4000, pattern(300)}}},
         {"two blocks, the second short", {{0x4000, pattern(300)}, {0x8000, pattern(20)}}},
-        {"blocks out of order", {{0x8000, pattern(100)}, {0x4000, pattern(200)}}},
+        {"blocks out of order", {{0x4000, pattern(100)}, {0x8000, pattern(200)}, {0x6000, pattern(50)}}},
         {"a block right after another's short last line", {{0x4000, pattern(40)}, {0x4030, pattern(40)}}},
         {"blank runs, short and long", {{0x12000, pattern(2048, 160, 176)}, {0x13000, pattern(1024, 16, 900)}}},
         {"a blank first line", {{0x12000, pattern(256, 0, 16)}}},

@@ -199,7 +199,7 @@ TEST(BslPack, ImagesNotShapedAsReadAreRefused)
         {"first data line missing", {"@4000\n", "@4010\n", line, "q\n"}, "image line 2"},
         {"first data line without bytes", {"@4000\n", "   \n", "@4010\n", "q\n"}, "image line 2"},
         {"no address after the first data line", {"@4000\n", line, line, "q\n"}, "image line 3"},
-        {"nine-digit start", {"@000004000\n", line, "@4010\n", "q\n"}, "image line 1"},
+        {"start past 32 bits", {"@100004000\n", line, "@4010\n", "q\n"}, "image line 1"},
         {"nine-digit restart", {"@4000\n", line, "@100004010\n", "q\n"}, "image line 3"},
         {"address not hex", {"@4000\n", line, "@4010\n", line, "@zz\n", line, "q\n"}, "image line 5"},
         {"data not hex", {"@4000\n", line, "@4010\n", "0x 01\n", "q\n"}, "image line 4"},

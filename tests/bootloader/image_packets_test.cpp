@@ -1,7 +1,7 @@
 // The one-pass reader of application images against the line-by-line path (get_firmware,
 // get_app_start, which must find a start address, get_app_end, range_erase_pack, firmware_pack):
-// the same start and end texts, the same packets byte for byte, and the same refusal, over edge
-// cases and random images.
+// the same start and end texts, the same packets byte for byte, and a refusal of whatever the
+// line-by-line path refuses, over edge cases and random images.
 #include "bootloader/bsl_pack.h"
 #include "bootloader/image_packets.h"
 #include "common/error.h"
@@ -89,22 +89,28 @@ std::vector<EdgeCase> edgeCases()
     return {
         {"one block of 40 full lines", test::imageText("12000", 40), false},
         {"short lines", "@4000\n01 02 03\n" + lines(full, 9) + "0A\n" + full + "01 02 03 04 05 \nq\n", false},
-        {"short line at the end of the file without a line break", "@4000\n" + full + full + "01 02", false},
-        {"full line without its last blank, without a line break", "@4000\n" + full + full.left(47), false},
+        // Without an end line the end of the erase is unknown.
+        {"short line at the end of the file without a line break", "@4000\n" + full + full + "01 02", true},
+        {"full line without its last blank, without a line break", "@4000\n" + full + full.left(47), true},
         {"full lines without their last blank", "@4000\n" + lines(fullWithoutBlank, 20) + "q\n", false},
         {"an empty line and a line of blanks", "@4000\n" + full + "\n" + full + " \t \n" + full + "q\n", false},
         {"blanks and tabs between the bytes", "@4000\n" + full + "01\t02   03\n" + full + "q\n", false},
         {"a line of 17 bytes", "@4000\n" + full + QStringLiteral("00 ").repeated(17) + "\n" + full + "q\n", false},
-        {"lines of 40 bytes", "@4000\n" + lines(QStringLiteral("5A ").repeated(40) + "\n", 12) + "q\n", false},
-        {"blocks out of order", "@8000\n" + lines(full, 3) + "@4000\n" + lines(full, 11) + "q\n", false},
+        {"lines of 40 bytes", "@4000\n" + full + lines(QStringLiteral("5A ").repeated(40) + "\n", 12) + "q\n", false},
+        {"a first line of 40 bytes", "@4000\n" + lines(QStringLiteral("5A ").repeated(40) + "\n", 12) + "q\n", true},
+        {"blocks out of order", "@8000\n" + lines(full, 3) + "@4000\n" + lines(full, 11) + "q\n", true},
+        {"blocks out of order above the start", "@4000\n" + lines(full, 3) + "@8000\n" + full + "@6000\n" + full + "q\n",
+         false},
         {"address lines in the middle of a packet", "@4000\n" + lines(full, 3) + "@4100\n" + full + "@4200\nq\n", false},
         {"CR LF", "@12000\r\n" + lines(QString(full).replace("\n", "\r\n"), 10) + "q\r\n", false},
         {"lone CR", "@12000\r" + lines(QString(full).replace("\n", "\r"), 10) + "q\r", false},
         {"lowercase hex", "@abcd0\n" + lines(full.toLower(), 10) + "q\n", false},
         {"trailing blanks", "@4000 \t\n" + full + "01 02  \t\n" + full + "q  \n", false},
         {"lines after the end line", "@4000\n" + lines(full, 3) + "q\n@9000\n01\nq\n", false},
+        {"blank lines after the end line", "@4000\n" + lines(full, 3) + "q\n\n \t\r\n", false},
+        {"blank lines after the end line, then data", "@4000\n" + lines(full, 3) + "q\n\n \n@9000\n01\nq\n\n", false},
         {"an empty last block", "@4000\n" + lines(full, 10) + "@5000\nq\n", false},
-        {"no end line", "@4000\n" + lines(full, 10), false},
+        {"no end line", "@4000\n" + lines(full, 10), true},
         {"an end line with more on it", "@4000\n" + full + "q" + QChar(0x80) + " anything\n", false},
         {"a block running to the top of memory", "@4000\n" + full + "@FFFFFFE0\n" + full + full + "q\n", true},
         {"a block past the top of memory, no end line", "@4000\n" + full + "@FFFFFFF8\n" + full, true},
@@ -116,7 +122,8 @@ std::vector<EdgeCase> edgeCases()
         {"no start address", full + full + "q\n", true},
         {"an address line second", "@4000\n@5000\n" + full + "q\n", true},
         {"the end line second", "@4000\nq\n" + full, true},
-        {"start address of nine digits", "@000004000\n" + full + "q\n", true},
+        {"start address of nine digits", "@000004000\n" + full + "q\n", false},
+        {"start address past 32 bits", "@100004000\n" + full + "q\n", true},
         {"data not hex", "@4000\n" + full + "01 0G\nq\n", true},
         {"a bad line after the end line", "@4000\n" + full + "q\nzz\n", true},
         {"129 bytes on a line", "@4000\n" + full + QStringLiteral("00 ").repeated(129) + "\nq\n", true},
@@ -126,15 +133,35 @@ std::vector<EdgeCase> edgeCases()
     };
 }
 
+// What the one-pass reader gives for the file at path, against the line-by-line path: the same for
+// an image it accepts; a refusal of whatever the line-by-line path refuses, with the same message
+// where that names the file (a line that does not read). Every refusal of the one-pass reader names
+// the file, its lines by the file's own numbers; it refuses more than the line-by-line path, what
+// the erase would not cover: a block below the start, and an image without its end line.
+void expectMatch(const QString& path, const Outcome& read, const Outcome& lines)
+{
+    if (read.refusal.isEmpty()) {
+        EXPECT_EQ(read, lines);
+        return;
+    }
+    const QString belowStart = QStringLiteral("The image's block at");
+    const QString noEnd = path + " has no end line (q), so the end of the range to erase is unknown.";
+    EXPECT_TRUE(read.refusal.startsWith(path) || read.refusal.startsWith(belowStart)) << read.refusal.toStdString();
+    if (lines.refusal.startsWith(path))
+        EXPECT_EQ(read.refusal.toStdString(), lines.refusal.toStdString());
+    else if (lines.refusal.isEmpty())
+        EXPECT_TRUE(read.refusal.startsWith(belowStart) || read.refusal == noEnd) << read.refusal.toStdString();
+}
+
 TEST(OnePassReader, MatchesTheLineByLinePathOnEdgeCases)
 {
     test::ScratchFiles files;
     for (const auto& c : edgeCases()) {
         SCOPED_TRACE(c.name);
         const QString path = files.write("image.txt", c.text);
-        const Outcome expected = lineByLine(path);
-        EXPECT_EQ(onePass(path), expected);
-        EXPECT_EQ(!expected.refusal.isEmpty(), c.refused) << expected.refusal.toStdString();
+        const Outcome read = onePass(path);
+        expectMatch(path, read, lineByLine(path));
+        EXPECT_EQ(!read.refusal.isEmpty(), c.refused) << read.refusal.toStdString();
     }
 }
 
@@ -148,9 +175,11 @@ TEST(OnePassReader, MatchesTheLineByLinePathOnRandomImages)
         const QByteArray text = random.image();
         SCOPED_TRACE(testing::Message() << "round " << round << ": " << text.toStdString());
         const QString path = files.write(QStringLiteral("image%1.txt").arg(round), text);
-        const Outcome expected = lineByLine(path);
-        ASSERT_EQ(onePass(path), expected);
-        packed += expected.refusal.isEmpty() ? 1 : 0;
+        const Outcome read = onePass(path);
+        expectMatch(path, read, lineByLine(path));
+        if (testing::Test::HasFailure())
+            break;
+        packed += read.refusal.isEmpty() ? 1 : 0;
     }
     EXPECT_GT(packed, rounds / 10);
 }
@@ -275,6 +304,70 @@ TEST(OnePassReader, LinesDoNotDependOnWhereTheChunksFall)
             const std::string whole = scanned(path, 1 << 20, unchecked);
             for (const qsizetype chunk : {1, 2, 3, 7, 50})
                 ASSERT_EQ(scanned(path, chunk, unchecked), whole) << "chunks of " << chunk << ", unchecked " << unchecked;
+        }
+    }
+}
+
+// Blank lines after the end line that run on to the end of the file, as editors leave them, are no
+// image data: the erase and the packets are those of the image without them. A blank line followed
+// by more lines stays a data line of 16 bytes 0xFF, so that the lines after it keep their place.
+TEST(ReadImagePackets, BlankLinesAfterTheEndLineUpToTheEndOfTheFileAreNoData)
+{
+    const test::ScratchFiles files;
+    const QString image = "@12000\n" + fullLine(0) + "q\n";
+    const QString blank = QStringLiteral("FF ").repeated(16) + "\n";
+    const QString later = "@13000\n" + fullLine(16) + "q\n";
+    const struct {
+        const char* name;
+        QString text;
+        QString same;  // the image it reads as
+    } cases[] = {
+        {"two empty lines", image + "\n\n", image},
+        {"CR LF", QString(image).replace("\n", "\r\n") + "\r\n", image},
+        {"white space, the last line without a line break", image + " \t\n  ", image},
+        {"a blank line before more data", image + "\n" + later, image + blank + later},
+        {"blank lines before more data and after it", image + "\n\n" + later + "\n", image + blank + blank + later},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImagePackets read = readImagePackets(files.write("image.txt", c.text));
+        const ImagePackets same = readImagePackets(files.write("same.txt", c.same));
+        EXPECT_EQ(read.numbers, same.numbers);
+        EXPECT_EQ(read.erase.toHex(' ').toStdString(), same.erase.toHex(' ').toStdString());
+        EXPECT_EQ(read.program, same.program);
+    }
+}
+
+// An address line may write its address with any number of digits, leading zeros making them more
+// than 8, and reads as the same address; a value past 32 bits is refused, however written.
+TEST(ReadImagePackets, AnAddressOfMoreThanEightDigitsReadsWhenItsValueFitsInThirtyTwoBits)
+{
+    const test::ScratchFiles files;
+    const QString body = fullLine(0) + fullLine(16) + "@13000\n" + fullLine(32) + "q\n";
+    const ImagePackets plain = readImagePackets(files.write("plain.txt", "@12000\n" + body));
+    const struct {
+        const char* start;
+        const char* later;
+        QString refusal;  // after the path
+    } cases[] = {
+        {"000012000", "13000", {}},
+        {"0000000000000012000", "0000000013000", {}},
+        {"100012000", "13000", " line 1: address \"100012000\" is not a hexadecimal number of at most 32 bits"},
+        {"12000", "0100013000", " line 4: address \"0100013000\" is not a hexadecimal number of at most 32 bits"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        const QString path =
+            files.write("image.txt", QStringLiteral("@%1\n").arg(c.start) + QString(body).replace("13000", c.later));
+        try {
+            const ImagePackets read = readImagePackets(path);
+            EXPECT_TRUE(c.refusal.isEmpty()) << "read";
+            EXPECT_EQ(startText(read.numbers), QStringLiteral("0x") + c.start);
+            EXPECT_EQ(read.numbers.end, plain.numbers.end);
+            EXPECT_EQ(read.erase, plain.erase);
+            EXPECT_EQ(read.program, plain.program);
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message().toStdString(), (path + c.refusal).toStdString());
         }
     }
 }

@@ -74,6 +74,10 @@ TEST(CliConvert, RefusesWhatItCannotDo)
     QTemporaryDir work;
     pellidor::test::writeFile(work.filePath("app.hex"), ":0400000001020304F2\n:00000001FF\n");
     pellidor::test::writeFile(work.filePath("app.txt"), "@0\n01 02 03 04 \nq\n");
+    // No data, and data without its first line: no header of empty tables, no block moved.
+    pellidor::test::writeFile(work.filePath("end.txt"), "q\n");
+    pellidor::test::writeFile(work.filePath("none.txt"), "@12000\nq\n");
+    pellidor::test::writeFile(work.filePath("moved.txt"), "@12000\n@13000\n01 02 03 04 \nq\n");
     const struct {
         QStringList args;
         int exitCode;
@@ -91,6 +95,11 @@ TEST(CliConvert, RefusesWhatItCannotDo)
         {{"app.hex", "--to", "txt", "--address", "0x12000"}, 1,
          "Error: --address is for raw binary images, which carry no address; app.hex (Intel HEX image) carries its own"},
         {{"missing.hex", "--to", "txt"}, 1, "Error: missing.hex does not exist"},
+        {{"end.txt", "--to", "header", "--output", "end.h"}, 1, "Error: end.txt does not begin with an address line (@...)."},
+        {{"none.txt", "--to", "header", "--output", "none.h"}, 1,
+         "Error: none.txt line 2: the image's first data line is missing"},
+        {{"moved.txt", "--to", "hex", "--output", "moved.hex"}, 1,
+         "Error: moved.txt line 2: the image's first data line is missing"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -98,7 +107,8 @@ TEST(CliConvert, RefusesWhatItCannotDo)
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(run.err.section('\n', 0, 0).toStdString(), c.err);
     }
-    EXPECT_EQ(QDir(work.path()).entryList(QDir::Files), (QStringList{"app.hex", "app.txt"}));
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::Files),
+              (QStringList{"app.hex", "app.txt", "end.txt", "moved.txt", "none.txt"}));
 }
 
 // The output is written as every generated file is: a full disk fails the run and keeps the old

@@ -76,6 +76,10 @@ TEST(ImageFormatsDownload, EveryFormatSendsThePacketsOfTheTxtImageOfItsBytes)
     const QString srec = written("two.srec", OutputFormat::SRecord);
     const QString bin = board.files.write("one.bin", convertImage({blocks[0]}, OutputFormat::Binary, "one", "one").content);
     const QString oneTxt = board.files.write("one.txt", convertImage({blocks[0]}, OutputFormat::Txt, "one", "one").content);
+    // The blocks from the highest down: the image still starts at its lowest address.
+    const std::vector<ImageBlock> downwards{blocks[1], blocks[0]};
+    const QString hexDown = board.files.write("down.hex", convertImage(downwards, OutputFormat::IntelHex, "d", "d").content);
+    const QString srecDown = board.files.write("down.srec", convertImage(downwards, OutputFormat::SRecord, "d", "d").content);
     struct Case {
         const char* name;
         ImageSource image;
@@ -85,6 +89,8 @@ TEST(ImageFormatsDownload, EveryFormatSendsThePacketsOfTheTxtImageOfItsBytes)
         {"Intel HEX", hex, txt},
         {"S-record", srec, txt},
         {"raw binary", binaryImage(bin, kApp2), oneTxt},
+        {"Intel HEX, blocks from the highest down", hexDown, txt},
+        {"S-record, blocks from the highest down", srecDown, txt},
     };
     if (test::missingTool({"objcopy"}).isEmpty()) {
         const QString objcopyHex = board.files.path() + "/objcopy.hex";
@@ -126,6 +132,25 @@ TEST(ImageFormatsDownload, ACortexMElfSendsThePacketsOfItsTxtImage)
     EXPECT_EQ(asElf.wire.toHex().toStdString(), download(board, txt).wire.toHex().toStdString());
     EXPECT_TRUE(asElf.flash.contains("initialised data in RAM")) << asElf.log.toStdString();
     EXPECT_TRUE(asElf.log.contains("\nELF image: 1 block, 0x12000–0x12050, 80 bytes.\n")) << asElf.log.toStdString();
+}
+
+// An ELF whose first program header is its segment at the higher physical address (code run from
+// ITCM, loaded after the vector table) erases from its lowest address and writes both segments.
+TEST(ImageFormatsDownload, AnElfWhoseSegmentsAreListedOutOfAddressOrderDownloadsWhole)
+{
+    PELLIDOR_NEEDS_TOOLS("arm-none-eabi-as", "arm-none-eabi-ld");
+    const test::BoardFiles board;
+    const QString elf = test::itcmElf(board.files, "itcm", kApp2);
+    ASSERT_FALSE(elf.isEmpty());
+    const QString txt =
+        board.files.write("itcm.txt", convertImage(readImageContents(elf).blocks, OutputFormat::Txt, "itcm", elf).content);
+
+    for (const bool skipBlank : {false, true})
+        EXPECT_EQ(packetsOf(elf, skipBlank).toHex().toStdString(), packetsOf(txt, skipBlank).toHex().toStdString());
+    const Downloaded asElf = download(board, elf);
+    EXPECT_EQ(asElf.flash.left(4), QByteArray::fromHex("00100020")) << asElf.log.toStdString();
+    EXPECT_TRUE(asElf.flash.mid(0x100).startsWith(QByteArray::fromHex("01307047") + "code that runs from ITCM"));
+    EXPECT_TRUE(asElf.log.contains("\nELF image: 2 blocks, 0x12000–0x12120, 48 bytes.\n")) << asElf.log.toStdString();
 }
 
 }  // namespace

@@ -86,4 +86,48 @@ inline QString cortexMElf(const ScratchFiles& files, const QString& name, quint3
     return elf;
 }
 
+// A Cortex-M image whose fast code runs from ITCM at address 0 and is loaded into flash at
+// flash + 0x100, after the vector table and code at `flash`: its segment comes first among the
+// program headers (as its virtual address is the lower), though its physical address is the
+// higher. Returns the ELF's path, or an empty text after a failure of the tools.
+inline QString itcmElf(const ScratchFiles& files, const QString& name, quint32 flash)
+{
+    const QString source = files.write(name + ".s", QByteArray(R"(
+        .syntax unified
+        .cpu cortex-m4
+        .thumb
+        .section .isr_vector, "a"
+        .word 0x20001000
+        .word reset + 1
+        .text
+        .thumb_func
+    reset:
+        bl fast
+        b reset
+        .section .itcm, "ax"
+        .thumb_func
+    fast:
+        adds r0, r0, #1
+        bx lr
+        .ascii "code that runs from ITCM"
+    )"));
+    const QString script = files.write(name + ".ld", QStringLiteral(R"(
+        MEMORY {
+            ITCM (rwx) : ORIGIN = 0x0, LENGTH = 16K
+            FLASH (rx) : ORIGIN = 0x%1, LENGTH = 64K
+        }
+        PHDRS { itcm PT_LOAD; flash PT_LOAD; }
+        SECTIONS {
+            .isr_vector : { KEEP(*(.isr_vector)) } > FLASH :flash
+            .text : { *(.text*) } > FLASH :flash
+            .itcm : AT(0x%2) { *(.itcm*) } > ITCM :itcm
+        }
+    )").arg(flash, 0, 16).arg(flash + 0x100, 0, 16).toLatin1());
+    const QString object = files.path() + "/" + name + ".o";
+    const QString elf = files.path() + "/" + name + ".elf";
+    if (!runTool("arm-none-eabi-as", {"-o", object, source}) || !runTool("arm-none-eabi-ld", {"-T", script, "-o", elf, object}))
+        return {};
+    return elf;
+}
+
 }  // namespace pellidor::test

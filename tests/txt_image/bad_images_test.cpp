@@ -54,8 +54,8 @@ TEST(BadImages, RecordsThatDoNotReadAreRefusedWithTheirLine)
          "(the record: \":10FFF800000102030405060708090A0B0C0D0E0F81\")"},
         {"Intel HEX, overlapping records", hexStart + ":0400000001020304F2\n:0400020001020304F0\n:00000001FF\n",
          " line 3: its data at 0x10002–0x10006 overlaps the block that * line 2 begins (0x10000–0x10010, in 16-byte lines)"},
-        {"Intel HEX, a record over the filled end of a block below", ":0400080001020304EA\n:0400000001020304F2\n:00000001FF\n",
-         " line 2: its data at 0x0–0x4 overlaps the block that * line 1 begins (0x8–0x18, in 16-byte lines)"},
+        {"Intel HEX, a record over the bytes of one below it", ":0400080001020304EA\n:0C000000000102030405060708090A0BB2\n:00000001FF\n",
+         " line 1: its data at 0x8–0xc overlaps the block that * line 2 begins (0x0–0x10, in 16-byte lines)"},
         {"Intel HEX, an unknown record type", hexStart + ":0400000601020304EC\n:00000001FF\n",
          " line 2: record type 06 is not one of Intel HEX's 00 to 05 (the record: \":0400000601020304EC\")"},
         {"Intel HEX, an 04 record of 3 bytes", ":03000004000100F8\n:00000001FF\n",
@@ -99,11 +99,31 @@ TEST(BadImages, RecordsThatDoNotReadAreRefusedWithTheirLine)
         {"S-record, S3 past the address space", srecStart + "S309FFFFFFFE01020304F1\nS70500000000FA\n",
          " line 2: 4 data bytes at 0xfffffffe run past the end of the 32-bit address space (the record: "
          "\"S309FFFFFFFE01020304F1\")"},
-        // What tells no format is read as a TXT image, which refuses its first line, quoted.
+        // What tells no format is read as a TXT image, which refuses its first line, quoted, and
+        // says where in it reading stopped.
         {"no format, quoted", QByteArray("hello\x1b[31m world\nsecond line\n"),
-         " line 1: \"hello\\x1b[31m wo…\" is not a line of hexadecimal bytes separated by blanks"},
+         " line 1: \"hello\\x1b[31m wo…\" is not a line of hexadecimal bytes separated by blanks: character 1 is "
+         "not a hexadecimal digit"},
         {"binary without an address", QByteArray::fromHex("008000200121010041210100"),
-         " line 1: \"\\x00\\x80\\x00 …\" is not a line of hexadecimal bytes separated by blanks"},
+         " line 1: \"\\x00\\x80\\x00 …\" is not a line of hexadecimal bytes separated by blanks: character 1 is "
+         "not a hexadecimal digit"},
+        // A line is quoted short, but the character is named wherever it stands.
+        {"TXT, a bad character past the quote", QByteArray("@4000\n00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0X \nq\n"),
+         " line 2: \"00 01 02 03 04 0…\" is not a line of hexadecimal bytes separated by blanks: character 47 is not "
+         "a hexadecimal digit"},
+        {"TXT, bytes without a blank between them", QByteArray("@4000\n00 01 02 03 04 05 06 07 08 090A 0B\nq\n"),
+         " line 2: \"00 01 02 03 04 0…\" is not a line of hexadecimal bytes separated by blanks: character 30 "
+         "follows the byte before it without a blank between them"},
+        {"TXT, a digit alone", QByteArray("@4000\n00 01 02 03 04 05 06 07 08 09 0\nq\n"),
+         " line 2: \"00 01 02 03 04 0…\" is not a line of hexadecimal bytes separated by blanks: the digit at "
+         "character 31 has no second digit to pair with"},
+        // A byte-order mark, which some editors write before UTF-8 text, hides a text format's mark.
+        {"Intel HEX after a byte-order mark", "\xEF\xBB\xBF" + hexStart + ":00000001FF\n",
+         " begins with a byte-order mark (EF BB BF, as some editors write before UTF-8 text), which no image format "
+         "has; save it as plain ASCII text without one"},
+        {"S-record after a byte-order mark", "\xEF\xBB\xBF" + srecStart + "S9030000FC\n",
+         " begins with a byte-order mark (EF BB BF, as some editors write before UTF-8 text), which no image format "
+         "has; save it as plain ASCII text without one"},
         {"empty, read as a TXT image", QByteArray(), " has no end line (q): it may be cut short"},
         {"empty binary", QByteArray(), " is empty, not an image", 0x12000},
         {"binary past the address space", QByteArray(32, '\x01'), ": its bytes from 0xfffffff0 run past the end of "

@@ -157,7 +157,7 @@ TEST_F(GetFilesTest, UnreadableOrMalformedImagesFailNamingFileAndLine)
     } cases[] = {
         {"start address not hex", "@40G0\n" + fullLine(0) + "q\n", "image.txt line 1: address \"40G0\""},
         {"start address empty", "@ \n" + fullLine(0) + "q\n", "image.txt line 1: address \"\""},
-        {"start address of nine digits", "@000004000\n" + fullLine(0) + "q\n", "image.txt line 1: address \"000004000\""},
+        {"start address past 32 bits", "@100004000\n" + fullLine(0) + "q\n", "image.txt line 1: address \"100004000\""},
         {"later address not hex", "@4000\n" + fullLine(0) + "@80x0\n" + fullLine(0) + "q\n", "image.txt line 3"},
         {"data byte not hex", "@4000\n01 0G\nq\n", "image.txt line 2: \"01 0G\" is not"},
         {"data bytes without blanks", "@4000\n" + fullLine(0) + "0102\nq\n", "image.txt line 3: \"0102"},

@@ -71,6 +71,28 @@ TEST(ImageFormats, ACortexMElfGivesItsSegmentsAtTheirPhysicalAddresses)
     EXPECT_TRUE(contents.blocks.back().bytes.contains("initialised data in RAM"));
 }
 
+// An ELF whose first program header is the segment with the higher physical address (code that
+// runs from ITCM, loaded into flash after the vector table) gives its segments in address order,
+// the vector table first, as objcopy writes them to Intel HEX.
+TEST(ImageFormats, AnElfGivesItsSegmentsInAddressOrderWhateverTheOrderOfItsProgramHeaders)
+{
+    PELLIDOR_NEEDS_TOOLS("arm-none-eabi-as", "arm-none-eabi-ld", "arm-none-eabi-objcopy");
+    test::ScratchFiles files;
+    const QString elf = test::itcmElf(files, "itcm", 0x12000);
+    ASSERT_FALSE(elf.isEmpty());
+    const QString hex = files.path() + "/itcm.hex";
+    ASSERT_TRUE(test::runTool("arm-none-eabi-objcopy", {"-O", "ihex", elf, hex}));
+
+    const ImageContents contents = test::contentsOf(elf);
+    EXPECT_EQ(test::plainBlocks(contents.blocks), blocksOf(hex));
+    ASSERT_EQ(contents.blocks.size(), 2u);
+    EXPECT_EQ(contents.blocks[0].address, 0x12000u);
+    EXPECT_EQ(contents.blocks[0].bytes.left(4), QByteArray::fromHex("00100020"));
+    EXPECT_EQ(contents.blocks[1].address, 0x12100u);
+    EXPECT_TRUE(contents.blocks[1].bytes.contains("code that runs from ITCM"));
+    EXPECT_EQ(contents.outline.lowest, 0x12000u);
+}
+
 TEST(ImageFormats, TheContentTellsTheFormatNotTheName)
 {
     test::ScratchFiles files;
@@ -92,6 +114,36 @@ TEST(ImageFormats, TheContentTellsTheFormatNotTheName)
     }
 }
 
+// A text format's mark counts only in a file whose first bytes read as text: a Cortex-M binary whose
+// initial stack pointer's low byte is "@" (0x40), ":" or "S" and a digit tells no format, and is
+// read as raw binary at the address given with it; text images keep telling theirs.
+TEST(ImageFormats, AMarkOfATextFormatCountsOnlyInText)
+{
+    test::ScratchFiles files;
+    const QByteArray vectors = QByteArray::fromHex("0120092001004d2101004d210100");
+    const struct {
+        const char* name;
+        QByteArray content;
+        const char* told;  // empty: raw binary
+    } cases[] = {
+        {"a binary that begins with @", "\x40" + vectors, ""},
+        {"a binary that begins with :", ":" + vectors, ""},
+        {"a binary that begins with S1", "S1" + vectors, ""},
+        {"a TXT image", "@12000\r\n00 01 02 03\t\nq\r\n", "TXT image"},
+        {"Intel HEX", ":0400000001020304F2\n:00000001FF\n", "Intel HEX image"},
+        {"S-record", "S107000001020304EE\nS9030000FC\n", "S-record image"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(formatToldBy(c.content).toStdString(), c.told);
+        if (*c.told != 0)
+            continue;
+        const QString path = files.write("image.bin", c.content);
+        EXPECT_EQ(test::plainBlocks(readImageContents(imageSource(path, 0x12000)).blocks),
+                  test::filled({{0x12000, c.content}}));
+    }
+}
+
 // Blocks meet as a download writes them, in 16-byte lines: a record that begins inside the last
 // line of the block before it, past its end, continues that block with 0xFF between; one beyond
 // that line begins a block of its own.
@@ -106,6 +158,42 @@ TEST(ImageFormats, ARecordInsideTheLastLineOfABlockContinuesIt)
     EXPECT_EQ(test::plainBlocks(read.blocks),
               test::filled({{0x0, QByteArray::fromHex("01020304ffffffffaabb")}, {0x20, QByteArray::fromHex("cc")}}));
     EXPECT_EQ(outlineLine(read.outline).toStdString(), "Intel HEX image: 2 blocks, 0x0–0x30, 32 bytes.");
+}
+
+// Records and segments may come in any order; the blocks come in address order, so that the image
+// starts at its lowest address, and records that share a 16-byte line without sharing a byte meet
+// in it, whichever comes first.
+TEST(ImageFormats, BlocksComeInAddressOrderWhateverTheOrderOfTheRecords)
+{
+    test::ScratchFiles files;
+    // A block and a record of each of its 16-byte lines, from the highest down.
+    const Block block{0x12000, countingBytes(72)};
+    std::vector<ImageBlock> descending;
+    for (qsizetype at = (block.bytes.size() - 1) / 16 * 16; at >= 0; at -= 16)
+        descending.push_back({block.address + quint32(at), block.bytes.mid(at, 16), 0});
+    const struct {
+        const char* name;
+        QByteArray content;
+        std::vector<Block> blocks;
+    } cases[] = {
+        {"Intel HEX, records from the highest down", convertImage(descending, OutputFormat::IntelHex, "x", "x").content,
+         test::filled({block})},
+        {"S-record, records from the highest down", convertImage(descending, OutputFormat::SRecord, "x", "x").content,
+         test::filled({block})},
+        {"Intel HEX, blocks from the highest down",
+         convertImage(test::imageBlocks({kTwoBlocks[1], kTwoBlocks[0]}), OutputFormat::IntelHex, "x", "x").content,
+         test::filled(kTwoBlocks)},
+        {"two records in one line, the higher first", ":020000040001F9\n:082008000001020304050607B4\n:08200000F0F1F2F3F4F5F6F73C\n:00000001FF\n",
+         {{0x12000, QByteArray::fromHex("f0f1f2f3f4f5f6f70001020304050607")}}},
+        {"a record inside the filled last line of one below it, first", ":0400080001020304EA\n:0400000001020304F2\n:00000001FF\n",
+         test::filled({{0x0, QByteArray::fromHex("01020304ffffffff01020304")}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImageContents read = test::contentsOf(files.write("image.hex", c.content));
+        EXPECT_EQ(test::plainBlocks(read.blocks), c.blocks);
+        EXPECT_EQ(read.outline.lowest, c.blocks.front().address);
+    }
 }
 
 // Records end with CR LF, LF or a lone CR; white space after a record and blank lines are passed
@@ -141,11 +229,11 @@ TEST(ImageFormats, RecordsReadTheSameWhateverEndsTheirLines)
 TEST(ImageFormats, TheOutlineNamesTheFormatTheBlocksTheRangeAndTheBytes)
 {
     test::ScratchFiles files;
-    // Blocks in file order: the second lies below the first.
-    const std::vector<ImageBlock> image = test::imageBlocks({{0x12400, countingBytes(2048)}, {0x12000, countingBytes(1024)}});
+    // The file's second block lies below its first: the range runs from the lowest address.
+    const std::vector<ImageBlock> image = test::imageBlocks({{0x12800, countingBytes(1024)}, {0x12000, countingBytes(1024)}});
     const QString path = files.write("app.hex", convertImage(image, OutputFormat::IntelHex, "app", "app").content);
     EXPECT_EQ(outlineLine(test::contentsOf(path).outline).toStdString(),
-              "Intel HEX image: 2 blocks, 0x12000–0x12c00, 3,072 bytes.");
+              "Intel HEX image: 2 blocks, 0x12000–0x12c00, 2,048 bytes.");
 }
 
 }  // namespace
