@@ -23,10 +23,12 @@ int station(const QStringList& args, const BoardAccess& access)
     parser.setApplicationDescription(QStringLiteral(
         "A production station: the probes stay in their fixtures and the boards change. Each port is asked\n"
         "for the status (0x55) about once a second; a board that answers is written once, with the same\n"
-        "flow and log lines as download, and after its result the port waits for it to leave (silent for\n"
-        "about 2 s) before the next one. On a terminal a table of the ports is redrawn in place; on a pipe\n"
-        "each change of state is one line. Runs until Ctrl-C, SIGTERM or SIGHUP, or until --count boards\n"
-        "have passed; a board being written then is interrupted, and the totals are printed.\n"
+        "flow and log lines as download, and after its result the port waits for it to leave before the\n"
+        "next one: silent for about 2 s once it has answered again, or for 10 s after its result while it\n"
+        "may be restarting into its new image (2 s with --confirm). On a terminal a table of the ports is\n"
+        "redrawn in place; on a pipe each change of state is one line. Runs until Ctrl-C, SIGTERM or\n"
+        "SIGHUP, or until --count boards have passed; a board being written then is interrupted, and the\n"
+        "totals are printed.\n"
         "Exit status: 0 when every board passed, 1 when any failed, 2 for a usage error, 130 after Ctrl-C,\n"
         "143 after SIGTERM and 129 after a hang-up."));
     const QCommandLineOption image(

@@ -91,7 +91,8 @@ void PortMachine::run(std::stop_token stop, std::stop_token leave)
                 set(PortState::absent);
             } else if (!answer->isEmpty()) {
                 lastAnswer_ = context_.clock.nowMs();
-            } else if (context_.clock.nowMs() - lastAnswer_ >= timing.leaveMs) {
+                quietToLeave_ = timing.leaveMs;
+            } else if (context_.clock.nowMs() - lastAnswer_ >= quietToLeave_) {
                 set(PortState::empty);
                 continue;  // asked again at once: the next board may be in already
             }
@@ -140,7 +141,11 @@ void PortMachine::write(int number, std::stop_token stop)
         ++view_.passed;
     else if (!outcome.interrupted)
         ++view_.failed;
+    // The board may be restarting into its new image, silent meanwhile: until it answers again it
+    // is taken for gone only after the restart allowance. A start confirmed has seen it answer.
     lastAnswer_ = context_.clock.nowMs();
+    quietToLeave_ = outcome.confirmed.value_or(false) ? context_.timing.leaveMs
+                                                      : std::max(context_.timing.restartMs, context_.timing.leaveMs);
     context_.observer.boardDone(board);
     set(outcome.succeeded ? PortState::passed : outcome.interrupted ? PortState::interrupted : PortState::failed);
 }

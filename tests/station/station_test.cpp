@@ -28,6 +28,14 @@ devsim::DeviceConfig wrongPassword()
     return config;
 }
 
+// A board whose application takes seconds to start after its write: meanwhile it answers nothing.
+devsim::DeviceConfig bootingFor(int ms)
+{
+    devsim::DeviceConfig config = test::boardConfig();
+    config.bootMs = ms;
+    return config;
+}
+
 devsim::DeviceConfig inItsBootloader()
 {
     devsim::DeviceConfig config = test::boardConfig(0x00);
@@ -45,6 +53,7 @@ struct Scenario {
     bool oneImage = false;           // App2's image alone, not both
     std::optional<SlotLayout> layout = {};
     int count = 0;
+    bool confirm = false;
     devsim::Pacing pacing = devsim::Pacing::None;
     QString firstLogHas = {};        // a line of the first board's log
     QStringList finalStates = {};    // "port state" of every port at the end, when given
@@ -75,6 +84,12 @@ std::vector<Scenario> scenarios()
          .fixtures = {"p1"},
          .events = {{1000, "p1"}},
          .stopAt = 60000,
+         .results = {"p1 1 passed"},
+         .finalStates = {"p1 passed"}},
+        {.name = "ABoardThatBootsSlowlyAfterItsWriteIsNotWrittenAgain",
+         .fixtures = {"p1"},
+         .events = {{1000, "p1", Event::in, bootingFor(5000)}},
+         .stopAt = 30000,
          .results = {"p1 1 passed"},
          .finalStates = {"p1 passed"}},
         {.name = "ABoardInItsBootloaderWithoutLayout",
@@ -142,6 +157,7 @@ TEST_P(StationScenario, WritesEachBoardOnce)
     plan.download.password = line.files.password;
     plan.layout = s.layout;
     plan.count = s.count;
+    plan.download.confirmation.confirm = s.confirm;
     test::StationRecorder recorder(line.clock);
     BoardRecordFile records(line.files.files.path() + "/boards.json");
     Station station(plan, {line.ports, line.ports, line.clock, records}, s.allProbes ? QStringList{} : s.fixtures,
@@ -185,6 +201,64 @@ TEST_P(StationScenario, WritesEachBoardOnce)
         const qint64 began = recorder.when(board.port, PortState::writing, nth);
         EXPECT_GE(began, came[nth]);
         EXPECT_LE(began, came[nth] + 1500) << board.port.toStdString() << " board " << board.number;
+    }
+}
+
+// After its result a board may restart into its new image, silent meanwhile: one that has not
+// answered since its result shows empty only after the restart allowance, but one taken out after it
+// answered again, or whose start was confirmed, shows empty about 2 s after it is taken out.
+TEST(StationLeave, ABoardSilentSinceItsResultHasTheRestartAllowanceAnyOtherLeavesIn2s)
+{
+    struct Case {
+        const char* name;
+        bool confirm;
+        qint64 outAfterResult;  // when the board is taken out, after its result
+        bool fromResult;        // the times below count from the result; else from the taking out
+        qint64 emptyFrom;       // the port shows empty no sooner than this,
+        qint64 emptyBy;         // and no later
+    };
+    const StationTiming timing;
+    const std::vector<Case> cases{
+        {"taken out while it restarts", false, 500, true, timing.restartMs, timing.restartMs + 1500},
+        {"taken out once it answered again", false, 6000, false, timing.leaveMs - 1000, timing.leaveMs + 1500},
+        {"taken out at once after its start was confirmed", true, 0, false, timing.leaveMs - 1000, timing.leaveMs + 1500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureLine line;
+        line.addFixture("p1");
+        line.putIn(1000, "p1", bootingFor(3000));
+        test::StationRecorder recorder(line.clock);
+        // The board is taken out a while after its result, as a person does on seeing it.
+        qint64 out = -1;
+        std::function<void()> look = [&] {
+            const qint64 result = recorder.when("p1", PortState::passed);
+            if (result >= 0 && line.clock.nowMs() >= result + c.outAfterResult) {
+                out = line.clock.nowMs();
+                line.takeOut(out, "p1");
+            } else {
+                line.clock.at(line.clock.nowMs() + 50, look);
+            }
+        };
+        line.clock.at(1000, look);
+        std::stop_source stop;
+        line.clock.at(40000, [&] { stop.request_stop(); });
+
+        StationPlan plan;
+        plan.download.images = {line.files.app1, line.files.app2};
+        plan.download.password = line.files.password;
+        plan.download.confirmation.confirm = c.confirm;
+        BoardRecordFile records(line.files.files.path() + "/boards.json");
+        Station station(plan, {line.ports, line.ports, line.clock, records}, {"p1"}, recorder, timing);
+        station.run(stop.get_token());
+
+        EXPECT_EQ(recorder.results(), QStringList{"p1 1 passed"});
+        EXPECT_EQ(recorder.states("p1"), "absent, empty, board present, writing, passed, empty");
+        ASSERT_GE(out, 0);
+        const qint64 from = c.fromResult ? recorder.when("p1", PortState::passed) : out;
+        const qint64 empty = recorder.when("p1", PortState::empty, 1);
+        EXPECT_GE(empty - from, c.emptyFrom);
+        EXPECT_LE(empty - from, c.emptyBy);
     }
 }
 
