@@ -70,19 +70,19 @@ void PortMachine::run(std::stop_token stop, std::stop_token leave)
         switch (view_.state) {
         case PortState::absent:
         case PortState::empty:
+        case PortState::present:
+            // A board that waits for its turn (board_tally.h) is asked on: one taken out meanwhile
+            // is not written.
             if (const auto answer = poll(); !answer) {
                 set(PortState::absent);
             } else if (answer->isEmpty()) {
                 set(PortState::empty);
             } else {
                 set(PortState::present);
-                continue;  // written at once
-            }
-            break;
-        case PortState::present:
-            if (const std::optional<int> number = context_.tally.claim()) {
-                write(*number, stop);
-                continue;
+                if (const std::optional<int> number = context_.tally.claim()) {
+                    write(*number, stop);
+                    continue;
+                }
             }
             break;
         case PortState::passed:

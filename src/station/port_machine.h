@@ -3,7 +3,8 @@
 //   absent  -> empty    the port opens
 //   empty   -> present  a board answers the status query 0x55, asked about once a pollMs; nothing
 //                       else is sent to an empty port
-//   present -> writing  as soon as a board may start (board_tally.h)
+//   present -> writing  as soon as a board may start (board_tally.h); until then it is asked on
+//   present -> empty    a board that waits answers nothing: it was taken out before its turn
 //   writing -> passed | failed | interrupted
 //   passed, failed -> empty   the board has left: it has answered nothing for leaveMs since it last
 //                       answered after its result, or, when it has not answered since its result,

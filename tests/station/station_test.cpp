@@ -36,6 +36,13 @@ devsim::DeviceConfig bootingFor(int ms)
     return config;
 }
 
+devsim::DeviceConfig failingToBoot()
+{
+    devsim::DeviceConfig config = test::boardConfig();
+    config.newImageFailsToBoot = true;
+    return config;
+}
+
 devsim::DeviceConfig inItsBootloader()
 {
     devsim::DeviceConfig config = test::boardConfig(0x00);
@@ -92,6 +99,16 @@ std::vector<Scenario> scenarios()
          .stopAt = 30000,
          .results = {"p1 1 passed"},
          .finalStates = {"p1 passed"}},
+        // p1's board takes the count's one place for the 10 s its start confirmation waits; p2's board
+        // waits for its turn meanwhile, and is taken out before it comes.
+        {.name = "ABoardTakenOutWhileItWaitsForItsTurnIsNotWritten",
+         .fixtures = {"p1", "p2"},
+         .events = {{1000, "p1", Event::in, failingToBoot()}, {2000, "p2"}, {4000, "p2", Event::out},
+                    {14000, "p1", Event::out}, {18000, "p1"}},
+         .results = {"p1 1 failed", "p1 2 passed"},
+         .count = 1,
+         .confirm = true,
+         .finalStates = {"p1 passed", "p2 empty"}},
         {.name = "ABoardInItsBootloaderWithoutLayout",
          .fixtures = {"p1"},
          .events = {{1000, "p1", Event::in, inItsBootloader()}},
