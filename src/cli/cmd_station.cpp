@@ -61,7 +61,8 @@ int station(const QStringList& args, const BoardAccess& access)
     const QCommandLineOption json(QStringLiteral("json"),
                                   QStringLiteral("Write one JSON object per board, on one line, as download --json "
                                                  "does with station_board added; the totals, and on a terminal the "
-                                                 "table, go to stderr."));
+                                                 "table, go to stderr (a line per change of state instead when "
+                                                 "stderr is the records' terminal)."));
     const QCommandLineOption skipBlank(
         QStringLiteral("skip-blank"),
         QStringLiteral("Send no blank data after the erase (as download --skip-blank); only for devices whose erased "

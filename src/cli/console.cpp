@@ -1,6 +1,7 @@
 #include "cli/console.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #define isatty _isatty
 #define fileno _fileno
 #else
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -55,6 +58,32 @@ bool acceptsSequences(std::FILE* stream)
 #endif
 }
 
+// Whether both streams are one terminal.
+bool sameTerminal(std::FILE* a, std::FILE* b)
+{
+    if (!isTerminal(a) || !isTerminal(b))
+        return false;
+#ifdef _WIN32
+    return true;  // the process's console
+#else
+    struct stat first {};
+    struct stat second {};
+    return fstat(fileno(a), &first) == 0 && fstat(fileno(b), &second) == 0 && first.st_rdev == second.st_rdev;
+#endif
+}
+
+int terminalColumns(std::FILE* stream)
+{
+#ifdef _WIN32
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fileno(stream)));
+    return GetConsoleScreenBufferInfo(handle, &info) ? info.srWindow.Right - info.srWindow.Left + 1 : 0;
+#else
+    winsize size{};
+    return ioctl(fileno(stream), TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+#endif
+}
+
 const char* colourOf(const QString& tag)
 {
     if (isErrorTag(tag))
@@ -73,7 +102,7 @@ QString minutesAndSeconds(std::chrono::seconds time)
 
 Console::Console(std::FILE* out, std::FILE* err)
     : out_{out, false, "standard output"}, err_{err, false, "standard error"}, showProgress_(acceptsSequences(err)),
-      outDrawsInPlace_(acceptsSequences(out))
+      outDrawsInPlace_(acceptsSequences(out)), oneTerminal_(sameTerminal(out, err))
 {
     const bool colours = qEnvironmentVariableIsEmpty("NO_COLOR");
     out_.colour = colours && acceptsSequences(out);
@@ -144,15 +173,25 @@ void Console::write(const QString& text, const QString& tag)
     drawProgress();
 }
 
+int Console::columns(Screen screen) const
+{
+    return terminalColumns(screen == Screen::out ? out_.file : err_.file);
+}
+
 void Console::drawInPlace(Screen screen, const QString& block)
 {
     if (!drawsInPlace(screen))
         return;
+    // A column is left free: what a terminal does with a line that fills its width differs.
+    const int width = std::max(columns(screen) - 1, 0);
+    QStringList lines = block.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = cutToColumns(line, width);
     QByteArray bytes;
     // Back to the first line of the last block, and everything below it cleared.
     if (drawnLines_ > 0)
         bytes += "\r\033[" + QByteArray::number(drawnLines_) + "A";
-    bytes += "\r\033[J" + block.toUtf8();
+    bytes += "\r\033[J" + lines.join(QLatin1Char('\n')).toUtf8();
     std::lock_guard lock(mutex_);
     put(screen == Screen::out ? out_ : err_, bytes);
     drawnLines_ = static_cast<int>(block.count(QLatin1Char('\n')));
@@ -227,6 +266,13 @@ QString Console::progressLine() const
     if (left)
         line += QStringLiteral(", about %1 left").arg(minutesAndSeconds(*left));
     return line;
+}
+
+QString cutToColumns(const QString& text, int columns)
+{
+    if (columns <= 0 || text.size() <= columns)
+        return text;
+    return text.left(columns - 1) + QChar(0x2026);
 }
 
 ConsoleSink::ConsoleSink(Console& console, QString prefix, Mode mode)

@@ -45,8 +45,14 @@ public:
     enum class Screen { out, err };
     // Whether the stream is a terminal that takes the sequences that draw in place.
     bool drawsInPlace(Screen screen) const { return screen == Screen::out ? outDrawsInPlace_ : showProgress_; }
+    // Whether standard output and standard error are one terminal: a block drawn in place on one
+    // would go back over the lines written on the other.
+    bool oneTerminal() const { return oneTerminal_; }
+    // The width of the terminal the stream is, in characters, as it is now; 0 when not known.
+    int columns(Screen screen) const;
     // On such a terminal: block (whole lines) replaces the block drawn last on that stream; not in
-    // the log file.
+    // the log file. Each line is cut to the terminal's width, so that none wraps onto a line the
+    // next drawing would not go back over.
     void drawInPlace(Screen screen, const QString& block);
     // text goes to the log file alone, if there is one.
     void writeToLog(const QString& text);
@@ -80,6 +86,7 @@ private:
     Stream err_;
     bool showProgress_;
     bool outDrawsInPlace_;
+    bool oneTerminal_;
     int drawnLines_ = 0;  // the lines of the block drawn in place last
     mutable std::mutex mutex_;
     QHash<QString, Progress> progress_;
@@ -89,6 +96,9 @@ private:
     QString logName_;
     QString writeFailure_;
 };
+
+// text cut to at most columns characters, its end replaced by "…" when cut; columns 0: as it is.
+QString cutToColumns(const QString& text, int columns);
 
 // A log sink on the console for one run: each line gets a prefix (the board's port, when several
 // boards run at once), and the mode decides which lines are written.

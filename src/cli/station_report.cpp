@@ -73,7 +73,7 @@ QString totalsLine(const StationTotals& totals)
                       .arg(qRound(totals.boardsPerHour()));
 }
 
-QString stationTable(const std::vector<PortView>& views, const StationTotals& totals)
+QString stationTable(const std::vector<PortView>& views, const StationTotals& totals, int columns)
 {
     using Row = std::array<QString, 7>;
     std::vector<Row> rows{{QStringLiteral("Port"), QStringLiteral("State"), QStringLiteral("Progress"),
@@ -87,6 +87,18 @@ QString stationTable(const std::vector<PortView>& views, const StationTotals& to
     for (const Row& row : rows)
         for (size_t c = 0; c < row.size(); ++c)
             widths[c] = std::max(widths[c], row[c].size());
+    // Too wide for the terminal: the last results are cut, so that the counts stay in sight.
+    constexpr size_t kResult = 4;
+    if (columns > 0) {
+        qsizetype width = 2 * (widths.size() - 1);
+        for (const qsizetype w : widths)
+            width += w;
+        if (width > columns) {
+            widths[kResult] = std::max(rows.front()[kResult].size(), widths[kResult] - (width - columns));
+            for (Row& row : rows)
+                row[kResult] = cutToColumns(row[kResult], static_cast<int>(widths[kResult]));
+        }
+    }
     QString text = QStringLiteral("Station (Ctrl-C stops): ") + totalsLine(totals);
     if (views.empty())
         text += QStringLiteral("(no probe's port yet)\n");
@@ -102,18 +114,22 @@ QString stationTable(const std::vector<PortView>& views, const StationTotals& to
 StationReport::StationReport(Console& console, StationOutput output, QString passwordFile)
     : console_(console), output_(output), passwordFile_(std::move(passwordFile))
 {
+    // With --json the table goes beside the records, unless they are on the same terminal: drawn
+    // in place, it would go back over them. Then each change is a line beside them.
     if (output == StationOutput::table)
         tableOn_ = Console::Screen::out;
-    else if (output == StationOutput::json && console.drawsInPlace(Console::Screen::err))
+    else if (output == StationOutput::json && console.drawsInPlace(Console::Screen::err) && !console.oneTerminal())
         tableOn_ = Console::Screen::err;
+    changeLines_ = output == StationOutput::lines || (output == StationOutput::json && console.oneTerminal());
 }
 
 void StationReport::line(const QString& port, const QString& text)
 {
-    // On standard output, failures too, so that the lines keep their order in one stream.
+    // On standard output, failures too, so that the lines keep their order in one stream; beside
+    // the records with --json.
     console_.write(QStringLiteral("%1 [%2] %3\n").arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")),
                                                       boardLabel(port), text),
-                   tag::normal);
+                   output_ == StationOutput::json ? kHintTag : tag::normal);
 }
 
 void StationReport::portChanged(const PortView& view)
@@ -124,7 +140,7 @@ void StationReport::portChanged(const PortView& view)
     if (shown != shown_.cend() && *shown == view.state)
         return;  // progress only
     shown_.insert(view.port, view.state);
-    if (output_ == StationOutput::lines)
+    if (changeLines_)
         line(view.port, changeText(view));
 }
 
@@ -133,7 +149,7 @@ void StationReport::portLeft(const QString& port)
     std::lock_guard lock(mutex_);
     changed_ = true;
     shown_.remove(port);
-    if (output_ == StationOutput::lines)
+    if (changeLines_)
         line(port, QStringLiteral("left the station"));
 }
 
@@ -184,7 +200,7 @@ void StationReport::draw(const std::vector<PortView>& views, const StationTotals
         changed_ = false;
         drawnSecond_ = second;
     }
-    console_.drawInPlace(*tableOn_, stationTable(views, totals));
+    console_.drawInPlace(*tableOn_, stationTable(views, totals, console_.columns(*tableOn_) - 1));
 }
 
 void StationReport::finish(const std::vector<PortView>& views, const StationTotals& totals)

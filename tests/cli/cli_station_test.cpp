@@ -163,6 +163,23 @@ TEST(CliStation, TheTableShowsEachPortsStateProgressSlotAndLastResult)
               "ttyACM2  empty    -          -     -                                    0       0\n");
 }
 
+TEST(CliStation, OnANarrowTerminalTheTableCutsTheLastResultsSoThatTheCountsStayInSight)
+{
+    PortView failed{"/dev/ttyACM1", PortState::failed, 6, 0, 0, "App1", "Error: BSL password error!", 2, 1};
+    PortView passed{"/dev/ttyACM2", PortState::passed, 7, 0, 0, "App2", "", 3, 0};
+    StationTotals totals;
+    totals.passed = 3;
+    totals.failed = 1;
+    totals.elapsedMs = 65000;
+    EXPECT_EQ(cli::stationTable({failed, passed}, totals, 64),
+              "Station (Ctrl-C stops): 4 boards: 3 passed, 1 failed in 0:01:05, 222 boards per hour\n"
+              "Port     State   Progress  Slot  Last result      Passed  Failed\n"
+              "ttyACM1  failed  -         App1  #6 failed: BSL\u2026       2       1\n"
+              "ttyACM2  passed  -         App2  #7 passed             3       0\n");
+    // Wide enough, nothing is cut.
+    EXPECT_EQ(cli::stationTable({failed, passed}, totals, 80), cli::stationTable({failed, passed}, totals));
+}
+
 TEST(CliStation, RefusesWhatItCannotRun)
 {
     struct Case {
