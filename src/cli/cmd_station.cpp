@@ -125,7 +125,9 @@ int station(const QStringList& args, const BoardAccess& access)
     const StopSignals stopSignals;
     std::stop_source stop;
     station.run(stop.get_token(), [&] {
-        // A signal, or output that no longer arrives (a closed pipe, a full disk), stops the station.
+        // A signal, or output that no longer arrives (a closed pipe, a full disk, a terminal gone),
+        // stops the station.
+        access.console.noticeHangUp();
         if (stopSignals.received() != 0 || !access.console.writeFailure().isEmpty())
             stop.request_stop();
         report.draw(station.views(), station.totals());

@@ -15,6 +15,7 @@
 #define isatty _isatty
 #define fileno _fileno
 #else
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,7 +102,8 @@ QString minutesAndSeconds(std::chrono::seconds time)
 }  // namespace
 
 Console::Console(std::FILE* out, std::FILE* err)
-    : out_{out, false, "standard output"}, err_{err, false, "standard error"}, showProgress_(acceptsSequences(err)),
+    : out_{out, false, "standard output", isTerminal(out)}, err_{err, false, "standard error", isTerminal(err)},
+      showProgress_(acceptsSequences(err)),
       outDrawsInPlace_(acceptsSequences(out)), oneTerminal_(sameTerminal(out, err))
 {
     const bool colours = qEnvironmentVariableIsEmpty("NO_COLOR");
@@ -119,10 +121,32 @@ void Console::put(const Stream& stream, const QByteArray& bytes)
 {
     const bool written = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream.file) ==
                          static_cast<size_t>(bytes.size());
-    if ((!written || std::fflush(stream.file) != 0) && writeFailure_.isEmpty())
+    const bool flushed = std::fflush(stream.file) == 0;
+    // A line-buffered stream (a terminal) writes as its line ends, inside fwrite: when that write
+    // fails (a terminal gone, EIO), fwrite still counts the bytes and fflush finds nothing left;
+    // only the stream's error mark tells.
+    if (!written || !flushed || std::ferror(stream.file))
+        failed(stream, errno);
+}
+
+void Console::failed(const Stream& stream, int error)
+{
+    if (writeFailure_.isEmpty())
         writeFailure_ = QStringLiteral("cannot write to %1: %2")
                             .arg(stream.file == log_ ? logName_ : QString::fromLatin1(stream.name),
-                                 QString::fromLocal8Bit(std::strerror(errno)));
+                                 QString::fromLocal8Bit(std::strerror(error)));
+}
+
+void Console::noticeHangUp()
+{
+#ifndef _WIN32
+    std::lock_guard lock(mutex_);
+    for (const Stream* stream : {&out_, &err_}) {
+        pollfd watch{fileno(stream->file), POLLOUT, 0};
+        if (stream->terminal && ::poll(&watch, 1, 0) == 1 && (watch.revents & (POLLHUP | POLLERR)) != 0)
+            failed(*stream, EIO);  // what the next write would fail with
+    }
+#endif
 }
 
 QString Console::logTo(const QString& path)

@@ -5,7 +5,8 @@
 // set. On a terminal, stderr also carries one progress line (packets done, the total, the
 // percentage and the time left), cleared before each text is written and drawn again after it.
 // With a log file, every text also goes there, without colours and without the progress line.
-// A write or flush that fails is remembered, never ignored: the program ends with an error for it.
+// A write or flush that fails is remembered, never ignored (a stream's error mark too, the one sign
+// of a line-buffered write that failed): the program ends with an error for it.
 // Safe to use from several threads.
 
 #include "common/log_sink.h"
@@ -64,12 +65,17 @@ public:
     // text of an error line ("cannot write to standard output: No space left on device"); empty
     // when none did.
     QString writeFailure() const;
+    // A terminal among the output and the error output that has gone away (hung up, without a
+    // signal perhaps) counts as a write to it that failed, before anything is written: for a program
+    // that may have nothing to write for a long while.
+    void noticeHangUp();
 
 private:
     struct Stream {
         std::FILE* file;
         bool colour;
         const char* name;  // for the failure line
+        bool terminal = false;
     };
     struct Progress {
         int done = 0;
@@ -80,6 +86,8 @@ private:
     void drawProgress();
     // Writes and flushes bytes; a failure is remembered with the system's reason.
     void put(const Stream& stream, const QByteArray& bytes);
+    // Remembers that writing to stream failed with the system's error, unless a failure was before.
+    void failed(const Stream& stream, int error);
     QString progressLine() const;
 
     Stream out_;

@@ -77,13 +77,13 @@ public:
     // columns: the terminal's width, as the program asks it; 0: as the system sets it up.
     explicit Terminal(int columns = 0)
     {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);  // a program started holds only its end
         EXPECT_GE(master_, 0);
         grantpt(master_);
         unlockpt(master_);
         path_ = QString::fromLocal8Bit(ptsname(master_));
         // Held open here too, so the terminal stays up between the program's writes.
-        far_ = ::open(ptsname(master_), O_RDWR | O_NOCTTY);
+        far_ = ::open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
         fcntl(master_, F_SETFL, O_NONBLOCK);
         if (columns > 0) {
             winsize size{};
@@ -94,13 +94,21 @@ public:
     }
     ~Terminal()
     {
-        ::close(far_);
-        ::close(master_);
+        if (master_ >= 0)
+            close();
     }
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
     QString path() const { return path_; }
+    // The terminal goes away, as a terminal window closed: from now on the program's writes to it
+    // fail (EIO). No hang-up signal reaches a program it is not the controlling terminal of.
+    void close()
+    {
+        ::close(far_);
+        ::close(master_);
+        far_ = master_ = -1;
+    }
     void drain()
     {
         char buffer[4096];
