@@ -34,7 +34,8 @@ int station(const QStringList& args, const BoardAccess& access)
     const QCommandLineOption image(
         QStringLiteral("image"),
         QStringLiteral("The application image (TXT image file). Give it twice, once per slot build, and each board "
-                       "gets the image that starts at its idle slot."),
+                       "gets the image that starts at its idle slot; two that start at the same address are "
+                       "refused."),
         QStringLiteral("FILE"));
     const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("The bootloader password file."),
                                       QStringLiteral("FILE"));
@@ -112,6 +113,7 @@ int station(const QStringList& args, const BoardAccess& access)
                         [&] {
                             plan.download.read = checkDownloadFiles(plan.download.images, plan.download.password,
                                                                     plan.download.skipBlank);
+                            checkStationImages(plan.download.read);
                         }))
         return 1;
 

@@ -149,6 +149,7 @@ void StationHandlers::start()
     if (!reportFailures(*w.log, tag::error, [&] {
             plan.download.read =
                 checkDownloadFiles(plan.download.images, plan.download.password, plan.download.skipBlank);
+            checkStationImages(plan.download.read);
         }))
         return;
     QStringList ports = settings.ports.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);

@@ -17,8 +17,8 @@
 namespace pellidor {
 namespace {
 
-// pellidor-cli station with both images and the password, then args, on the line's fixtures.
-CliRun station(test::FixtureLine& line, const QStringList& args)
+// pellidor-cli station with args, on the line's fixtures.
+CliRun stationWith(test::FixtureLine& line, const QStringList& args)
 {
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
@@ -27,11 +27,16 @@ CliRun station(test::FixtureLine& line, const QStringList& args)
         cli::Console console(out, err);
         const cli::BoardAccess access{line.ports, line.ports, line.clock, console,
                                       line.files.files.path() + "/boards.json"};
-        exitCode = cli::station(QStringList{"--image", line.files.app1, "--image", line.files.app2, "--password",
-                                            line.files.password} + args,
-                                access);
+        exitCode = cli::station(args, access);
     }
     return {exitCode, test::readAndClose(out), test::readAndClose(err)};
+}
+
+// pellidor-cli station with both images and the password, then args, on the line's fixtures.
+CliRun station(test::FixtureLine& line, const QStringList& args)
+{
+    return stationWith(line, QStringList{"--image", line.files.app1, "--image", line.files.app2, "--password",
+                                         line.files.password} + args);
 }
 
 // The lines of out without their time of day ("12:03:05 [p1] empty" -> "[p1] empty").
@@ -178,6 +183,22 @@ TEST(CliStation, OnANarrowTerminalTheTableCutsTheLastResultsSoThatTheCountsStayI
               "ttyACM2  passed  -         App2  #7 passed             3       0\n");
     // Wide enough, nothing is cut.
     EXPECT_EQ(cli::stationTable({failed, passed}, totals, 80), cli::stationTable({failed, passed}, totals));
+}
+
+TEST(CliStation, TwoImagesForOneSlotAreRefusedBeforeAnyPortIsAsked)
+{
+    test::FixtureLine line;
+    line.addFixture("p1");
+    line.putIn(0, "p1");
+    const QString otherApp2 = line.files.files.write("other-app2.txt", test::imageText("12000", 8));
+    line.clock.at(5000, [] { std::raise(SIGINT); });  // a station that started is stopped
+    const CliRun run = stationWith(line, {"--image", line.files.app2, "--image", otherApp2, "--password",
+                                          line.files.password, "--port", "p1"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Error: The images " + line.files.app2 + " and " + otherApp2 +
+                           " start at the same address 0x12000; give one image per slot.\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(line.ports->withDevice("p1", [](devsim::Device& d) { return d.received(); }), QByteArray());
 }
 
 TEST(CliStation, RefusesWhatItCannotRun)

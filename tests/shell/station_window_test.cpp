@@ -159,7 +159,7 @@ TEST(StationWindow, AFileDroppedOnAnEntryIsChosenAsItsButtonChoosesIt)
     EXPECT_TRUE(f.chooser.titles.isEmpty()) << "no chooser was shown";
 }
 
-TEST(StationWindow, RefusesToStartWithoutItsFilesOrWithALayoutItCannotRead)
+TEST(StationWindow, RefusesToStartWithoutItsFilesWithALayoutItCannotReadOrWithTwoImagesForOneSlot)
 {
     StationWindowFixture f;
     StationWindow& w = f.open();
@@ -171,6 +171,16 @@ TEST(StationWindow, RefusesToStartWithoutItsFilesOrWithALayoutItCannotRead)
     QTest::mouseClick(w.startButton, Qt::LeftButton);
     EXPECT_EQ(w.log->toPlainText(),
               "Error: The slot starts are App1's and App2's, App1's below, such as 0x4000,0x12000.\n");
+    EXPECT_FALSE(f.app->station().running());
+
+    // Two builds of App1: a board whose idle slot is App2 would have no image.
+    w.layoutEntry->clear();
+    w.log->clear();
+    const QString otherApp1 = f.line.files.files.write("other-app1.txt", test::imageText("4000", 8));
+    w.image2Entry->setText(otherApp1);
+    QTest::mouseClick(w.startButton, Qt::LeftButton);
+    EXPECT_EQ(w.log->toPlainText(), "Error: The images " + f.line.files.app1 + " and " + otherApp1 +
+                                        " start at the same address 0x4000; give one image per slot.\n");
     EXPECT_FALSE(f.app->station().running());
 }
 
