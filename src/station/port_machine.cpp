@@ -3,6 +3,7 @@
 #include "bootloader/serial_protocol.h"
 #include "common/error.h"
 #include "link/uart_send.h"
+#include "station/slot_write_watch.h"
 
 #include <algorithm>
 
@@ -123,8 +124,9 @@ void PortMachine::write(int number, std::stop_token stop)
         context_.changed(view_);
     };
     StationBoard board{number, view_.port, QDateTime::currentDateTimeUtc(), {}, {}};
+    SlotWriteWatch records(context_.records);
     try {
-        board.outcome = writeBoard({uart, context_.records, context_.clock, log, stop, progress}, context_.plan);
+        board.outcome = writeBoard({uart, records, context_.clock, log, stop, progress}, context_.plan);
     } catch (const std::exception& failure) {
         // The flow reports its failures in the outcome; anything else ends this board, not the port.
         board.outcome.lastError = QStringLiteral("Error: ") + QString::fromUtf8(failure.what());
@@ -135,7 +137,8 @@ void PortMachine::write(int number, std::stop_token stop)
     context_.tally.end(board.outcome);
 
     const BoardOutcome& outcome = board.outcome;
-    view_.slot = outcome.slot;
+    // The slot chosen is shown once it was written: a board that failed before has nothing in it.
+    view_.slot = outcome.succeeded || records.slotWritten() ? outcome.slot : QString();
     view_.lastError = outcome.lastError;
     if (outcome.succeeded)
         ++view_.passed;

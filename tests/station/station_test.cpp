@@ -279,6 +279,50 @@ TEST(StationLeave, ABoardSilentSinceItsResultHasTheRestartAllowanceAnyOtherLeave
     }
 }
 
+// The slot a port shows for its last board is the slot written: none when the board failed before
+// its erase, the idle slot once the erase went out, whatever came after.
+TEST(StationSlot, IsTheSlotWrittenOrNoneWhenTheBoardFailedBeforeItsErase)
+{
+    struct Case {
+        const char* name;
+        devsim::DeviceConfig board;
+        std::vector<devsim::Fault> faults;  // the password is packet 1, the erase 2, the program packets 3 on
+        QString state;
+        QString slot;
+    };
+    const std::vector<Case> cases{
+        {"passed", test::boardConfig(), {}, "passed", "App2"},
+        {"a wrong password", wrongPassword(), {}, "failed", ""},
+        {"the erase refused", test::boardConfig(), {{devsim::Fault::Kind::ForceStatus, 2, 0x05}}, "failed", "App2"},
+        {"a program packet refused", test::boardConfig(), {{devsim::Fault::Kind::ForceAck, 4, 0x56}}, "failed", "App2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureLine line;
+        line.addFixture("p1");
+        line.clock.at(1000, [&] {
+            line.ports->withDevice("p1", [&](devsim::Device& d) {
+                d.putIn(c.board);
+                d.setFaults(c.faults);
+            });
+        });
+        std::stop_source stop;
+        line.clock.at(10000, [&] { stop.request_stop(); });
+        StationPlan plan;
+        plan.download.images = {line.files.app1, line.files.app2};
+        plan.download.password = line.files.password;
+        test::StationRecorder recorder(line.clock);
+        BoardRecordFile records(line.files.files.path() + "/boards.json");
+        Station station(plan, {line.ports, line.ports, line.clock, records}, {"p1"}, recorder);
+        station.run(stop.get_token());
+
+        ASSERT_EQ(station.views().size(), 1u);
+        const PortView view = station.views().front();
+        EXPECT_EQ(stateWords(view.state), c.state);
+        EXPECT_EQ(view.slot, c.slot);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenarios, StationScenario, ::testing::ValuesIn(scenarios()),
                          [](const auto& info) { return std::string(info.param.name); });
 
