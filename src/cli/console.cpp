@@ -176,6 +176,16 @@ Console& Console::standard()
 
 void Console::write(const QString& text, const QString& tag)
 {
+    write(text, tag, true);
+}
+
+void Console::show(const QString& text, const QString& tag)
+{
+    write(text, tag, false);
+}
+
+void Console::write(const QString& text, const QString& tag, bool logged)
+{
     if (text.isEmpty())
         return;
     const Stream& stream = isErrorOutput(tag) ? err_ : out_;
@@ -191,7 +201,7 @@ void Console::write(const QString& text, const QString& tag)
     std::lock_guard lock(mutex_);
     clearProgress();
     put(stream, bytes);
-    if (log_)
+    if (log_ && logged)
         put({log_, false, nullptr}, text.toUtf8());
     midLine_ = !text.endsWith(QLatin1Char('\n'));
     drawProgress();

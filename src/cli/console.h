@@ -37,6 +37,9 @@ public:
 
     // Writes text (whole lines; a few messages end without a line break) on tag's stream.
     void write(const QString& text, const QString& tag = tag::none);
+    // The same, but not into the log file: for what is shown beside the logs that go there (the
+    // station's changes of state and records, a line the log has had already).
+    void show(const QString& text, const QString& tag = tag::none);
     // A board has sent done of its total program packets.
     void progress(const QString& board, int done, int total);
     // The board's progress ends; the line goes with the last board's.
@@ -82,6 +85,7 @@ private:
         int total = 0;
         std::chrono::steady_clock::time_point firstDone;  // when the first packet was done
     };
+    void write(const QString& text, const QString& tag, bool logged);
     void clearProgress();
     void drawProgress();
     // Writes and flushes bytes; a failure is remembered with the system's reason.

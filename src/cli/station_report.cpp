@@ -127,9 +127,9 @@ void StationReport::line(const QString& port, const QString& text)
 {
     // On standard output, failures too, so that the lines keep their order in one stream; beside
     // the records with --json.
-    console_.write(QStringLiteral("%1 [%2] %3\n").arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")),
-                                                      boardLabel(port), text),
-                   output_ == StationOutput::json ? kHintTag : tag::normal);
+    console_.show(QStringLiteral("%1 [%2] %3\n").arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")),
+                                                     boardLabel(port), text),
+                  output_ == StationOutput::json ? kHintTag : tag::normal);
 }
 
 void StationReport::portChanged(const PortView& view)
@@ -179,12 +179,13 @@ void StationReport::boardDone(const StationBoard& board)
         console_.writeToLog(key + hint);
     std::lock_guard lock(mutex_);
     midLine_.remove(key.mid(1, key.size() - 3));
+    // The log file has had the board's lines, its error line among them.
     if (output_ == StationOutput::json)
-        console_.write(stationJson({{board.port, board.started, board.finished}, outcome}, board.number));
+        console_.show(stationJson({{board.port, board.started, board.finished}, outcome}, board.number));
     if (outcome.interrupted)
         interrupted_.append(key + outcome.lastError + QLatin1Char('\n'));
     else if (!outcome.succeeded && output_ == StationOutput::quiet)
-        console_.write(key + outcome.lastError + QLatin1Char('\n'), tag::error);
+        console_.show(key + outcome.lastError + QLatin1Char('\n'), tag::error);
 }
 
 void StationReport::draw(const std::vector<PortView>& views, const StationTotals& totals, bool force)
@@ -208,7 +209,7 @@ void StationReport::finish(const std::vector<PortView>& views, const StationTota
     draw(views, totals, true);
     std::lock_guard lock(mutex_);
     for (const QString& interrupted : std::as_const(interrupted_))
-        console_.write(interrupted, tag::error);
+        console_.show(interrupted, tag::error);
     // Beside the records on standard error with --json, so standard output holds records alone.
     console_.write(totalsLine(totals), output_ == StationOutput::json ? kHintTag : tag::normal);
 }

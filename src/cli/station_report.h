@@ -7,9 +7,10 @@
 //   standard output; the table is drawn on standard error when that is a terminal, and when that
 //   is the terminal of the records too, each change of state is a line there instead;
 // - quiet: the failed boards' error lines alone.
-// With --log FILE every board's full log goes there too, each line prefixed with the board's port
-// and number ("[ttyACM0 #3] Send the firmware..."). When the station ends, the totals follow, and
-// the interruption line of a board that was being written.
+// With --log FILE every board's full log goes there, each line prefixed with the board's port and
+// number ("[ttyACM0 #3] Send the firmware..."), and the totals end it; what is shown beside (the
+// changes of state, the records, the copies of board lines) does not go there. When the station
+// ends, the interruption line of a board that was being written follows, and the totals.
 
 #include "cli/console.h"
 #include "station/station_view.h"

@@ -17,14 +17,16 @@
 namespace pellidor {
 namespace {
 
-// pellidor-cli station with args, on the line's fixtures.
-CliRun stationWith(test::FixtureLine& line, const QStringList& args)
+// pellidor-cli station with args, on the line's fixtures; with a log file at log when given.
+CliRun stationWith(test::FixtureLine& line, const QStringList& args, const QString& log = {})
 {
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     int exitCode = -1;
     {
         cli::Console console(out, err);
+        if (!log.isEmpty())
+            EXPECT_EQ(console.logTo(log), "");
         const cli::BoardAccess access{line.ports, line.ports, line.clock, console,
                                       line.files.files.path() + "/boards.json"};
         exitCode = cli::station(args, access);
@@ -33,10 +35,11 @@ CliRun stationWith(test::FixtureLine& line, const QStringList& args)
 }
 
 // pellidor-cli station with both images and the password, then args, on the line's fixtures.
-CliRun station(test::FixtureLine& line, const QStringList& args)
+CliRun station(test::FixtureLine& line, const QStringList& args, const QString& log = {})
 {
     return stationWith(line, QStringList{"--image", line.files.app1, "--image", line.files.app2, "--password",
-                                         line.files.password} + args);
+                                         line.files.password} + args,
+                       log);
 }
 
 // The lines of out without their time of day ("12:03:05 [p1] empty" -> "[p1] empty").
@@ -146,6 +149,42 @@ TEST(CliStation, AStopDuringAWriteGivesTheInterruptionLineTheTotalsAnd130)
         << run.out.toStdString();
     EXPECT_EQ(run.err, "[p2 #3] Error: Interrupted; the device may be left in its bootloader, and the next download "
                        "will resume from there.\n");
+}
+
+TEST(CliStation, TheLogHoldsEveryBoardsLinesUnderItsPortAndNumberEachOnceAndTheTotals)
+{
+    for (const QStringList& args : {QStringList{}, QStringList{"--json"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        test::FixtureLine line(devsim::Pacing::Baud9600);
+        line.addFixture("p1");
+        line.addFixture("p2");
+        line.putIn(1000, "p1", wrongPassword());
+        line.putIn(1500, "p2");
+        // Ctrl-C once p2's board has taken the password: in the middle of its write.
+        std::function<void()> look = [&] {
+            if (line.ports->withDevice("p2", [](devsim::Device& d) { return d.unlocked(); }))
+                std::raise(SIGINT);
+            else
+                line.clock.at(line.clock.nowMs() + 10, look);
+        };
+        line.clock.at(1500, look);
+        const QString log = line.files.files.path() + "/station.log";
+        const CliRun run = station(line, QStringList{"--port", "p1", "--port", "p2"} + args, log);
+        EXPECT_EQ(run.exitCode, 130);
+
+        QStringList lines = QString::fromUtf8(test::readFile(log)).split('\n');
+        ASSERT_EQ(lines.takeLast(), "");
+        EXPECT_TRUE(QRegularExpression("^2 boards: 0 passed, 1 failed, 1 interrupted in 0:00:0\\d, \\d+ boards per hour$")
+                        .match(lines.takeLast())
+                        .hasMatch());
+        const QStringList boardLines = lines.filter(QRegularExpression("^\\[p[12] #[12]\\] "));
+        EXPECT_EQ(boardLines, lines) << "every other line is a board's, under its port and number:\n"
+                                     << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.contains("[p1 #1] Error: BSL password error!"));
+        EXPECT_EQ(lines.count("[p2 #2] Error: Interrupted; the device may be left in its bootloader, and the next "
+                              "download will resume from there."),
+                  1);
+    }
 }
 
 TEST(CliStation, TheTableShowsEachPortsStateProgressSlotAndLastResult)
