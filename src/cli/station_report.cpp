@@ -19,9 +19,12 @@ QString progressText(const PortView& view)
     return QStringLiteral("%1/%2 %3%").arg(view.done).arg(view.total).arg(view.done * 100 / view.total);
 }
 
-// The last board's result: "#3 passed", "#4 failed: BSL password error!", "#5 writing".
+// The last board's result: "#3 passed", "#4 failed: BSL password error!", "#5 writing"; for a port
+// that cannot be opened, why.
 QString lastResult(const PortView& view)
 {
+    if (!view.problem.isEmpty())
+        return view.problem;
     if (view.board == 0)
         return QStringLiteral("-");
     const QString number = QStringLiteral("#%1 ").arg(view.board);
@@ -51,6 +54,9 @@ QString changeText(const PortView& view)
         return board + QStringLiteral("failed: ") + errorText(view.lastError);
     case PortState::interrupted:
         return board + QStringLiteral("interrupted");
+    case PortState::absent:
+        return view.problem.isEmpty() ? stateWords(view.state)
+                                      : stateWords(view.state) + QStringLiteral(": ") + view.problem;
     default:
         return stateWords(view.state);
     }
@@ -137,9 +143,9 @@ void StationReport::portChanged(const PortView& view)
     std::lock_guard lock(mutex_);
     changed_ = true;
     const auto shown = shown_.constFind(view.port);
-    if (shown != shown_.cend() && *shown == view.state)
+    if (shown != shown_.cend() && shown->first == view.state && shown->second == view.problem)
         return;  // progress only
-    shown_.insert(view.port, view.state);
+    shown_.insert(view.port, {view.state, view.problem});
     if (changeLines_)
         line(view.port, changeText(view));
 }

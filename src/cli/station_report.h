@@ -20,6 +20,7 @@
 #include <optional>
 
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace pellidor::cli {
@@ -50,7 +51,7 @@ private:
     bool changeLines_ = false;                // each change of state is a line
     QString passwordFile_;
     std::mutex mutex_;
-    QHash<QString, PortState> shown_;      // each port's state as last shown (lines)
+    QHash<QString, std::pair<PortState, QString>> shown_;  // each port's state and problem as last shown
     QHash<QString, bool> midLine_;         // a board's log ended without a line break (log file)
     QStringList interrupted_;              // the lines of boards interrupted
     bool changed_ = true;

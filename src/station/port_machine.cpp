@@ -37,9 +37,12 @@ PortMachine::~PortMachine() = default;
 
 void PortMachine::set(PortState state)
 {
-    if (state == view_.state && state != PortState::writing)
+    if (state != PortState::absent)
+        view_.problem.clear();
+    if (state == view_.state && state != PortState::writing && view_.problem == toldProblem_)
         return;
     view_.state = state;
+    toldProblem_ = view_.problem;
     context_.changed(view_);
 }
 
@@ -51,8 +54,9 @@ std::optional<QByteArray> PortMachine::poll()
             link_ = context_.opener->open(view_.port);
         UART_send::send_data(*link_, protocol::kStatusQuery.bytes());
         return UART_send::read_bytes(*link_, protocol::kStatusReplyBytes);
-    } catch (const Error&) {
+    } catch (const Error& failure) {
         link_.reset();
+        view_.problem = failure.message();
         return std::nullopt;
     }
 }

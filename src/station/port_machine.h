@@ -12,7 +12,8 @@
 //                       a start confirmed was seen, so leaveMs then). The status query is asked
 //                       about once a pollMs; whatever the board answers meanwhile, it is not
 //                       written again.
-//   any     -> absent   the port fails or cannot be opened (a probe pulled out)
+//   any     -> absent   the port fails or cannot be opened (a probe pulled out), the system's reason
+//                       told with it
 // The port stays open between the status queries; the write opens it afresh, as the flow does.
 
 #include "download/board_record.h"
@@ -74,6 +75,7 @@ private:
     PortContext context_;
     PortView view_;
     std::unique_ptr<Link> link_;  // open between status queries
+    QString toldProblem_;  // the port's problem as last told
     qint64 lastPoll_ = 0;
     qint64 lastAnswer_ = 0;   // when the board last answered, or its result came
     qint64 quietToLeave_ = 0; // how long it must then answer nothing to have left

@@ -35,6 +35,7 @@ struct PortView {
     QString lastError;     // the last board's last error line; empty when it passed
     int passed = 0;        // boards written here
     int failed = 0;
+    QString problem;       // absent: why the port cannot be opened, as the system says; else empty
 };
 
 // One board's run on the station.

@@ -78,6 +78,25 @@ TEST(CliStation, OnAPipeEachChangeOfStateIsALineAndTheTotalsEndIt)
     EXPECT_EQ(run.err, "");
 }
 
+TEST(CliStation, APortThatCannotBeOpenedSaysWhyOnce)
+{
+    test::FixtureLine line;
+    line.addFixture("p1");
+    line.putIn(1000, "p1");
+    const CliRun run = station(line, {"--port", "nowhere", "--port", "p1", "--count", "1"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList lines = untimed(run.out).filter(QRegularExpression("^\\[nowhere\\] "));
+    EXPECT_EQ(lines, (QStringList{"[nowhere] absent", "[nowhere] absent: cannot open serial port nowhere: no such device"}))
+        << run.out.toStdString();
+
+    // The table says it in place of the last result.
+    PortView absent{"nowhere", PortState::absent};
+    absent.problem = "cannot open serial port nowhere: no such device";
+    EXPECT_TRUE(cli::stationTable({absent}, {}).endsWith(
+        "nowhere  absent  -         -     cannot open serial port nowhere: no such device       0       0\n"))
+        << cli::stationTable({absent}, {}).toStdString();
+}
+
 TEST(CliStation, JsonGivesOneRecordPerBoardWithItsNumberOnTheStation)
 {
     test::FixtureLine line;

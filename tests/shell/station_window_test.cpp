@@ -137,6 +137,22 @@ TEST(StationWindow, TwoBoardsPassOnTwoPortsAndOneFailsOnAThird)
     EXPECT_EQ(settings.value("Station/Confirm").toBool(), false);
 }
 
+TEST(StationWindow, APortThatCannotBeOpenedSaysWhyOnItsTile)
+{
+    StationWindowFixture f;
+    StationWindow& w = f.open();
+    w.image1Entry->setText(f.line.files.app2);
+    w.passwordEntry->setText(f.line.files.password);
+    w.portsEntry->setText("nowhere");
+    QTest::mouseClick(w.startButton, Qt::LeftButton);
+    f.waitFor([&] { return w.tile("nowhere") && w.tile("nowhere")->detail->text().startsWith("cannot"); },
+              "the tile says why");
+    EXPECT_EQ(stateOf(w, "nowhere"), "Absent");
+    EXPECT_EQ(w.tile("nowhere")->detail->text(), "cannot open serial port nowhere: no such device");
+    QTest::mouseClick(w.stopButton, Qt::LeftButton);
+    f.waitFor([&] { return !f.app->station().running(); }, "the station stopped");
+}
+
 TEST(StationWindow, AFileDroppedOnAnEntryIsChosenAsItsButtonChoosesIt)
 {
     StationWindowFixture f;
