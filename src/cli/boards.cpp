@@ -212,7 +212,8 @@ void Boards::run(const std::function<void(const Board&, std::stop_token)>& job)
         threads.emplace_back(QThread::create([this, i, &job, token = stop.get_token()] { runOne(i, job, token); }));
         threads.back()->start();
     }
-    // A signal, or output that no longer arrives (a closed pipe, a full disk), stops every board.
+    // A signal, or output that no longer arrives (a closed pipe, a full disk, a terminal gone), stops
+    // every board.
     const auto outputLost = [this] { return !access_.console.writeFailure().isEmpty() || tracesFailed(); };
     for (const auto& thread : threads) {
         while (!thread->wait(QDeadlineTimer(kSignalCheckMs))) {

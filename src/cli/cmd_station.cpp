@@ -23,16 +23,19 @@ int station(const QStringList& args, const BoardAccess& access)
     parser.setApplicationDescription(QStringLiteral(
         "A production station: the probes stay in their fixtures and the boards change. Each port is asked\n"
         "for the status (0x55) about once a second; a board that answers is written once, with the same\n"
-        "flow and log lines as download, and after its result the port waits for it to leave (silent for\n"
-        "about 2 s) before the next one. On a terminal a table of the ports is redrawn in place; on a pipe\n"
-        "each change of state is one line. Runs until Ctrl-C, SIGTERM or SIGHUP, or until --count boards\n"
-        "have passed; a board being written then is interrupted, and the totals are printed.\n"
+        "flow and log lines as download, and after its result the port waits for it to leave before the\n"
+        "next one: silent for about 2 s once it has answered again, or for 10 s after its result while it\n"
+        "may be restarting into its new image (2 s with --confirm). On a terminal a table of the ports is\n"
+        "redrawn in place; on a pipe each change of state is one line. Runs until Ctrl-C, SIGTERM or\n"
+        "SIGHUP, or until --count boards have passed; a board being written then is interrupted, and the\n"
+        "totals are printed.\n"
         "Exit status: 0 when every board passed, 1 when any failed, 2 for a usage error, 130 after Ctrl-C,\n"
         "143 after SIGTERM and 129 after a hang-up."));
     const QCommandLineOption image(
         QStringLiteral("image"),
         QStringLiteral("The application image (TXT image file). Give it twice, once per slot build, and each board "
-                       "gets the image that starts at its idle slot."),
+                       "gets the image that starts at its idle slot; two that start at the same address are "
+                       "refused."),
         QStringLiteral("FILE"));
     const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("The bootloader password file."),
                                       QStringLiteral("FILE"));
@@ -59,7 +62,8 @@ int station(const QStringList& args, const BoardAccess& access)
     const QCommandLineOption json(QStringLiteral("json"),
                                   QStringLiteral("Write one JSON object per board, on one line, as download --json "
                                                  "does with station_board added; the totals, and on a terminal the "
-                                                 "table, go to stderr."));
+                                                 "table, go to stderr (a line per change of state instead when "
+                                                 "stderr is the records' terminal)."));
     const QCommandLineOption skipBlank(
         QStringLiteral("skip-blank"),
         QStringLiteral("Send no blank data after the erase (as download --skip-blank); only for devices whose erased "
@@ -109,6 +113,7 @@ int station(const QStringList& args, const BoardAccess& access)
                         [&] {
                             plan.download.read = checkDownloadFiles(plan.download.images, plan.download.password,
                                                                     plan.download.skipBlank);
+                            checkStationImages(plan.download.read);
                         }))
         return 1;
 
@@ -122,7 +127,9 @@ int station(const QStringList& args, const BoardAccess& access)
     const StopSignals stopSignals;
     std::stop_source stop;
     station.run(stop.get_token(), [&] {
-        // A signal, or output that no longer arrives (a closed pipe, a full disk), stops the station.
+        // A signal, or output that no longer arrives (a closed pipe, a full disk, a terminal gone),
+        // stops the station.
+        access.console.noticeHangUp();
         if (stopSignals.received() != 0 || !access.console.writeFailure().isEmpty())
             stop.request_stop();
         report.draw(station.views(), station.totals());

@@ -1,6 +1,7 @@
 #include "cli/console.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -14,6 +15,9 @@
 #define isatty _isatty
 #define fileno _fileno
 #else
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -55,6 +59,32 @@ bool acceptsSequences(std::FILE* stream)
 #endif
 }
 
+// Whether both streams are one terminal.
+bool sameTerminal(std::FILE* a, std::FILE* b)
+{
+    if (!isTerminal(a) || !isTerminal(b))
+        return false;
+#ifdef _WIN32
+    return true;  // the process's console
+#else
+    struct stat first {};
+    struct stat second {};
+    return fstat(fileno(a), &first) == 0 && fstat(fileno(b), &second) == 0 && first.st_rdev == second.st_rdev;
+#endif
+}
+
+int terminalColumns(std::FILE* stream)
+{
+#ifdef _WIN32
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fileno(stream)));
+    return GetConsoleScreenBufferInfo(handle, &info) ? info.srWindow.Right - info.srWindow.Left + 1 : 0;
+#else
+    winsize size{};
+    return ioctl(fileno(stream), TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+#endif
+}
+
 const char* colourOf(const QString& tag)
 {
     if (isErrorTag(tag))
@@ -72,8 +102,9 @@ QString minutesAndSeconds(std::chrono::seconds time)
 }  // namespace
 
 Console::Console(std::FILE* out, std::FILE* err)
-    : out_{out, false, "standard output"}, err_{err, false, "standard error"}, showProgress_(acceptsSequences(err)),
-      outDrawsInPlace_(acceptsSequences(out))
+    : out_{out, false, "standard output", isTerminal(out)}, err_{err, false, "standard error", isTerminal(err)},
+      showProgress_(acceptsSequences(err)),
+      outDrawsInPlace_(acceptsSequences(out)), oneTerminal_(sameTerminal(out, err))
 {
     const bool colours = qEnvironmentVariableIsEmpty("NO_COLOR");
     out_.colour = colours && acceptsSequences(out);
@@ -90,10 +121,32 @@ void Console::put(const Stream& stream, const QByteArray& bytes)
 {
     const bool written = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream.file) ==
                          static_cast<size_t>(bytes.size());
-    if ((!written || std::fflush(stream.file) != 0) && writeFailure_.isEmpty())
+    const bool flushed = std::fflush(stream.file) == 0;
+    // A line-buffered stream (a terminal) writes as its line ends, inside fwrite: when that write
+    // fails (a terminal gone, EIO), fwrite still counts the bytes and fflush finds nothing left;
+    // only the stream's error mark tells.
+    if (!written || !flushed || std::ferror(stream.file))
+        failed(stream, errno);
+}
+
+void Console::failed(const Stream& stream, int error)
+{
+    if (writeFailure_.isEmpty())
         writeFailure_ = QStringLiteral("cannot write to %1: %2")
                             .arg(stream.file == log_ ? logName_ : QString::fromLatin1(stream.name),
-                                 QString::fromLocal8Bit(std::strerror(errno)));
+                                 QString::fromLocal8Bit(std::strerror(error)));
+}
+
+void Console::noticeHangUp()
+{
+#ifndef _WIN32
+    std::lock_guard lock(mutex_);
+    for (const Stream* stream : {&out_, &err_}) {
+        pollfd watch{fileno(stream->file), POLLOUT, 0};
+        if (stream->terminal && ::poll(&watch, 1, 0) == 1 && (watch.revents & (POLLHUP | POLLERR)) != 0)
+            failed(*stream, EIO);  // what the next write would fail with
+    }
+#endif
 }
 
 QString Console::logTo(const QString& path)
@@ -123,6 +176,16 @@ Console& Console::standard()
 
 void Console::write(const QString& text, const QString& tag)
 {
+    write(text, tag, true);
+}
+
+void Console::show(const QString& text, const QString& tag)
+{
+    write(text, tag, false);
+}
+
+void Console::write(const QString& text, const QString& tag, bool logged)
+{
     if (text.isEmpty())
         return;
     const Stream& stream = isErrorOutput(tag) ? err_ : out_;
@@ -138,21 +201,31 @@ void Console::write(const QString& text, const QString& tag)
     std::lock_guard lock(mutex_);
     clearProgress();
     put(stream, bytes);
-    if (log_)
+    if (log_ && logged)
         put({log_, false, nullptr}, text.toUtf8());
     midLine_ = !text.endsWith(QLatin1Char('\n'));
     drawProgress();
+}
+
+int Console::columns(Screen screen) const
+{
+    return terminalColumns(screen == Screen::out ? out_.file : err_.file);
 }
 
 void Console::drawInPlace(Screen screen, const QString& block)
 {
     if (!drawsInPlace(screen))
         return;
+    // A column is left free: what a terminal does with a line that fills its width differs.
+    const int width = std::max(columns(screen) - 1, 0);
+    QStringList lines = block.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = cutToColumns(line, width);
     QByteArray bytes;
     // Back to the first line of the last block, and everything below it cleared.
     if (drawnLines_ > 0)
         bytes += "\r\033[" + QByteArray::number(drawnLines_) + "A";
-    bytes += "\r\033[J" + block.toUtf8();
+    bytes += "\r\033[J" + lines.join(QLatin1Char('\n')).toUtf8();
     std::lock_guard lock(mutex_);
     put(screen == Screen::out ? out_ : err_, bytes);
     drawnLines_ = static_cast<int>(block.count(QLatin1Char('\n')));
@@ -227,6 +300,13 @@ QString Console::progressLine() const
     if (left)
         line += QStringLiteral(", about %1 left").arg(minutesAndSeconds(*left));
     return line;
+}
+
+QString cutToColumns(const QString& text, int columns)
+{
+    if (columns <= 0 || text.size() <= columns)
+        return text;
+    return text.left(columns - 1) + QChar(0x2026);
 }
 
 ConsoleSink::ConsoleSink(Console& console, QString prefix, Mode mode)

@@ -19,9 +19,12 @@ QString progressText(const PortView& view)
     return QStringLiteral("%1/%2 %3%").arg(view.done).arg(view.total).arg(view.done * 100 / view.total);
 }
 
-// The last board's result: "#3 passed", "#4 failed: BSL password error!", "#5 writing".
+// The last board's result: "#3 passed", "#4 failed: BSL password error!", "#5 writing"; for a port
+// that cannot be opened, why.
 QString lastResult(const PortView& view)
 {
+    if (!view.problem.isEmpty())
+        return view.problem;
     if (view.board == 0)
         return QStringLiteral("-");
     const QString number = QStringLiteral("#%1 ").arg(view.board);
@@ -51,6 +54,9 @@ QString changeText(const PortView& view)
         return board + QStringLiteral("failed: ") + errorText(view.lastError);
     case PortState::interrupted:
         return board + QStringLiteral("interrupted");
+    case PortState::absent:
+        return view.problem.isEmpty() ? stateWords(view.state)
+                                      : stateWords(view.state) + QStringLiteral(": ") + view.problem;
     default:
         return stateWords(view.state);
     }
@@ -73,7 +79,7 @@ QString totalsLine(const StationTotals& totals)
                       .arg(qRound(totals.boardsPerHour()));
 }
 
-QString stationTable(const std::vector<PortView>& views, const StationTotals& totals)
+QString stationTable(const std::vector<PortView>& views, const StationTotals& totals, int columns)
 {
     using Row = std::array<QString, 7>;
     std::vector<Row> rows{{QStringLiteral("Port"), QStringLiteral("State"), QStringLiteral("Progress"),
@@ -87,6 +93,18 @@ QString stationTable(const std::vector<PortView>& views, const StationTotals& to
     for (const Row& row : rows)
         for (size_t c = 0; c < row.size(); ++c)
             widths[c] = std::max(widths[c], row[c].size());
+    // Too wide for the terminal: the last results are cut, so that the counts stay in sight.
+    constexpr size_t kResult = 4;
+    if (columns > 0) {
+        qsizetype width = 2 * (widths.size() - 1);
+        for (const qsizetype w : widths)
+            width += w;
+        if (width > columns) {
+            widths[kResult] = std::max(rows.front()[kResult].size(), widths[kResult] - (width - columns));
+            for (Row& row : rows)
+                row[kResult] = cutToColumns(row[kResult], static_cast<int>(widths[kResult]));
+        }
+    }
     QString text = QStringLiteral("Station (Ctrl-C stops): ") + totalsLine(totals);
     if (views.empty())
         text += QStringLiteral("(no probe's port yet)\n");
@@ -102,18 +120,22 @@ QString stationTable(const std::vector<PortView>& views, const StationTotals& to
 StationReport::StationReport(Console& console, StationOutput output, QString passwordFile)
     : console_(console), output_(output), passwordFile_(std::move(passwordFile))
 {
+    // With --json the table goes beside the records, unless they are on the same terminal: drawn
+    // in place, it would go back over them. Then each change is a line beside them.
     if (output == StationOutput::table)
         tableOn_ = Console::Screen::out;
-    else if (output == StationOutput::json && console.drawsInPlace(Console::Screen::err))
+    else if (output == StationOutput::json && console.drawsInPlace(Console::Screen::err) && !console.oneTerminal())
         tableOn_ = Console::Screen::err;
+    changeLines_ = output == StationOutput::lines || (output == StationOutput::json && console.oneTerminal());
 }
 
 void StationReport::line(const QString& port, const QString& text)
 {
-    // On standard output, failures too, so that the lines keep their order in one stream.
-    console_.write(QStringLiteral("%1 [%2] %3\n").arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")),
-                                                      boardLabel(port), text),
-                   tag::normal);
+    // On standard output, failures too, so that the lines keep their order in one stream; beside
+    // the records with --json.
+    console_.show(QStringLiteral("%1 [%2] %3\n").arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")),
+                                                     boardLabel(port), text),
+                  output_ == StationOutput::json ? kHintTag : tag::normal);
 }
 
 void StationReport::portChanged(const PortView& view)
@@ -121,10 +143,10 @@ void StationReport::portChanged(const PortView& view)
     std::lock_guard lock(mutex_);
     changed_ = true;
     const auto shown = shown_.constFind(view.port);
-    if (shown != shown_.cend() && *shown == view.state)
+    if (shown != shown_.cend() && shown->first == view.state && shown->second == view.problem)
         return;  // progress only
-    shown_.insert(view.port, view.state);
-    if (output_ == StationOutput::lines)
+    shown_.insert(view.port, {view.state, view.problem});
+    if (changeLines_)
         line(view.port, changeText(view));
 }
 
@@ -133,7 +155,7 @@ void StationReport::portLeft(const QString& port)
     std::lock_guard lock(mutex_);
     changed_ = true;
     shown_.remove(port);
-    if (output_ == StationOutput::lines)
+    if (changeLines_)
         line(port, QStringLiteral("left the station"));
 }
 
@@ -167,12 +189,13 @@ void StationReport::boardDone(const StationBoard& board)
         console_.writeToLog(key + hint);
     std::lock_guard lock(mutex_);
     midLine_.remove(key.mid(1, key.size() - 3));
+    // The log file has had the board's lines, its error line among them.
     if (output_ == StationOutput::json)
-        console_.write(stationJson({{board.port, board.started, board.finished}, outcome}, board.number));
+        console_.show(stationJson({{board.port, board.started, board.finished}, outcome}, board.number));
     if (outcome.interrupted)
         interrupted_.append(key + outcome.lastError + QLatin1Char('\n') + (hint.isEmpty() ? QString() : key + hint));
     else if (!outcome.succeeded && output_ == StationOutput::quiet)
-        console_.write(key + outcome.lastError + QLatin1Char('\n'), tag::error);
+        console_.show(key + outcome.lastError + QLatin1Char('\n'), tag::error);
 }
 
 void StationReport::draw(const std::vector<PortView>& views, const StationTotals& totals, bool force)
@@ -188,7 +211,7 @@ void StationReport::draw(const std::vector<PortView>& views, const StationTotals
         changed_ = false;
         drawnSecond_ = second;
     }
-    console_.drawInPlace(*tableOn_, stationTable(views, totals));
+    console_.drawInPlace(*tableOn_, stationTable(views, totals, console_.columns(*tableOn_) - 1));
 }
 
 void StationReport::finish(const std::vector<PortView>& views, const StationTotals& totals)
@@ -196,7 +219,7 @@ void StationReport::finish(const std::vector<PortView>& views, const StationTota
     draw(views, totals, true);
     std::lock_guard lock(mutex_);
     for (const QString& interrupted : std::as_const(interrupted_))
-        console_.write(interrupted, tag::error);
+        console_.show(interrupted, tag::error);
     // Beside the records on standard error with --json, so standard output holds records alone.
     console_.write(totalsLine(totals), output_ == StationOutput::json ? kHintTag : tag::normal);
 }

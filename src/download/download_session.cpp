@@ -224,12 +224,14 @@ bool Conversation::bootloaderSequence(const QString& code)
         return false;
 
     say(QStringLiteral("Erase application area:") + image_.App_addr_start() + QStringLiteral(" to ") + image_.App_addr_end());
+    const int total = static_cast<int>(image_.firmware_pack.size());
+    if (context_.progress)
+        context_.progress(0, total);  // the slot's writing begins with its erase
     check_pack(exchange(image_.range_erase_pack), log_);  // only the status decides
     if (!check_reponse(coreStatus(), log_))
         return false;
 
     say(QStringLiteral("Send the firmware..."));
-    const int total = static_cast<int>(image_.firmware_pack.size());
     for (int i = 0; i < total; ++i) {
         if (!check_pack(exchange(image_.firmware_pack[i]), log_) || !check_reponse(coreStatus(), log_))
             return false;

@@ -44,7 +44,8 @@ struct DownloadResult {
                                      // its line break
 };
 
-// Called after each program packet that succeeded: (packets done, packets in all).
+// Called as the erase goes out, (0, packets in all), and after each program packet that succeeded:
+// (packets done, packets in all). A download that made no call wrote nothing into the slot.
 using DownloadProgress = std::function<void(int, int)>;
 
 // What a download runs with, besides its files.

@@ -157,6 +157,7 @@ void StationHandlers::start()
     if (!reportFailures(checks, tag::error, [&] {
             plan.download.read =
                 checkDownloadFiles(plan.download.images, plan.download.password, plan.download.skipBlank);
+            checkStationImages(plan.download.read);
         }))
         return;
     QStringList ports = settings.ports.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);

@@ -11,4 +11,13 @@ BoardOutcome writeBoard(const BoardContext& board, const StationPlan& plan)
     return downloadBoard(board, download);
 }
 
+void checkStationImages(const QList<ReadImage>& images)
+{
+    for (qsizetype i = 0; i < images.size(); ++i)
+        for (qsizetype j = i + 1; j < images.size(); ++j)
+            if (images[i].packets.numbers.start == images[j].packets.numbers.start)
+                throw Error(QStringLiteral("The images %1 and %2 start at the same address %3; give one image per slot.")
+                                .arg(images[i].path, images[j].path, startText(images[i].packets.numbers)));
+}
+
 }  // namespace pellidor

@@ -20,4 +20,9 @@ struct StationPlan {
 // One board, through the flow; a failure comes back in the outcome, never thrown.
 BoardOutcome writeBoard(const BoardContext& board, const StationPlan& plan);
 
+// Refuses images, as checkDownloadFiles read them, that no board could be written with: two that
+// start at the same address, so that a board whose idle slot starts there would fail, and one whose
+// idle slot is the other would find no image. Throws Error.
+void checkStationImages(const QList<ReadImage>& images);
+
 }  // namespace pellidor

@@ -36,9 +36,12 @@ PortMachine::~PortMachine() = default;
 
 void PortMachine::set(PortState state)
 {
-    if (state == view_.state && state != PortState::writing)
+    if (state != PortState::absent)
+        view_.problem.clear();
+    if (state == view_.state && state != PortState::writing && view_.problem == toldProblem_)
         return;
     view_.state = state;
+    toldProblem_ = view_.problem;
     context_.changed(view_);
 }
 
@@ -50,8 +53,9 @@ std::optional<QByteArray> PortMachine::poll()
             link_ = context_.opener->open(view_.port);
         UART_send::send_data(*link_, protocol::kStatusQuery.bytes());
         return UART_send::read_bytes(*link_, protocol::kStatusReplyBytes);
-    } catch (const Error&) {
+    } catch (const Error& failure) {
         link_.reset();
+        view_.problem = failure.message();
         return std::nullopt;
     }
 }
@@ -70,19 +74,19 @@ void PortMachine::run(std::stop_token stop, std::stop_token leave)
         switch (view_.state) {
         case PortState::absent:
         case PortState::empty:
+        case PortState::present:
+            // A board that waits for its turn (board_tally.h) is asked on: one taken out meanwhile
+            // is not written.
             if (const auto answer = poll(); !answer) {
                 set(PortState::absent);
             } else if (answer->isEmpty()) {
                 set(PortState::empty);
             } else {
                 set(PortState::present);
-                continue;  // written at once
-            }
-            break;
-        case PortState::present:
-            if (const std::optional<int> number = context_.tally.claim()) {
-                write(*number, stop);
-                continue;
+                if (const std::optional<int> number = context_.tally.claim()) {
+                    write(*number, stop);
+                    continue;
+                }
             }
             break;
         case PortState::passed:
@@ -91,7 +95,8 @@ void PortMachine::run(std::stop_token stop, std::stop_token leave)
                 set(PortState::absent);
             } else if (!answer->isEmpty()) {
                 lastAnswer_ = context_.clock.nowMs();
-            } else if (context_.clock.nowMs() - lastAnswer_ >= timing.leaveMs) {
+                quietToLeave_ = timing.leaveMs;
+            } else if (context_.clock.nowMs() - lastAnswer_ >= quietToLeave_) {
                 set(PortState::empty);
                 continue;  // asked again at once: the next board may be in already
             }
@@ -134,13 +139,19 @@ void PortMachine::write(int number, std::stop_token stop)
     context_.tally.end(board.outcome);
 
     const BoardOutcome& outcome = board.outcome;
-    view_.slot = outcome.slot;
+    // The slot chosen is shown once its erase went out (the download's first progress): a board that
+    // failed before has nothing in it.
+    view_.slot = outcome.succeeded || view_.total > 0 ? outcome.slot : QString();
     view_.lastError = outcome.lastError;
     if (outcome.succeeded)
         ++view_.passed;
     else if (!outcome.interrupted)
         ++view_.failed;
+    // The board may be restarting into its new image, silent meanwhile: until it answers again it
+    // is taken for gone only after the restart allowance. A start confirmed has seen it answer.
     lastAnswer_ = context_.clock.nowMs();
+    quietToLeave_ = outcome.confirmed.value_or(false) ? context_.timing.leaveMs
+                                                      : std::max(context_.timing.restartMs, context_.timing.leaveMs);
     context_.observer.boardDone(board);
     set(outcome.succeeded ? PortState::passed : outcome.interrupted ? PortState::interrupted : PortState::failed);
 }

@@ -3,12 +3,17 @@
 //   absent  -> empty    the port opens
 //   empty   -> present  a board answers the status query 0x55, asked about once a pollMs; nothing
 //                       else is sent to an empty port
-//   present -> writing  as soon as a board may start (board_tally.h)
+//   present -> writing  as soon as a board may start (board_tally.h); until then it is asked on
+//   present -> empty    a board that waits answers nothing: it was taken out before its turn
 //   writing -> passed | failed | interrupted
-//   passed, failed -> empty   the board has answered nothing for leaveMs (the status query asked
-//                       about once a pollMs): it has left. Whatever it answers meanwhile, it is not
+//   passed, failed -> empty   the board has left: it has answered nothing for leaveMs since it last
+//                       answered after its result, or, when it has not answered since its result,
+//                       for restartMs (a board restarting into its new image is silent a while;
+//                       a start confirmed was seen, so leaveMs then). The status query is asked
+//                       about once a pollMs; whatever the board answers meanwhile, it is not
 //                       written again.
-//   any     -> absent   the port fails or cannot be opened (a probe pulled out)
+//   any     -> absent   the port fails or cannot be opened (a probe pulled out), the system's reason
+//                       told with it
 // The port stays open between the status queries; the write opens it afresh, as the flow does.
 
 #include "download/board_record.h"
@@ -27,6 +32,9 @@ namespace pellidor {
 struct StationTiming {
     int pollMs = 1000;      // how often an empty port, or one whose board is to leave, is asked
     int leaveMs = 2000;     // a board that has answered nothing this long has left
+    // A board that has answered nothing since its result, this long: as long as a start
+    // confirmation waits for a new image to run.
+    int restartMs = StartConfirmation{}.timeoutMs;
     int portListMs = 1500;  // how often the system's port list is asked, with every probe's port
     int stepMs = 100;       // how soon a stop is seen while waiting
 };
@@ -67,8 +75,10 @@ private:
     PortContext context_;
     PortView view_;
     std::unique_ptr<Link> link_;  // open between status queries
+    QString toldProblem_;  // the port's problem as last told
     qint64 lastPoll_ = 0;
-    qint64 lastAnswer_ = 0;
+    qint64 lastAnswer_ = 0;   // when the board last answered, or its result came
+    qint64 quietToLeave_ = 0; // how long it must then answer nothing to have left
 };
 
 }  // namespace pellidor

@@ -13,7 +13,7 @@ namespace pellidor {
 enum class PortState {
     absent,       // the port cannot be opened (no probe, or it is in use)
     empty,        // the port answers nothing: no board in the fixture
-    present,      // a board answered; it is written as soon as it may be
+    present,      // a board answered; it is written as soon as it may be, and asked on until then
     writing,
     passed,       // written; waiting for the board to leave
     failed,       // likewise
@@ -35,6 +35,7 @@ struct PortView {
     QString lastError;     // the last board's last error line; empty when it passed
     int passed = 0;        // boards written here
     int failed = 0;
+    QString problem;       // absent: why the port cannot be opened, as the system says; else empty
 };
 
 // One board's run on the station.

@@ -118,7 +118,7 @@ TEST(BoardJson, ADownloadRecordHoldsEveryKeyInEveryState)
         row.run = {"board", QDateTime::currentDateTimeUtc(), {}};
         row.outcome = downloadBoard(
             {uart, memory, clock, log, stop.get_token(),
-             [&](int done, int) { if (done == c.stopAfterPackets) stop.request_stop(); }},
+             [&](int done, int) { if (c.stopAfterPackets != 0 && done == c.stopAfterPackets) stop.request_stop(); }},
             {{files.app2}, files.password, {c.confirm, 2000}});
         row.run.finished = QDateTime::currentDateTimeUtc();
 

@@ -17,21 +17,29 @@
 namespace pellidor {
 namespace {
 
-// pellidor-cli station with both images and the password, then args, on the line's fixtures.
-CliRun station(test::FixtureLine& line, const QStringList& args)
+// pellidor-cli station with args, on the line's fixtures; with a log file at log when given.
+CliRun stationWith(test::FixtureLine& line, const QStringList& args, const QString& log = {})
 {
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     int exitCode = -1;
     {
         cli::Console console(out, err);
+        if (!log.isEmpty())
+            EXPECT_EQ(console.logTo(log), "");
         const cli::BoardAccess access{line.ports, line.ports, line.clock, console,
                                       line.files.files.path() + "/boards.json"};
-        exitCode = cli::station(QStringList{"--image", line.files.app1, "--image", line.files.app2, "--password",
-                                            line.files.password} + args,
-                                access);
+        exitCode = cli::station(args, access);
     }
     return {exitCode, test::readAndClose(out), test::readAndClose(err)};
+}
+
+// pellidor-cli station with both images and the password, then args, on the line's fixtures.
+CliRun station(test::FixtureLine& line, const QStringList& args, const QString& log = {})
+{
+    return stationWith(line, QStringList{"--image", line.files.app1, "--image", line.files.app2, "--password",
+                                         line.files.password} + args,
+                       log);
 }
 
 // The lines of out without their time of day ("12:03:05 [p1] empty" -> "[p1] empty").
@@ -68,6 +76,25 @@ TEST(CliStation, OnAPipeEachChangeOfStateIsALineAndTheTotalsEndIt)
     EXPECT_TRUE(QRegularExpression("^1 board: 1 passed, 0 failed in 0:00:0\\d, \\d+ boards per hour$").match(totals).hasMatch())
         << totals.toStdString();
     EXPECT_EQ(run.err, "");
+}
+
+TEST(CliStation, APortThatCannotBeOpenedSaysWhyOnce)
+{
+    test::FixtureLine line;
+    line.addFixture("p1");
+    line.putIn(1000, "p1");
+    const CliRun run = station(line, {"--port", "nowhere", "--port", "p1", "--count", "1"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList lines = untimed(run.out).filter(QRegularExpression("^\\[nowhere\\] "));
+    EXPECT_EQ(lines, (QStringList{"[nowhere] absent", "[nowhere] absent: cannot open serial port nowhere: no such device"}))
+        << run.out.toStdString();
+
+    // The table says it in place of the last result.
+    PortView absent{"nowhere", PortState::absent};
+    absent.problem = "cannot open serial port nowhere: no such device";
+    EXPECT_TRUE(cli::stationTable({absent}, {}).endsWith(
+        "nowhere  absent  -         -     cannot open serial port nowhere: no such device       0       0\n"))
+        << cli::stationTable({absent}, {}).toStdString();
 }
 
 TEST(CliStation, JsonGivesOneRecordPerBoardWithItsNumberOnTheStation)
@@ -145,6 +172,43 @@ TEST(CliStation, AStopDuringAWriteGivesTheInterruptionLineTheTotalsAnd130)
                        "--port p2 and the station's images and password.\n");
 }
 
+TEST(CliStation, TheLogHoldsEveryBoardsLinesUnderItsPortAndNumberEachOnceAndTheTotals)
+{
+    for (const QStringList& args : {QStringList{}, QStringList{"--json"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        test::FixtureLine line(devsim::Pacing::Baud9600);
+        line.addFixture("p1");
+        line.addFixture("p2");
+        line.putIn(1000, "p1", wrongPassword());
+        line.putIn(1500, "p2");
+        // Ctrl-C once p2's board has taken the password: in the middle of its write.
+        std::function<void()> look = [&] {
+            if (line.ports->withDevice("p2", [](devsim::Device& d) { return d.unlocked(); }))
+                std::raise(SIGINT);
+            else
+                line.clock.at(line.clock.nowMs() + 10, look);
+        };
+        line.clock.at(1500, look);
+        const QString log = line.files.files.path() + "/station.log";
+        const CliRun run = station(line, QStringList{"--port", "p1", "--port", "p2"} + args, log);
+        EXPECT_EQ(run.exitCode, 130);
+
+        QStringList lines = QString::fromUtf8(test::readFile(log)).split('\n');
+        ASSERT_EQ(lines.takeLast(), "");
+        EXPECT_TRUE(QRegularExpression("^2 boards: 0 passed, 1 failed, 1 interrupted in 0:00:0\\d, \\d+ boards per hour$")
+                        .match(lines.takeLast())
+                        .hasMatch());
+        const QStringList boardLines = lines.filter(QRegularExpression("^\\[p[12] #[12]\\] "));
+        EXPECT_EQ(boardLines, lines) << "every other line is a board's, under its port and number:\n"
+                                     << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.contains("[p1 #1] Error: BSL password error!"));
+        EXPECT_EQ(lines.count("[p2 #2] Error: Interrupted; the device may be left in its bootloader."), 1);
+        EXPECT_EQ(lines.count("[p2 #2] The station writes each board once: finish this one with pellidor-cli "
+                              "download --resume --port p2 and the station's images and password."),
+                  1);
+    }
+}
+
 TEST(CliStation, TheTableShowsEachPortsStateProgressSlotAndLastResult)
 {
     PortView writing{"/dev/ttyACM0", PortState::writing, 7, 10, 40, "", "", 5, 1};
@@ -163,6 +227,39 @@ TEST(CliStation, TheTableShowsEachPortsStateProgressSlotAndLastResult)
               "ttyACM0  writing  10/40 25%  -     #7 writing                           5       1\n"
               "ttyACM1  failed   -          App1  #6 failed: BSL password error!       2       1\n"
               "ttyACM2  empty    -          -     -                                    0       0\n");
+}
+
+TEST(CliStation, OnANarrowTerminalTheTableCutsTheLastResultsSoThatTheCountsStayInSight)
+{
+    PortView failed{"/dev/ttyACM1", PortState::failed, 6, 0, 0, "App1", "Error: BSL password error!", 2, 1};
+    PortView passed{"/dev/ttyACM2", PortState::passed, 7, 0, 0, "App2", "", 3, 0};
+    StationTotals totals;
+    totals.passed = 3;
+    totals.failed = 1;
+    totals.elapsedMs = 65000;
+    EXPECT_EQ(cli::stationTable({failed, passed}, totals, 64),
+              "Station (Ctrl-C stops): 4 boards: 3 passed, 1 failed in 0:01:05, 222 boards per hour\n"
+              "Port     State   Progress  Slot  Last result      Passed  Failed\n"
+              "ttyACM1  failed  -         App1  #6 failed: BSL\u2026       2       1\n"
+              "ttyACM2  passed  -         App2  #7 passed             3       0\n");
+    // Wide enough, nothing is cut.
+    EXPECT_EQ(cli::stationTable({failed, passed}, totals, 80), cli::stationTable({failed, passed}, totals));
+}
+
+TEST(CliStation, TwoImagesForOneSlotAreRefusedBeforeAnyPortIsAsked)
+{
+    test::FixtureLine line;
+    line.addFixture("p1");
+    line.putIn(0, "p1");
+    const QString otherApp2 = line.files.files.write("other-app2.txt", test::imageText("12000", 8));
+    line.clock.at(5000, [] { std::raise(SIGINT); });  // a station that started is stopped
+    const CliRun run = stationWith(line, {"--image", line.files.app2, "--image", otherApp2, "--password",
+                                          line.files.password, "--port", "p1"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Error: The images " + line.files.app2 + " and " + otherApp2 +
+                           " start at the same address 0x12000; give one image per slot.\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(line.ports->withDevice("p1", [](devsim::Device& d) { return d.received(); }), QByteArray());
 }
 
 TEST(CliStation, RefusesWhatItCannotRun)

@@ -1,13 +1,15 @@
 // Output that does not arrive is a failure, and a hang-up stops a download like SIGTERM: pellidor-cli
-// run as a program against the devsim program, with its output on /dev/full, a pipe closed early, or
-// a terminal that hangs up.
+// run as a program against the devsim program, with its output on /dev/full, a pipe closed early, a
+// terminal that hangs up, or a terminal that goes away without a signal.
 #include "cli/cli_run.h"
 #include "devsim_process.h"
 #include "support/image_test_support.h"
 #include "support/test_support.h"
+#include "terminal.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -87,6 +89,54 @@ TEST(CliLostOutput, AClosedPipeStopsTheDownloadWithTheInterruptionLine)
     const QString err = QString::fromUtf8(shell.readAllStandardError());
     EXPECT_TRUE(err.startsWith(kInterrupted)) << err.toStdString();
     EXPECT_TRUE(err.endsWith("Error: cannot write to standard output: Broken pipe\n")) << err.toStdString();
+}
+
+TEST(CliLostOutput, ATerminalGoneWithoutASignalStopsTheDownloadOrTheStationWithExit1)
+{
+    Files files;
+    const QString password = QString::fromLatin1(kPassword.toHex());
+    const QStringList imageAndPassword = {"--image", files.path("big.txt"), "--password", files.path("password.txt")};
+    struct Case {
+        const char* name;
+        QStringList devsim;
+        QStringList args;       // the port follows
+        QByteArray shownFirst;  // the terminal goes once it has shown this
+        QString errStart;
+    };
+    const std::vector<Case> cases{
+        {"download", {"--pacing"}, QStringList{"download"} + imageAndPassword + QStringList{"--port"}, "Send the firmware...",
+         kInterrupted},
+        {"station drawing its table", {"--pacing"}, QStringList{"station"} + imageAndPassword + QStringList{"--port"},
+         "Station (Ctrl-C stops)", {}},
+        // Nothing on the terminal but the records: after the first, the station has nothing to write.
+        {"station with --json, idle", {}, QStringList{"station", "--json"} + imageAndPassword + QStringList{"--port"},
+         "\"station_board\":1", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DevsimProcess device(QStringList{"--password", password} + c.devsim);
+        Terminal terminal;
+        const QTemporaryDir state;
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_STATE_HOME", state.path());
+        cli.setProcessEnvironment(env);
+        cli.setStandardOutputFile(terminal.path(), QIODevice::Append);
+        cli.setStandardErrorFile(files.path("err.txt"));
+        cli.start(QStringLiteral(PELLIDOR_CLI), c.args + QStringList{device.path()});
+        QElapsedTimer timer;
+        timer.start();
+        while (!terminal.shown().contains(c.shownFirst) && timer.elapsed() < 20000 && !cli.waitForFinished(20))
+            terminal.drain();
+        ASSERT_TRUE(terminal.shown().contains(c.shownFirst)) << terminal.shown().toStdString();
+        terminal.close();
+        ASSERT_TRUE(cli.waitForFinished(10000)) << "still running, holding the port";
+        EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(cli.exitCode(), 1);
+        const QString err = QString::fromUtf8(pellidor::test::readFile(files.path("err.txt")));
+        EXPECT_TRUE(err.startsWith(c.errStart)) << err.toStdString();
+        EXPECT_TRUE(err.endsWith("Error: cannot write to standard output: Input/output error\n")) << err.toStdString();
+    }
 }
 
 TEST(CliLostOutput, AHangUpStopsTheDownloadLikeSigterm)

@@ -3,87 +3,14 @@
 #include "devsim_process.h"
 #include "support/image_test_support.h"
 #include "support/test_support.h"
+#include "terminal.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cctype>
-#include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
-
-// The lines a terminal shows after drawing bytes: carriage return, line feed, "clear to the end of
-// the line" (ESC [ K); other escape sequences (colours) take no room.
-QList<QByteArray> screen(const QByteArray& bytes)
-{
-    QList<QByteArray> lines{QByteArray()};
-    qsizetype column = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        QByteArray& line = lines.last();
-        if (c == '\r') {
-            column = 0;
-        } else if (c == '\n') {
-            lines.append(QByteArray());
-            column = 0;
-        } else if (c == '\033' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
-            qsizetype end = i + 2;
-            while (end < bytes.size() && !std::isalpha(static_cast<unsigned char>(bytes[end])))
-                ++end;
-            if (end < bytes.size() && bytes[end] == 'K')
-                line.truncate(column);
-            i = end;
-        } else {
-            if (column < line.size())
-                line[column] = c;
-            else
-                line.append(c);
-            ++column;
-        }
-    }
-    return lines;
-}
-
-// A pseudo-terminal: the program writes to its far end, the test reads what it shows.
-class Terminal {
-public:
-    Terminal()
-    {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY);
-        EXPECT_GE(master_, 0);
-        grantpt(master_);
-        unlockpt(master_);
-        path_ = QString::fromLocal8Bit(ptsname(master_));
-        // Held open here too, so the terminal stays up between the program's writes.
-        far_ = ::open(ptsname(master_), O_RDWR | O_NOCTTY);
-        fcntl(master_, F_SETFL, O_NONBLOCK);
-    }
-    ~Terminal()
-    {
-        ::close(far_);
-        ::close(master_);
-    }
-    QString path() const { return path_; }
-    void drain()
-    {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = ::read(master_, buffer, sizeof buffer)) > 0)
-            shown_.append(buffer, n);
-    }
-    const QByteArray& shown() const { return shown_; }
-
-private:
-    int master_ = -1;
-    int far_ = -1;
-    QString path_;
-    QByteArray shown_;
-};
 
 TEST(CliTerminal, ProgressNeverGluesToTheLogAndColoursFollowNoColor)
 {

@@ -181,6 +181,23 @@ TEST(DeviceBootloader, StartApplicationAnswersOneByteAndRunsTheSlotJustWritten)
     }
 }
 
+TEST(DeviceBootloader, ABoardThatBootsAnswersNothingForItsBootTimeAfterTheStartPacket)
+{
+    DeviceConfig config = bootloaderConfig();
+    config.bootMs = 3000;
+    Device device(config);
+    device.setTime(1000);
+    play(device, {{passwordPacket(), accepted(0x00)},
+                  {erasePacket(0x12000, 0x1200f), accepted(0x00)},
+                  {programPacket(0x12000, bytes("01")), accepted(0x00)},
+                  {packet(0x40), bytes("00")}});
+    // The start packet came at 1000: the application answers from 4000 on, with App2 running.
+    device.setTime(3999);
+    play(device, {{bytes("55"), {}}});
+    device.setTime(4000);
+    play(device, {{bytes("55"), bytes("5102004000012000")}});
+}
+
 TEST(DeviceFaults, HitTheNamedPacketOrEveryAnswer)
 {
     struct Case {

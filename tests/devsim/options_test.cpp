@@ -24,7 +24,8 @@ TEST(DevsimOptions, SetTheDeviceUp)
     EXPECT_EQ(defaults.pacing, Pacing::None);
 
     const Options set =
-        parseOptions({"--app2-running", "--app1", "0x8000", "--app2", "1A000", "--pacing", "--bootloader", "--fail-boot"});
+        parseOptions({"--app2-running", "--app1", "0x8000", "--app2", "1A000", "--pacing", "--bootloader", "--fail-boot",
+                      "--boot-time", "3000"});
     EXPECT_EQ(set.config.runningSlot, 0x02);
     EXPECT_EQ(set.config.app1Address, 0x8000u);
     EXPECT_EQ(set.config.app2Address, 0x1a000u);
@@ -32,11 +33,14 @@ TEST(DevsimOptions, SetTheDeviceUp)
     EXPECT_EQ(set.pacing, Pacing::Baud9600);
     EXPECT_FALSE(defaults.config.newImageFailsToBoot);
     EXPECT_TRUE(set.config.newImageFailsToBoot);
+    EXPECT_EQ(defaults.config.bootMs, 0);
+    EXPECT_EQ(set.config.bootMs, 3000);
 
     EXPECT_EQ(parseOptions({"--password", hex}).config.password, password);
     EXPECT_EQ(parseOptions({"--password", file}).config.password, password);
 
-    for (const QStringList& bad : std::vector<QStringList>{{"--app1", "0xg000"}, {"--password", hex.left(62)}, {"--password", "missing.txt"}}) {
+    for (const QStringList& bad : std::vector<QStringList>{{"--app1", "0xg000"}, {"--password", hex.left(62)}, {"--password", "missing.txt"},
+                                                         {"--boot-time", "soon"}}) {
         SCOPED_TRACE(bad.join(' ').toStdString());
         EXPECT_THROW(parseOptions(bad), pellidor::Error);
     }

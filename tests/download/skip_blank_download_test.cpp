@@ -108,9 +108,10 @@ TEST(SkipBlankDownload, LeavesTheBlankLinesErasedAndTheSlotHoldingTheImage)
                                                     .arg(writtenInFull->size)))
                     << log.text().toStdString();
             }
-            // The progress counts the packets that go out.
+            // The progress starts at the erase and counts the packets that go out.
             ASSERT_FALSE(sent.isEmpty());
-            ASSERT_EQ(progress.size(), size_t(sent.size()));
+            ASSERT_EQ(progress.size(), size_t(sent.size()) + 1);
+            EXPECT_EQ(progress.front(), std::make_pair(0, int(sent.size())));
             EXPECT_EQ(progress.back(), std::make_pair(int(sent.size()), int(sent.size())));
             ASSERT_TRUE(outcome.written);
             if (skipBlank) {

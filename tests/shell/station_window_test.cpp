@@ -145,6 +145,22 @@ TEST(StationWindow, TwoBoardsPassOnTwoPortsAndOneFailsOnAThird)
     EXPECT_EQ(settings.value("Station/Confirm").toBool(), false);
 }
 
+TEST(StationWindow, APortThatCannotBeOpenedSaysWhyOnItsTile)
+{
+    StationWindowFixture f;
+    StationWindow& w = f.open();
+    w.image1Entry->setText(f.line.files.app2);
+    w.passwordEntry->setText(f.line.files.password);
+    w.portsEntry->setText("nowhere");
+    QTest::mouseClick(w.startButton, Qt::LeftButton);
+    f.waitFor([&] { return w.tile("nowhere") && w.tile("nowhere")->detail->text().startsWith("cannot"); },
+              "the tile says why");
+    EXPECT_EQ(stateOf(w, "nowhere"), "Absent");
+    EXPECT_EQ(w.tile("nowhere")->detail->text(), "cannot open serial port nowhere: no such device");
+    QTest::mouseClick(w.stopButton, Qt::LeftButton);
+    f.waitFor([&] { return !f.app->station().running(); }, "the station stopped");
+}
+
 TEST(StationWindow, AFileDroppedOnAnEntryIsChosenAsItsButtonChoosesIt)
 {
     StationWindowFixture f;
@@ -167,7 +183,7 @@ TEST(StationWindow, AFileDroppedOnAnEntryIsChosenAsItsButtonChoosesIt)
     EXPECT_TRUE(f.chooser.titles.isEmpty()) << "no chooser was shown";
 }
 
-TEST(StationWindow, RefusesToStartWithoutItsFilesOrWithALayoutItCannotRead)
+TEST(StationWindow, RefusesToStartWithoutItsFilesWithALayoutItCannotReadOrWithTwoImagesForOneSlot)
 {
     StationWindowFixture f;
     StationWindow& w = f.open();
@@ -189,6 +205,16 @@ TEST(StationWindow, RefusesToStartWithoutItsFilesOrWithALayoutItCannotRead)
                                         " is an application image (TXT image), not a password file; choose the "
                                         "password file made for this board's configuration (BSL_Password_<version>.txt, "
                                         "as \"-----Generate-----\" writes it).\n");
+    EXPECT_FALSE(f.app->station().running());
+
+    // Two builds of App1: a board whose idle slot is App2 would have no image.
+    w.passwordEntry->setText(f.line.files.password);
+    w.log->clear();
+    const QString otherApp1 = f.line.files.files.write("other-app1.txt", test::imageText("4000", 8));
+    w.image2Entry->setText(otherApp1);
+    QTest::mouseClick(w.startButton, Qt::LeftButton);
+    EXPECT_EQ(w.log->toPlainText(), "Error: The images " + f.line.files.app1 + " and " + otherApp1 +
+                                        " start at the same address 0x4000; give one image per slot.\n");
     EXPECT_FALSE(f.app->station().running());
 }
 

@@ -28,6 +28,21 @@ devsim::DeviceConfig wrongPassword()
     return config;
 }
 
+// A board whose application takes seconds to start after its write: meanwhile it answers nothing.
+devsim::DeviceConfig bootingFor(int ms)
+{
+    devsim::DeviceConfig config = test::boardConfig();
+    config.bootMs = ms;
+    return config;
+}
+
+devsim::DeviceConfig failingToBoot()
+{
+    devsim::DeviceConfig config = test::boardConfig();
+    config.newImageFailsToBoot = true;
+    return config;
+}
+
 devsim::DeviceConfig inItsBootloader()
 {
     devsim::DeviceConfig config = test::boardConfig(0x00);
@@ -45,6 +60,7 @@ struct Scenario {
     bool oneImage = false;           // App2's image alone, not both
     std::optional<SlotLayout> layout = {};
     int count = 0;
+    bool confirm = false;
     devsim::Pacing pacing = devsim::Pacing::None;
     QString firstLogHas = {};        // a line of the first board's log
     QStringList finalStates = {};    // "port state" of every port at the end, when given
@@ -77,6 +93,22 @@ std::vector<Scenario> scenarios()
          .stopAt = 60000,
          .results = {"p1 1 passed"},
          .finalStates = {"p1 passed"}},
+        {.name = "ABoardThatBootsSlowlyAfterItsWriteIsNotWrittenAgain",
+         .fixtures = {"p1"},
+         .events = {{1000, "p1", Event::in, bootingFor(5000)}},
+         .stopAt = 30000,
+         .results = {"p1 1 passed"},
+         .finalStates = {"p1 passed"}},
+        // p1's board takes the count's one place for the 10 s its start confirmation waits; p2's board
+        // waits for its turn meanwhile, and is taken out before it comes.
+        {.name = "ABoardTakenOutWhileItWaitsForItsTurnIsNotWritten",
+         .fixtures = {"p1", "p2"},
+         .events = {{1000, "p1", Event::in, failingToBoot()}, {2000, "p2"}, {4000, "p2", Event::out},
+                    {14000, "p1", Event::out}, {18000, "p1"}},
+         .results = {"p1 1 failed", "p1 2 passed"},
+         .count = 1,
+         .confirm = true,
+         .finalStates = {"p1 passed", "p2 empty"}},
         {.name = "ABoardInItsBootloaderWithoutLayout",
          .fixtures = {"p1"},
          .events = {{1000, "p1", Event::in, inItsBootloader()}},
@@ -142,6 +174,7 @@ TEST_P(StationScenario, WritesEachBoardOnce)
     plan.download.password = line.files.password;
     plan.layout = s.layout;
     plan.count = s.count;
+    plan.download.confirmation.confirm = s.confirm;
     test::StationRecorder recorder(line.clock);
     BoardRecordFile records(line.files.files.path() + "/boards.json");
     Station station(plan, {line.ports, line.ports, line.clock, records}, s.allProbes ? QStringList{} : s.fixtures,
@@ -185,6 +218,108 @@ TEST_P(StationScenario, WritesEachBoardOnce)
         const qint64 began = recorder.when(board.port, PortState::writing, nth);
         EXPECT_GE(began, came[nth]);
         EXPECT_LE(began, came[nth] + 1500) << board.port.toStdString() << " board " << board.number;
+    }
+}
+
+// After its result a board may restart into its new image, silent meanwhile: one that has not
+// answered since its result shows empty only after the restart allowance, but one taken out after it
+// answered again, or whose start was confirmed, shows empty about 2 s after it is taken out.
+TEST(StationLeave, ABoardSilentSinceItsResultHasTheRestartAllowanceAnyOtherLeavesIn2s)
+{
+    struct Case {
+        const char* name;
+        bool confirm;
+        qint64 outAfterResult;  // when the board is taken out, after its result
+        bool fromResult;        // the times below count from the result; else from the taking out
+        qint64 emptyFrom;       // the port shows empty no sooner than this,
+        qint64 emptyBy;         // and no later
+    };
+    const StationTiming timing;
+    const std::vector<Case> cases{
+        {"taken out while it restarts", false, 500, true, timing.restartMs, timing.restartMs + 1500},
+        {"taken out once it answered again", false, 6000, false, timing.leaveMs - 1000, timing.leaveMs + 1500},
+        {"taken out at once after its start was confirmed", true, 0, false, timing.leaveMs - 1000, timing.leaveMs + 1500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureLine line;
+        line.addFixture("p1");
+        line.putIn(1000, "p1", bootingFor(3000));
+        test::StationRecorder recorder(line.clock);
+        // The board is taken out a while after its result, as a person does on seeing it.
+        qint64 out = -1;
+        std::function<void()> look = [&] {
+            const qint64 result = recorder.when("p1", PortState::passed);
+            if (result >= 0 && line.clock.nowMs() >= result + c.outAfterResult) {
+                out = line.clock.nowMs();
+                line.takeOut(out, "p1");
+            } else {
+                line.clock.at(line.clock.nowMs() + 50, look);
+            }
+        };
+        line.clock.at(1000, look);
+        std::stop_source stop;
+        line.clock.at(40000, [&] { stop.request_stop(); });
+
+        StationPlan plan;
+        plan.download.images = {line.files.app1, line.files.app2};
+        plan.download.password = line.files.password;
+        plan.download.confirmation.confirm = c.confirm;
+        BoardRecordFile records(line.files.files.path() + "/boards.json");
+        Station station(plan, {line.ports, line.ports, line.clock, records}, {"p1"}, recorder, timing);
+        station.run(stop.get_token());
+
+        EXPECT_EQ(recorder.results(), QStringList{"p1 1 passed"});
+        EXPECT_EQ(recorder.states("p1"), "absent, empty, board present, writing, passed, empty");
+        ASSERT_GE(out, 0);
+        const qint64 from = c.fromResult ? recorder.when("p1", PortState::passed) : out;
+        const qint64 empty = recorder.when("p1", PortState::empty, 1);
+        EXPECT_GE(empty - from, c.emptyFrom);
+        EXPECT_LE(empty - from, c.emptyBy);
+    }
+}
+
+// The slot a port shows for its last board is the slot written: none when the board failed before
+// its erase, the idle slot once the erase went out, whatever came after.
+TEST(StationSlot, IsTheSlotWrittenOrNoneWhenTheBoardFailedBeforeItsErase)
+{
+    struct Case {
+        const char* name;
+        devsim::DeviceConfig board;
+        std::vector<devsim::Fault> faults;  // the password is packet 1, the erase 2, the program packets 3 on
+        QString state;
+        QString slot;
+    };
+    const std::vector<Case> cases{
+        {"passed", test::boardConfig(), {}, "passed", "App2"},
+        {"a wrong password", wrongPassword(), {}, "failed", ""},
+        {"the erase refused", test::boardConfig(), {{devsim::Fault::Kind::ForceStatus, 2, 0x05}}, "failed", "App2"},
+        {"a program packet refused", test::boardConfig(), {{devsim::Fault::Kind::ForceAck, 4, 0x56}}, "failed", "App2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureLine line;
+        line.addFixture("p1");
+        line.clock.at(1000, [&] {
+            line.ports->withDevice("p1", [&](devsim::Device& d) {
+                d.putIn(c.board);
+                d.setFaults(c.faults);
+            });
+        });
+        std::stop_source stop;
+        line.clock.at(10000, [&] { stop.request_stop(); });
+        StationPlan plan;
+        plan.download.images = {line.files.app1, line.files.app2};
+        plan.download.password = line.files.password;
+        test::StationRecorder recorder(line.clock);
+        BoardRecordFile records(line.files.files.path() + "/boards.json");
+        Station station(plan, {line.ports, line.ports, line.clock, records}, {"p1"}, recorder);
+        station.run(stop.get_token());
+
+        ASSERT_EQ(station.views().size(), 1u);
+        const PortView view = station.views().front();
+        EXPECT_EQ(stateWords(view.state), c.state);
+        EXPECT_EQ(view.slot, c.slot);
     }
 }
 

@@ -75,7 +75,7 @@ void Device::putIn(const DeviceConfig& config)
 QByteArray Device::receive(const QByteArray& bytes)
 {
     received_ += bytes;
-    if (!present_)
+    if (!present_ || now_ < bootsUntil_)
         return {};
     QByteArray answer;
     for (const char c : bytes) {
@@ -218,6 +218,7 @@ quint8 Device::execute(quint8 command, const QByteArray& payload, bool& started)
         program_ = Program::UpdateApplication;
         unlocked_ = false;
         started = true;
+        bootsUntil_ = now_ + config_.bootMs;
         return status::ok;
     case bsl::cmdConnection:
     case bsl::cmdGetId:

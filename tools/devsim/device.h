@@ -33,6 +33,9 @@ struct DeviceConfig {
     Program startsIn = Program::UpdateApplication;
     bool bootloaderAnswersProbe = true;  // false: a bootloader that stays mute after the hand-over
     bool newImageFailsToBoot = false;    // true: after the start packet the slot that ran before runs on
+    // How long the update application takes to start after the start packet: until then the board
+    // answers nothing, as a real board that restarts. Time as the line tells it (setTime).
+    int bootMs = 0;
     // When set, the update application answers the status query with these bytes instead of its own
     // reply: a device that reports an impossible layout, a short or garbled status.
     std::optional<QByteArray> statusReply;
@@ -63,6 +66,10 @@ public:
     // The line has been quiet a while: an unfinished packet is dropped, as is the rest of a
     // refused one.
     void lineIdle();
+    // The time on the line's clock, in ms, told before bytes arrive: a board that boots for a while
+    // after its start packet (DeviceConfig::bootMs) counts it. Time stands still for a line that
+    // never tells it.
+    void setTime(qint64 ms) { now_ = ms; }
 
     void setFaults(std::vector<Fault> faults) { faults_ = std::move(faults); }
 
@@ -103,6 +110,8 @@ private:
     quint8 runningSlot_;
     bool unlocked_ = false;
     qint64 lastProgrammed_ = -1;
+    qint64 now_ = 0;
+    qint64 bootsUntil_ = 0;  // answers nothing before this time: its application is starting
     std::vector<Fault> faults_;
     QByteArray received_;
     QByteArray pending_;   // the packet being received

@@ -37,6 +37,7 @@ void DeviceLink::write(const QByteArray& bytes)
     if (pacing_ == Pacing::Baud9600)
         owed_ += kByteTime * bytes.size();
     std::lock_guard lock(device_->mutex);
+    device_->device.setTime(clock_.nowMs());
     line_ += device_->device.receive(bytes);
 }
 

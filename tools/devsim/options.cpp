@@ -56,7 +56,7 @@ class BoardParser {
 public:
     explicit BoardParser(QCommandLineParser& parser) : parser_(parser)
     {
-        parser.addOptions({app2Running_, noApp_, bootloader_, app1_, app2_, flashSize_, password_, failBoot_, flash_});
+        parser.addOptions({app2Running_, noApp_, bootloader_, app1_, app2_, flashSize_, password_, failBoot_, bootTime_, flash_});
     }
 
     BoardOptions read(const DeviceConfig& base = {}) const
@@ -79,6 +79,13 @@ public:
             config.password = readPassword(parser_.value(password_));
         if (parser_.isSet(failBoot_))
             config.newImageFailsToBoot = true;
+        if (parser_.isSet(bootTime_)) {
+            bool ok = false;
+            config.bootMs = parser_.value(bootTime_).toInt(&ok);
+            if (!ok || config.bootMs < 0)
+                throw pellidor::Error(
+                    QStringLiteral("--boot-time: not a number of milliseconds: %1").arg(parser_.value(bootTime_)));
+        }
         board.flashFile = parser_.value(flash_);
         return board;
     }
@@ -103,6 +110,11 @@ private:
     const QCommandLineOption failBoot_{
         QStringLiteral("fail-boot"),
         QStringLiteral("A new image fails to boot: after the start packet the slot that ran before runs on.")};
+    const QCommandLineOption bootTime_{
+        QStringLiteral("boot-time"),
+        QStringLiteral("After the start packet the board answers nothing for MS milliseconds while its application "
+                       "starts (default 0)."),
+        QStringLiteral("MS")};
     const QCommandLineOption flash_{QStringLiteral("flash"),
                                     QStringLiteral("Keep the flash in FILE: its bytes are read when the board comes "
                                                    "(when FILE exists) and written back when it goes or devsim stops, "

@@ -22,7 +22,7 @@ struct Options {
 Options parseOptions(const QStringList& arguments);
 
 // A board as the board options describe it (--app2-running, --no-app, --bootloader, --app1, --app2,
-// --flash-size, --password, --fail-boot, --flash): its device and the file its flash is kept in.
+// --flash-size, --password, --fail-boot, --boot-time, --flash): its device and the file its flash is kept in.
 struct BoardOptions {
     DeviceConfig config;
     QString flashFile;

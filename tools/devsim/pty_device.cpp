@@ -128,7 +128,12 @@ void PtyDevice::serve()
             lineFree_ = std::max(lineFree_, std::chrono::steady_clock::now()) + kByteTime * count;
             std::this_thread::sleep_until(lineFree_);
         }
-        const QByteArray answer = withDevice([&](Device& device) { return device.receive(QByteArray(buffer, count)); });
+        const QByteArray answer = withDevice([&](Device& device) {
+            device.setTime(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count());
+            return device.receive(QByteArray(buffer, count));
+        });
         writeAll(answer);
     }
 }

@@ -129,7 +129,7 @@ void StationTile::show(const PortView& view)
         text = view.board > 0 ? QStringLiteral("Put the next board in.") : QStringLiteral("Put a board in.");
         break;
     case PortState::absent:
-        text = QStringLiteral("The port cannot be opened.");
+        text = view.problem.isEmpty() ? QStringLiteral("The port cannot be opened.") : view.problem;
         break;
     }
     detail->setPalette(detailPalette);
