@@ -1,7 +1,7 @@
 #include "cli/station_report.h"
 
 #include "cli/board_report.h"
-#include "download/error_hints.h"
+#include "station/board_hint.h"
 
 #include <QTime>
 
@@ -180,11 +180,7 @@ void StationReport::boardDone(const StationBoard& board)
 {
     const BoardOutcome& outcome = board.outcome;
     const QString key = QStringLiteral("[%1 #%2] ").arg(boardLabel(board.port)).arg(board.number);
-    const QString hint =
-        outcome.succeeded
-            ? QString()
-            : hintFor(outcome.lastError,
-                      {passwordFile_, outcome.status, kCommandLinePortChoice, FrontEnd::station, board.port});
+    const QString hint = boardHint(board, passwordFile_, FrontEnd::station);
     if (!hint.isEmpty())
         console_.writeToLog(key + hint);
     std::lock_guard lock(mutex_);

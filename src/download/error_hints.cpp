@@ -49,6 +49,11 @@ QString finishHint(const HintContext& context)
         return QStringLiteral("The station writes each board once: finish this one with pellidor-cli download --resume "
                               "--port %1 and the station's images and password.")
             .arg(shownName(context.port));
+    case FrontEnd::stationWindow:
+        return QStringLiteral("The station writes each board once: finish this one in the main window once the station "
+                              "has stopped, with %1 as its port: check its status, choose the image and the password, "
+                              "press Download and answer that it is the board remembered.")
+            .arg(shownName(context.port));
     }
     return {};
 }
@@ -61,6 +66,9 @@ QString layoutHint(const HintContext& context)
         return QStringLiteral("Give its slot starts with --layout APP1,APP2.");
     case FrontEnd::station:
         return QStringLiteral("Give the station the product's slot starts with --layout APP1,APP2.");
+    case FrontEnd::stationWindow:
+        return QStringLiteral("Give the station the product's slot starts under \"Slot starts of a board in its "
+                              "bootloader\".");
     case FrontEnd::window:
         break;  // the window asks
     }
@@ -76,6 +84,12 @@ QString wordHint(const HintContext& context)
     case FrontEnd::station:
         return QStringLiteral("The station writes such a board as a new one, with --layout APP1,APP2; if this is the "
                               "board remembered, finish it with pellidor-cli download --resume --port %1.")
+            .arg(shownName(context.port));
+    case FrontEnd::stationWindow:
+        return QStringLiteral("The station writes such a board as a new one, with the slot starts of a board in its "
+                              "bootloader; if this is the board remembered, finish it in the main window once the "
+                              "station has stopped, with %1 as its port: check its status, choose the image and the "
+                              "password, press Download and answer that it is the board remembered.")
             .arg(shownName(context.port));
     case FrontEnd::window:
         break;  // the window asks

@@ -15,8 +15,9 @@ namespace pellidor {
 
 // The front ends, each with its own way to give its word for a board that reports no slots and to
 // finish an interrupted download: the command line's download (--layout, --resume), the window (its
-// questions and Download), the production station (--layout; what it writes once, download finishes).
-enum class FrontEnd { commandLine, window, station };
+// questions and Download), the production station (--layout; what it writes once, download finishes)
+// and the station's window (its slot starts; what it writes once, the main window finishes).
+enum class FrontEnd { commandLine, window, station, stationWindow };
 
 // What the hints may name.
 struct HintContext {
@@ -31,6 +32,7 @@ struct HintContext {
 inline const QString kCommandLinePortChoice =
     QStringLiteral("give --port (pellidor-cli ports lists the serial ports)");
 inline const QString kWindowPortChoice = QStringLiteral("choose the port under MoreOption > Serial port");
+inline const QString kStationWindowPortChoice = QStringLiteral("name its port under the station's Ports");
 
 // The hint for an error line ("Error: ..." with or without its line break), with its line break;
 // empty text when there is none.

@@ -5,6 +5,7 @@
 #include "shell/file_filters.h"
 #include "shell/password_reason.h"
 #include "shell/station_settings.h"
+#include "station/board_hint.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -44,9 +45,9 @@ public:
     {
         later([h = &handlers_, port, board, text, tag] { h->boardLog(port, board, text, tag); });
     }
-    void boardDone(const StationBoard&) override
+    void boardDone(const StationBoard& board) override
     {
-        later([h = &handlers_] { h->showCounts(); });
+        later([h = &handlers_, board] { h->boardDone(board); });
     }
 
 private:
@@ -165,6 +166,7 @@ void StationHandlers::start()
 
     w.clearTiles();
     logs_.clear();
+    password_ = plan.download.password;
     station_ = std::make_unique<Station>(plan, StationAccess{services_.systemPorts, services_.linkOpener,
                                                              seams_.clock, services_.boardRecords},
                                          ports, *bridge_);
@@ -243,6 +245,14 @@ void StationHandlers::boardLog(const QString& port, int board, const QString& te
     boards.back().lines.push_back({text, tag});
     if (station_window && station_window->selectedPort() == port)
         station_window->log->log(text, tag);
+}
+
+void StationHandlers::boardDone(const StationBoard& board)
+{
+    // After the board's error line, what the user can do about it in these windows.
+    if (const QString hint = boardHint(board, password_, FrontEnd::stationWindow); !hint.isEmpty())
+        boardLog(board.port, board.number, hint, tag::normal);
+    showCounts();
 }
 
 void StationHandlers::showLog(const QString& port)

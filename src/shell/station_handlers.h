@@ -62,6 +62,7 @@ private:
     void portChanged(const PortView& view);
     void portLeft(const QString& port);
     void boardLog(const QString& port, int board, const QString& text, const QString& tag);
+    void boardDone(const StationBoard& board);
     void showLog(const QString& port);
     void showCounts();
     void ended();
@@ -74,6 +75,7 @@ private:
     HeldPorts& held_;
     std::unique_ptr<Bridge> bridge_;
     std::unique_ptr<Station> station_;  // while it runs, and its counts after
+    QString password_;                  // the password file it writes with, which its hints may name
     StationTotals lastTotals_;
     QHash<QString, std::deque<BoardLines>> logs_;  // each port's last boards
     QTimer* countsTimer_ = nullptr;

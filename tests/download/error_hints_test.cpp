@@ -1,6 +1,6 @@
 // The hints after the lines of a board that reports no slots and of an interrupted download: each
 // front end names only what it takes itself, and the station sends the user to the command that
-// finishes a board.
+// finishes a board, its window to the main window.
 #include "download/download_session.h"
 #include "download/error_hints.h"
 #include "download/slot_target.h"
@@ -28,6 +28,7 @@ TEST(ErrorHints, EachFrontEndNamesOnlyItsOwnWayToGoOn)
         {"command line", FrontEnd::commandLine, {"--resume", "--layout"}, 3},
         {"window", FrontEnd::window, {}, 1},  // the window asks instead of refusing
         {"station", FrontEnd::station, {"--layout"}, 3},
+        {"station's window", FrontEnd::stationWindow, {}, 3},  // its slot starts, and the main window
     };
     // A command the hint names, with its options: those are the command's, not the front end's.
     static const QRegularExpression command("pellidor-cli download( --[a-z-]+( [^ -][^ ]*)?)*");
@@ -45,6 +46,11 @@ TEST(ErrorHints, EachFrontEndNamesOnlyItsOwnWayToGoOn)
             }
             if (f.frontEnd == FrontEnd::station && error.contains("Interrupted")) {
                 EXPECT_TRUE(hint.contains("pellidor-cli download --resume --port /dev/ttyACM3")) << hint.toStdString();
+            }
+            if (f.frontEnd == FrontEnd::stationWindow && !error.contains("nothing is remembered")) {
+                EXPECT_TRUE(hint.contains("in the main window once the station has stopped, with /dev/ttyACM3 as its "
+                                          "port"))
+                    << hint.toStdString();
             }
         }
         EXPECT_EQ(hints, f.hints);

@@ -126,7 +126,11 @@ TEST(StationWindow, TwoBoardsPassOnTwoPortsAndOneFailsOnAThird)
     // The selected tile's log is its board's full log.
     w.select("p3");
     EXPECT_TRUE(w.log->toPlainText().startsWith("---- Board 3 ----\nFind NUVR COM port:p3\n")) << w.log->toPlainText().toStdString();
-    EXPECT_TRUE(w.log->toPlainText().contains("Error: BSL password error!"));
+    // The error is followed by what to do about it, as the command line's station says it.
+    EXPECT_TRUE(w.log->toPlainText().contains("Error: BSL password error!\nThe password sent was the one in " +
+                                              f.line.files.password + "; give the password file made for this "
+                                              "board's configuration.\n"))
+        << w.log->toPlainText().toStdString();
 
     QTest::mouseClick(w.stopButton, Qt::LeftButton);
     f.waitFor([&] { return !f.app->station().running(); }, "the station stopped");
