@@ -35,66 +35,45 @@ QString passwordHint(const HintContext& context)
         .arg(context.passwordFile);
 }
 
-// After an interruption: how this front end finishes the download on the same board.
-QString finishHint(const HintContext& context)
-{
-    switch (context.frontEnd) {
-    case FrontEnd::commandLine:
-        return QStringLiteral("Run the same download again to finish it; if the board then reports no slots (it waits "
-                              "in its bootloader), add --resume.");
-    case FrontEnd::window:
-        return QStringLiteral("Press Download again to finish it; if the board then reports no slots, answer that it "
-                              "is the board remembered.");
-    case FrontEnd::station:
-        return QStringLiteral("The station writes each board once: finish this one with pellidor-cli download --resume "
-                              "--port %1 and the station's images and password.")
-            .arg(shownName(context.port));
-    case FrontEnd::stationWindow:
-        return QStringLiteral("The station writes each board once: finish this one in the main window once the station "
-                              "has stopped, with %1 as its port: check its status, choose the image and the password, "
-                              "press Download and answer that it is the board remembered.")
-            .arg(shownName(context.port));
-    }
-    return {};
-}
+// What each front end says, in the order of FrontEnd: how it finishes an interrupted download on the
+// same board; what it takes for a board that reports no slots when nothing is remembered for its
+// port, and when something is. Empty where it asks instead; %1 is the board's port.
+struct FrontEndWords {
+    const char* finish;
+    const char* layout;
+    const char* word;
+};
+const FrontEndWords kFrontEndWords[] = {
+    // The command line's download.
+    {"Run the same download again to finish it; if the board then reports no slots (it waits in its bootloader), "
+     "add --resume.",
+     "Give its slot starts with --layout APP1,APP2.",
+     "If this is that board, run again with --resume; another board needs --layout APP1,APP2."},
+    // The window, which asks.
+    {"Press Download again to finish it; if the board then reports no slots, answer that it is the board "
+     "remembered.",
+     "", ""},
+    // The production station.
+    {"The station writes each board once: finish this one with pellidor-cli download --resume --port %1 and the "
+     "station's images and password.",
+     "Give the station the product's slot starts with --layout APP1,APP2.",
+     "The station writes such a board as a new one, with --layout APP1,APP2; if this is the board remembered, finish "
+     "it with pellidor-cli download --resume --port %1."},
+    // The station's window.
+    {"The station writes each board once: finish this one in the main window once the station has stopped, with %1 "
+     "as its port: check its status, choose the image and the password, press Download and answer that it is the "
+     "board remembered.",
+     "Give the station the product's slot starts under \"Slot starts of a board in its bootloader\".",
+     "The station writes such a board as a new one, with the slot starts of a board in its bootloader; if this is "
+     "the board remembered, finish it in the main window once the station has stopped, with %1 as its port: check "
+     "its status, choose the image and the password, press Download and answer that it is the board remembered."},
+};
 
-// A board that reports no slots, and nothing remembered for its port.
-QString layoutHint(const HintContext& context)
+// One of the front end's words, with the board's port where they name it.
+QString frontEndHint(const char* FrontEndWords::*which, const HintContext& context)
 {
-    switch (context.frontEnd) {
-    case FrontEnd::commandLine:
-        return QStringLiteral("Give its slot starts with --layout APP1,APP2.");
-    case FrontEnd::station:
-        return QStringLiteral("Give the station the product's slot starts with --layout APP1,APP2.");
-    case FrontEnd::stationWindow:
-        return QStringLiteral("Give the station the product's slot starts under \"Slot starts of a board in its "
-                              "bootloader\".");
-    case FrontEnd::window:
-        break;  // the window asks
-    }
-    return {};
-}
-
-// A board that reports no slots, and what is remembered for its port.
-QString wordHint(const HintContext& context)
-{
-    switch (context.frontEnd) {
-    case FrontEnd::commandLine:
-        return QStringLiteral("If this is that board, run again with --resume; another board needs --layout APP1,APP2.");
-    case FrontEnd::station:
-        return QStringLiteral("The station writes such a board as a new one, with --layout APP1,APP2; if this is the "
-                              "board remembered, finish it with pellidor-cli download --resume --port %1.")
-            .arg(shownName(context.port));
-    case FrontEnd::stationWindow:
-        return QStringLiteral("The station writes such a board as a new one, with the slot starts of a board in its "
-                              "bootloader; if this is the board remembered, finish it in the main window once the "
-                              "station has stopped, with %1 as its port: check its status, choose the image and the "
-                              "password, press Download and answer that it is the board remembered.")
-            .arg(shownName(context.port));
-    case FrontEnd::window:
-        break;  // the window asks
-    }
-    return {};
+    const QString words = QString::fromUtf8(kFrontEndWords[static_cast<int>(context.frontEnd)].*which);
+    return words.contains(QLatin1String("%1")) ? words.arg(shownName(context.port)) : words;
 }
 
 const Hint kHints[] = {
@@ -119,9 +98,12 @@ const Hint kHints[] = {
              "Check that the board is powered and its application runs, or that it waits in its bootloader.");
      }},
     {QStringLiteral("Error: Start address not from "), idleSlotHint},
-    {QStringLiteral("Error: ") + kInterruptedLine, finishHint},
-    {QStringLiteral("Error: ") + kNoSlotsNothingRemembered, layoutHint},
-    {QStringLiteral("Error: ") + kNoSlotsRemembered, wordHint},
+    {QStringLiteral("Error: ") + kInterruptedLine,
+     [](const HintContext& context) { return frontEndHint(&FrontEndWords::finish, context); }},
+    {QStringLiteral("Error: ") + kNoSlotsNothingRemembered,
+     [](const HintContext& context) { return frontEndHint(&FrontEndWords::layout, context); }},
+    {QStringLiteral("Error: ") + kNoSlotsRemembered,
+     [](const HintContext& context) { return frontEndHint(&FrontEndWords::word, context); }},
     {QStringLiteral("Error: BSL password error!"), passwordHint},
     {QStringLiteral("Error: Multiple BSL password error!"), passwordHint},
 };

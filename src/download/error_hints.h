@@ -17,7 +17,7 @@ namespace pellidor {
 // finish an interrupted download: the command line's download (--layout, --resume), the window (its
 // questions and Download), the production station (--layout; what it writes once, download finishes)
 // and the station's window (its slot starts; what it writes once, the main window finishes).
-enum class FrontEnd { commandLine, window, station, stationWindow };
+enum class FrontEnd { commandLine, window, station, stationWindow };  // in this order in error_hints.cpp's table
 
 // What the hints may name.
 struct HintContext {

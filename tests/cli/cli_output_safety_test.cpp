@@ -106,16 +106,23 @@ TEST(CliOutputSafety, TwoRunsIntoOneFolderLeaveAPairThatMatches)
 }
 
 #ifdef Q_OS_UNIX
-// --log replaces its file: never one that the command reads, by any name (itself, a symbolic link, a
-// hard link, a path through /proc/self/cwd): refused before anything is opened, the file unchanged.
-TEST(CliOutputSafety, ALogFileThatTheCommandUsesIsRefused)
+// An image (app2.txt) and a password file (password.txt) in `work`, by their paths.
+std::pair<QString, QString> writeImageAndPassword(const QTemporaryDir& work)
 {
-    QTemporaryDir work;
     const QString image = work.filePath("app2.txt");
     const QString password = work.filePath("password.txt");
     test::writeFile(image, "@12000\n00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF \nq\n");
     test::writeFile(password, "@password\n" + QByteArray("15 9C 3D 7A ").repeated(4) + "\n" +
                                   QByteArray("15 9C 3D 7A ").repeated(4) + "\nq\n");
+    return {image, password};
+}
+
+// --log replaces its file: never one that the command reads, by any name (itself, a symbolic link, a
+// hard link, a path through /proc/self/cwd): refused before anything is opened, the file unchanged.
+TEST(CliOutputSafety, ALogFileThatTheCommandUsesIsRefused)
+{
+    QTemporaryDir work;
+    const auto [image, password] = writeImageAndPassword(work);
     ASSERT_TRUE(QFile::link(image, work.filePath("link.txt")));
     ASSERT_EQ(::link(QFile::encodeName(image).constData(), QFile::encodeName(work.filePath("hard.txt")).constData()), 0);
     ASSERT_EQ(runCli({"nonmain", "--output", work.path()}, work.path()).exitCode, 0);
@@ -151,11 +158,7 @@ TEST(CliOutputSafety, ALogFileThatTheCommandUsesIsRefused)
 TEST(CliOutputSafety, ALogOrTraceFileThatIsTheRecordOrTheOthersFileIsRefused)
 {
     QTemporaryDir work;
-    const QString image = work.filePath("app2.txt");
-    const QString password = work.filePath("password.txt");
-    test::writeFile(image, "@12000\n00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF \nq\n");
-    test::writeFile(password, "@password\n" + QByteArray("15 9C 3D 7A ").repeated(4) + "\n" +
-                                  QByteArray("15 9C 3D 7A ").repeated(4) + "\nq\n");
+    const auto [image, password] = writeImageAndPassword(work);
     const QString record = work.filePath("state/Pellidor/boards.json");
     ASSERT_TRUE(QDir().mkpath(work.filePath("state/Pellidor")));
     const QByteArray kept = R"({"schema": 1, "boards": {"usb:B2": {"unfinished": {"slot": "App2", "start": "0x12000"}}}})";

@@ -165,20 +165,21 @@ QList<QByteArray> shownReceivedRuns(const QStringList& lines)
     return runs;
 }
 
+// Replies as scripted, one a read, whatever is written.
+class ScriptedReplies : public Link {
+public:
+    explicit ScriptedReplies(QList<QByteArray> replies) : replies_(std::move(replies)) {}
+    void write(const QByteArray&) override {}
+    QByteArray read(int, int) override { return replies_.isEmpty() ? QByteArray() : replies_.takeFirst(); }
+
+private:
+    QList<QByteArray> replies_;
+};
+
 // A device that echoes a few bytes of the password, cut into two reads at every place: no run of
 // four of its bytes shows in the trace, though each read alone holds fewer than four.
 TEST(Trace, MasksThePasswordSplitAcrossReadsAtEveryOffset)
 {
-    // Replies as scripted, one a read, whatever is written.
-    class ScriptedReplies : public Link {
-    public:
-        explicit ScriptedReplies(QList<QByteArray> replies) : replies_(std::move(replies)) {}
-        void write(const QByteArray&) override {}
-        QByteArray read(int, int) override { return replies_.isEmpty() ? QByteArray() : replies_.takeFirst(); }
-
-    private:
-        QList<QByteArray> replies_;
-    };
     const QByteArray password = test::boardPassword();
     for (int at = 0; at + 4 <= password.size(); ++at)
         for (int cut = 1; cut < 4; ++cut) {
@@ -267,16 +268,6 @@ TEST(Trace, ACodeInTheRepliesToThePasswordThatIsAPasswordByteIsMasked)
          "08 23 00 3B <1 bytes masked> C3 0A 0B 0C | status <masked>"},
         {"a core response with a known status", 9, QByteArray::fromHex("082300c300000a0b0c"),
          "08 23 00 C3 00 00 0A 0B 0C | status 00"},
-    };
-    // Replies as scripted, one a read, whatever is written.
-    class ScriptedReplies : public Link {
-    public:
-        explicit ScriptedReplies(QList<QByteArray> replies) : replies_(std::move(replies)) {}
-        void write(const QByteArray&) override {}
-        QByteArray read(int, int) override { return replies_.isEmpty() ? QByteArray() : replies_.takeFirst(); }
-
-    private:
-        QList<QByteArray> replies_;
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

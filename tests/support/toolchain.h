@@ -40,6 +40,17 @@ inline QString missingTool(const QStringList& programs)
     if (const QString missing = ::pellidor::test::missingTool({__VA_ARGS__}); !missing.isEmpty())                      \
     GTEST_SKIP() << missing.toStdString() << " is not installed"
 
+// The ELF that the ARM assembler and linker make of `source` with the linker script `script`, named
+// name.elf among the files; an empty text after a failure of the tools.
+inline QString linkedElf(const ScratchFiles& files, const QString& name, const QString& source, const QString& script)
+{
+    const QString object = files.path() + "/" + name + ".o";
+    const QString elf = files.path() + "/" + name + ".elf";
+    if (!runTool("arm-none-eabi-as", {"-o", object, source}) || !runTool("arm-none-eabi-ld", {"-T", script, "-o", elf, object}))
+        return {};
+    return elf;
+}
+
 // A Cortex-M image built from a few lines of assembly: the vector table and code in flash at
 // `flash`, and initialised data that runs from RAM at 0x20000000 but is loaded into flash after
 // the code (its physical address), so the ELF has two loadable segments whose virtual and
@@ -79,11 +90,7 @@ inline QString cortexMElf(const ScratchFiles& files, const QString& name, quint3
             .bss : { *(.bss*) } > RAM
         }
     )").arg(flash, 0, 16).toLatin1());
-    const QString object = files.path() + "/" + name + ".o";
-    const QString elf = files.path() + "/" + name + ".elf";
-    if (!runTool("arm-none-eabi-as", {"-o", object, source}) || !runTool("arm-none-eabi-ld", {"-T", script, "-o", elf, object}))
-        return {};
-    return elf;
+    return linkedElf(files, name, source, script);
 }
 
 // A Cortex-M image whose fast code runs from ITCM at address 0 and is loaded into flash at
@@ -123,11 +130,7 @@ inline QString itcmElf(const ScratchFiles& files, const QString& name, quint32 f
             .itcm : AT(0x%2) { *(.itcm*) } > ITCM :itcm
         }
     )").arg(flash, 0, 16).arg(flash + 0x100, 0, 16).toLatin1());
-    const QString object = files.path() + "/" + name + ".o";
-    const QString elf = files.path() + "/" + name + ".elf";
-    if (!runTool("arm-none-eabi-as", {"-o", object, source}) || !runTool("arm-none-eabi-ld", {"-T", script, "-o", elf, object}))
-        return {};
-    return elf;
+    return linkedElf(files, name, source, script);
 }
 
 }  // namespace pellidor::test

@@ -51,6 +51,17 @@ TEST(ImageFormats, EveryWriterGivesBlocksThatEveryReaderReadsBack)
     }
 }
 
+// The ELF's contents as the program reads them, checked against the bytes objcopy writes of it to
+// Intel HEX.
+ImageContents contentsAsObjcopyWritesThem(const test::ScratchFiles& files, const QString& elf)
+{
+    const QString hex = elf + ".hex";
+    EXPECT_TRUE(test::runTool("arm-none-eabi-objcopy", {"-O", "ihex", elf, hex}));
+    ImageContents contents = test::contentsOf(elf);
+    EXPECT_EQ(test::plainBlocks(contents.blocks), blocksOf(hex));
+    return contents;
+}
+
 // A real Cortex-M ELF: its loadable segments at their physical addresses, as objcopy writes them
 // to Intel HEX, and the initialised data (run from RAM) loaded into flash after the code.
 TEST(ImageFormats, ACortexMElfGivesItsSegmentsAtTheirPhysicalAddresses)
@@ -59,11 +70,7 @@ TEST(ImageFormats, ACortexMElfGivesItsSegmentsAtTheirPhysicalAddresses)
     test::ScratchFiles files;
     const QString elf = test::cortexMElf(files, "app", 0x12000);
     ASSERT_FALSE(elf.isEmpty());
-    const QString hex = files.path() + "/app.hex";
-    ASSERT_TRUE(test::runTool("arm-none-eabi-objcopy", {"-O", "ihex", elf, hex}));
-
-    const ImageContents contents = test::contentsOf(elf);
-    EXPECT_EQ(test::plainBlocks(contents.blocks), blocksOf(hex));
+    const ImageContents contents = contentsAsObjcopyWritesThem(files, elf);
     EXPECT_EQ(contents.outline.format, "ELF image");
     EXPECT_EQ(contents.outline.lowest, 0x12000u);
     ASSERT_FALSE(contents.blocks.empty());
@@ -80,11 +87,7 @@ TEST(ImageFormats, AnElfGivesItsSegmentsInAddressOrderWhateverTheOrderOfItsProgr
     test::ScratchFiles files;
     const QString elf = test::itcmElf(files, "itcm", 0x12000);
     ASSERT_FALSE(elf.isEmpty());
-    const QString hex = files.path() + "/itcm.hex";
-    ASSERT_TRUE(test::runTool("arm-none-eabi-objcopy", {"-O", "ihex", elf, hex}));
-
-    const ImageContents contents = test::contentsOf(elf);
-    EXPECT_EQ(test::plainBlocks(contents.blocks), blocksOf(hex));
+    const ImageContents contents = contentsAsObjcopyWritesThem(files, elf);
     ASSERT_EQ(contents.blocks.size(), 2u);
     EXPECT_EQ(contents.blocks[0].address, 0x12000u);
     EXPECT_EQ(contents.blocks[0].bytes.left(4), QByteArray::fromHex("00100020"));
