@@ -6,6 +6,7 @@
 #include "link/port_lister.h"
 
 #include <functional>
+#include <iterator>
 
 namespace pellidor {
 
@@ -68,6 +69,9 @@ const FrontEndWords kFrontEndWords[] = {
      "the board remembered, finish it in the main window once the station has stopped, with %1 as its port: check "
      "its status, choose the image and the password, press Download and answer that it is the board remembered."},
 };
+
+static_assert(std::size(kFrontEndWords) == static_cast<std::size_t>(FrontEnd::stationWindow) + 1,
+              "a row of words for each front end");
 
 // One of the front end's words, with the board's port where they name it.
 QString frontEndHint(const char* FrontEndWords::*which, const HintContext& context)

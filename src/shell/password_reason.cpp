@@ -3,6 +3,7 @@
 #include "common/quoted_text.h"
 #include "txt_image/image_file.h"
 #include "txt_image/image_formats.h"
+#include "txt_image/image_lines.h"
 
 #include <QFile>
 
@@ -11,7 +12,6 @@ namespace pellidor {
 namespace {
 
 const QString kNoPassword = QStringLiteral("Error: Password format is not correct!\n");
-const QByteArray kMarker = QByteArrayLiteral("@password");
 const QString kWhichFile = QStringLiteral(
     "choose the password file made for this board's configuration (BSL_Password_<version>.txt, as "
     "\"-----Generate-----\" writes it).");
@@ -27,13 +27,13 @@ QString passwordReason(const QString& path)
     const QByteArray head = file.peek(ImageFile::kHeadSize);
     // An image tells its format by its first bytes; a password file begins with its marker, which
     // the TXT image's row would take for an address line.
-    if (!head.startsWith(kMarker)) {
+    if (!image_line::isPasswordMarker(head)) {
         if (const QString format = formatToldBy(head); !format.isEmpty())
             return QStringLiteral("%1 is an application image (%2), not a password file; %3\n")
                 .arg(shown, format, kWhichFile);
     }
     while (!file.atEnd()) {
-        if (file.readLine().startsWith(kMarker))
+        if (image_line::isPasswordMarker(file.readLine()))
             return QStringLiteral("The \"@password\" line of %1 is not followed by the 32 bytes of a password; %2\n")
                 .arg(shown, kWhichFile);
     }
